@@ -1,0 +1,41 @@
+#pragma once
+// Every year-specific constant of this release, in one place.
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace nimbral::calendar {
+
+// The year this release is built for, the one it carries data from, and the next one.
+inline const QString kTargetYear = QStringLiteral("2026-27");
+inline const QString kSourceYear = QStringLiteral("2025-26");
+inline const QString kNextYear = QStringLiteral("2027-28");
+
+// The years offered by the year lists, newest first.
+QStringList yearList();
+
+// The oldest and newest years the shipped rate table covers.
+inline const QString kFirstRateYear = QStringLiteral("2021-22");
+inline const QString kLastRateYear = QStringLiteral("2027-28");
+
+// Start-up picks the target year after this day, else the source year.
+QDate startupCutover();      // 30/04/2025
+// The company selection screens switch after this day.
+QDate selectionCutover();    // 15/05/2025
+// The date a later screen compares collections against (quarter-one due dates).
+QDate quarterOneCutover();   // 30/06/2025
+
+// The year a session starts in on a given day.
+QString startupYear(QDate today);
+QString selectionYear(QDate today);
+
+// Years whose DD records write field 49.
+bool writesDdField49(const QString& year);
+// Years in which the bank CSI download entry is greyed out.
+bool csiEntryGreyed(const QString& year);
+// Batch file that starts a year's import workbook; empty when the year has none.
+QString runfileFor(const QString& year);
+// Collection codes that a year no longer offers (the provision was omitted).
+bool sectionWithdrawn(const QString& year, const QString& code);
+
+} // namespace nimbral::calendar
