@@ -42,3 +42,7 @@ bool sectionWithdrawn(const QString& year, const QString& code) {
 }
 
 } // namespace nimbral::calendar
+
+namespace nimbral::calendar {
+QDate releaseDate() { return QDate(2026, 12, 22); }
+} // namespace nimbral::calendar

@@ -39,3 +39,9 @@ QString runfileFor(const QString& year);
 bool sectionWithdrawn(const QString& year, const QString& code);
 
 } // namespace nimbral::calendar
+
+namespace nimbral::calendar {
+// This release's number (in hundredths: 100 = 1.00) and date, written into `version`.
+inline constexpr int kReleaseNumberHundredths = 100;
+QDate releaseDate();
+} // namespace nimbral::calendar

@@ -1,0 +1,46 @@
+#pragma once
+// The session state: what the user is working on, from start-up to exit. Owned by
+// the main window and handed to every screen; nothing else is program-wide.
+#include <QDate>
+#include <QString>
+
+namespace nimbral {
+
+struct Session {
+    QString xuser;      // logged-in application user; empty until a login succeeds
+    QString xyear;      // assessment year "YYYY-YY"
+    QString xccode;     // open company; empty = none
+    QString xcname;
+    int xcat = 0;       // deductor category 1..16; 1 and 2 are the governments
+    QString xtanno;
+    QString xpanno;
+    QString xuserid;
+    QString xpassword;   // decrypted only here and in the form's masked boxes
+    QString xitpassword;
+    QDate xl_date;
+    QString xwdir;       // the working folder
+    QString xsec;        // chosen collection code
+    QString xsecd;       // its description
+    QString xsecselc = QStringLiteral("PAYMENT"); // which screen the code selection leads to
+    int xchoice = 0;     // company form mode: 1 new, 2 modify, 3 delete
+    bool xprints = false;
+    int salmonth = 1;
+    QString ver;         // release number as text, width 5 with 2 decimals
+
+    bool loggedIn() const { return !xuser.isEmpty(); }
+    bool companyOpen() const { return !xccode.isEmpty(); }
+    // Forget the open company (the form closing, or another company opening).
+    void closeCompany() {
+        xccode.clear();
+        xcname.clear();
+        xcat = 0;
+        xtanno.clear();
+        xpanno.clear();
+        xuserid.clear();
+        xpassword.clear();
+        xitpassword.clear();
+        xl_date = QDate();
+    }
+};
+
+} // namespace nimbral

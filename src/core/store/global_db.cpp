@@ -1,0 +1,94 @@
+#include "core/store/global_db.h"
+
+#include "core/base/release_calendar.h"
+#include "core/store/catalogue.h"
+#include "core/store/reference_data.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+static void initShippedData() { Q_INIT_RESOURCE(data); }
+
+namespace nimbral::store {
+
+namespace {
+
+const QStringList kReferenceTables = {QStringLiteral("state"), QStringLiteral("ministry"),
+                                      QStringLiteral("section"), QStringLiteral("trate")};
+
+QVariant fieldValue(const FieldDef& f, const QString& text, const QString& file, int line) {
+    if (f.type != FieldType::Number) return text;
+    const auto v = parseScaled(text, f.decimals);
+    if (!v) throw ReferenceDataError(QStringLiteral("%1 line %2: \"%3\" is not a number").arg(file).arg(line).arg(text));
+    return QVariant::fromValue<qint64>(*v);
+}
+
+} // namespace
+
+void loadReferenceTable(Tables& tables, const QString& table, const QString& dataDir) {
+    initShippedData();
+    const QString fileName = table + QStringLiteral(".csv");
+    const QString path = dataDir.isEmpty() ? QStringLiteral(":/data/") + fileName : QDir(dataDir).filePath(fileName);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        throw ReferenceDataError(QStringLiteral("The reference file %1 cannot be read").arg(fileName));
+    auto parsed = readCsv(in, fileName, referenceHeader(table));
+    if (auto* err = std::get_if<ReferenceError>(&parsed)) throw ReferenceDataError(err->message());
+    const CsvTable& csv = std::get<CsvTable>(parsed);
+    if (auto err = checkReferenceTable(table, csv)) throw ReferenceDataError(err->message());
+
+    const TableDef def = tables.layout(table);
+    Transaction tx(tables.db());
+    tables.zap(table);
+    for (int r = 0; r < csv.rows.size(); ++r) {
+        QVariantMap values;
+        for (int c = 0; c < csv.header.size(); ++c) {
+            const auto f = def.field(csv.header[c]);
+            if (!f) continue;
+            values.insert(f->name, fieldValue(*f, csv.rows[r][c], fileName, r + 2));
+        }
+        try {
+            tables.append(table, values);
+        } catch (const StoreError& e) {
+            throw ReferenceDataError(QStringLiteral("%1 line %2: %3").arg(fileName).arg(r + 2).arg(e.message()));
+        }
+    }
+    tx.commit();
+}
+
+bool ensureTtrate(Tables& tables) {
+    if (tables.exists(QStringLiteral("TTRATE"))) return false;
+    Transaction tx(tables.db());
+    tables.create(catalogue::trate(QStringLiteral("TTRATE")));
+    tables.copyRows(QStringLiteral("trate"), QStringLiteral("TTRATE"));
+    tx.commit();
+    return true;
+}
+
+std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir) {
+    auto db = Database::open(work.globalDatabase());
+    Tables tables(*db);
+    Transaction tx(*db);
+    for (const TableDef& def : catalogue::globalTables()) {
+        if (tables.exists(def.name)) continue;
+        tables.create(def);
+        for (const TagDef& tag : catalogue::tagsOf(catalogue::shippedTags(), def.name)) tables.makeTag(tag);
+    }
+    for (const QString& t : kReferenceTables)
+        if (tables.count(t) == 0) loadReferenceTable(tables, t, dataDir);
+    if (tables.count(QStringLiteral("version")) == 0)
+        tables.append(QStringLiteral("version"), {{QStringLiteral("version"), calendar::kReleaseNumberHundredths},
+                                                  {QStringLiteral("date"), calendar::releaseDate()}});
+    if (tables.count(QStringLiteral("backdt")) == 0) tables.append(QStringLiteral("backdt"), {});
+    tx.commit();
+    return db;
+}
+
+std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode) {
+    const QString path = work.companyDatabase(ccode);
+    if (!QFileInfo::exists(path))
+        throw StoreError(QStringLiteral("The tables of company %1 are missing in %2").arg(ccode, work.companyDir(ccode)));
+    return Database::open(path);
+}
+
+} // namespace nimbral::store

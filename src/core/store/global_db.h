@@ -1,0 +1,31 @@
+#pragma once
+// The working folder's database: global tables, shipped reference data, TTRATE.
+#include "core/store/paths.h"
+#include "core/store/table.h"
+
+#include <memory>
+
+namespace nimbral::store {
+
+// Stops start-up: a shipped reference file is malformed.
+class ReferenceDataError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
+// Opens the global database, creating any missing global table; loads the shipped
+// reference data into reference tables that are empty, and writes the one-record
+// tables version and backdt when they hold no record. dataDir empty = shipped data.
+std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir = {});
+
+// Loads one reference table from a CSV file in dataDir (or the shipped copy), replacing
+// its rows in one unit of work. Throws ReferenceDataError naming the file and line.
+void loadReferenceTable(Tables& tables, const QString& table, const QString& dataDir = {});
+
+// Start-up: TTRATE is made as a copy of trate when it does not exist. True when made.
+bool ensureTtrate(Tables& tables);
+
+// Opens a company's database (the folder must exist).
+std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode);
+
+} // namespace nimbral::store

@@ -1,0 +1,74 @@
+#include "core/store/upgrade.h"
+
+namespace nimbral::store {
+
+namespace {
+const QString kPayment = QStringLiteral("payment");
+const QString kDpTrans = QStringLiteral("dp_trans");
+const QString kDepAdj = QStringLiteral("dep_adj");
+const QString kOtMast = QStringLiteral("ot_mast");
+
+FieldDef currentField(const TableDef& def, const QString& name) { return *def.field(name); }
+
+void addUserAndWidenAdjusted(Tables& t, const QString& table, const TableDef& current) {
+    Transaction tx(t.db());
+    t.addField(table, currentField(current, QStringLiteral("user")));
+    t.changeField(table, currentField(current, QStringLiteral("adj_amt")));
+    tx.commit();
+}
+} // namespace
+
+bool upgradeCompanyLayout(Tables& global) {
+    if (global.fieldCount(QStringLiteral("company")) != 54) return false;
+    // The added field takes the width the protected password form needs.
+    global.addField(QStringLiteral("company"), currentField(catalogue::company(), QStringLiteral("itpassword")));
+    return true;
+}
+
+int statusFromPan(const QString& pan) {
+    const QChar c = pan.size() >= 4 ? pan.at(3).toUpper() : QChar();
+    if (c == u'P') return 2;
+    if (c == u'C') return 1;
+    if (c == u'H') return 3;
+    if (c == u'F') return 7;
+    return 10;
+}
+
+CompanyUpgrade upgradeCompanyTables(Tables& t) {
+    CompanyUpgrade done;
+    if (t.fieldWidth(kPayment, QStringLiteral("section")) == 1) {
+        Transaction tx(t.db());
+        const FieldDef wide{QStringLiteral("section"), FieldType::Text, 2, 0};
+        for (const QString& table : {kPayment, kDpTrans, kDepAdj})
+            if (t.fieldWidth(table, QStringLiteral("section")) < 2) t.changeField(table, wide);
+        tx.commit();
+        done.sectionWidened = true;
+    }
+    if (t.fieldCount(kDepAdj) == 15) {
+        addUserAndWidenAdjusted(t, kDepAdj, catalogue::depAdj());
+        done.depAdjUpgraded = true;
+    }
+    if (t.fieldCount(kPayment) == 33) {
+        addUserAndWidenAdjusted(t, kPayment, catalogue::payment());
+        done.paymentUpgraded = true;
+    }
+    if (t.fieldCount(kOtMast) == 29) {
+        const TableDef current = catalogue::otMast();
+        Transaction tx(t.db());
+        t.addField(kOtMast, currentField(current, QStringLiteral("nri")));
+        t.addField(kOtMast, currentField(current, QStringLiteral("bac")));
+        t.changeField(kOtMast, currentField(current, QStringLiteral("status")));
+        for (const Row& r : t.select(kOtMast)) {
+            const bool wasNonResident = r.number(QStringLiteral("status")) == 3;
+            t.update(kOtMast, r.recno(),
+                     {{QStringLiteral("nri"), wasNonResident ? QStringLiteral("Y") : QStringLiteral("N")},
+                      {QStringLiteral("status"), statusFromPan(r.text(QStringLiteral("panno")))},
+                      {QStringLiteral("bac"), QStringLiteral("N")}});
+        }
+        tx.commit();
+        done.otMastUpgraded = true;
+    }
+    return done;
+}
+
+} // namespace nimbral::store

@@ -1,0 +1,101 @@
+#include "ui/common/field_hooks.h"
+
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QPointer>
+#include <QWidget>
+
+namespace nimbral::ui {
+
+namespace {
+// Moves on exactly as Tab would, so the screen's tab order decides.
+void moveOn(QWidget* from) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(from, &tab);
+}
+} // namespace
+
+FieldHooks::FieldHooks(QWidget* screen) : QObject(screen), screen_(screen) {
+    screen->installEventFilter(this);
+    for (QWidget* w : screen->findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void FieldHooks::watch(QWidget* control) { control->installEventFilter(this); }
+
+void FieldHooks::onEnter(QWidget* control, std::function<void()> fn) {
+    watch(control);
+    enter_.insert(control, std::move(fn));
+}
+
+void FieldHooks::onLeave(QWidget* control, std::function<bool()> fn) {
+    watch(control);
+    leave_.insert(control, std::move(fn));
+}
+
+void FieldHooks::upperCase(QLineEdit* box) {
+    connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+        const QString up = t.toUpper();
+        if (up == t) return;
+        const int pos = box->cursorPosition();
+        box->setText(up);
+        box->setCursorPosition(pos);
+    });
+}
+
+void FieldHooks::autoAdvance(QLineEdit* box) {
+    connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+        if (box->maxLength() > 0 && box->maxLength() < 32767 && t.size() >= box->maxLength() &&
+            box->cursorPosition() == t.size())
+            moveOn(box);
+    });
+}
+
+bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w) return false;
+    switch (ev->type()) {
+    case QEvent::FocusIn:
+        if (auto it = enter_.find(w); it != enter_.end() && !inLeave_) it.value()();
+        break;
+    case QEvent::FocusOut: {
+        auto it = leave_.find(w);
+        if (it == leave_.end() || inLeave_) break;
+        // A popup of the control itself (a combo's list) is not leaving it.
+        if (static_cast<QFocusEvent*>(ev)->reason() == Qt::PopupFocusReason) break;
+        inLeave_ = true;
+        const bool ok = it.value()();
+        inLeave_ = false;
+        if (!ok) {
+            QPointer<QWidget> back(w);
+            QTimer::singleShot(0, w, [back] {
+                if (back) back->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(ev);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) break;
+        if (key->modifiers() & ~Qt::KeypadModifier) break;
+        // Buttons and grids keep Enter for themselves.
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QAbstractItemView*>(w)) break;
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible()) break;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) {
+            moveOn(w);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace nimbral::ui

@@ -1,0 +1,42 @@
+#pragma once
+// The one place where "when this control is entered / left" rules are wired, plus the
+// keyboard habits every entry screen shares: Enter moves on like Tab, a box filled to
+// its width moves on by itself, and typed letters arrive in capitals while asked.
+#include <QHash>
+#include <QObject>
+#include <functional>
+
+class QWidget;
+class QLineEdit;
+
+namespace nimbral::ui {
+
+class FieldHooks : public QObject {
+    Q_OBJECT
+public:
+    // Installs itself on `screen` and all its current children.
+    explicit FieldHooks(QWidget* screen);
+
+    // Runs when the control gets the focus.
+    void onEnter(QWidget* control, std::function<void()> fn);
+    // Runs when the control is about to lose the focus; returning false sends the focus
+    // back to it (a single-field check that failed).
+    void onLeave(QWidget* control, std::function<bool()> fn);
+    // Letters typed into these boxes arrive in capitals.
+    void upperCase(QLineEdit* box);
+    // Moves to the next control when the box is filled to its maxLength.
+    void autoAdvance(QLineEdit* box);
+    // Watches a control created after construction.
+    void watch(QWidget* control);
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    QWidget* screen_;
+    QHash<QWidget*, std::function<void()>> enter_;
+    QHash<QWidget*, std::function<bool()>> leave_;
+    bool inLeave_ = false;
+};
+
+} // namespace nimbral::ui

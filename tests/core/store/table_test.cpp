@@ -1,0 +1,150 @@
+#include "core/store/table.h"
+
+#include <gtest/gtest.h>
+
+using namespace nimbral::store;
+
+namespace {
+
+TableDef sample() {
+    return {QStringLiteral("sample"),
+            {{QStringLiteral("code"), FieldType::Text, 5, 0},
+             {QStringLiteral("amount"), FieldType::Number, 8, 2},
+             {QStringLiteral("date"), FieldType::Date, 8, 0},
+             {QStringLiteral("flag"), FieldType::Logical, 1, 0}}};
+}
+
+struct Fixture {
+    std::unique_ptr<Database> db = Database::openMemory();
+    Tables t{*db};
+    Fixture() {
+        t.create(sample());
+        for (const char* c : {"C", "A", "B", "A"}) t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QString::fromLatin1(c)}});
+    }
+    QStringList codes(const QStringList& order = {}) {
+        QStringList out;
+        for (const Row& r : t.select(QStringLiteral("sample"), {}, order)) out << r.text(QStringLiteral("code"));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(Table, equalKeysKeepStoredOrderAndPackKeepsRecordOrder) {
+    Fixture f;
+    const auto rows = f.t.select(QStringLiteral("sample"));
+    f.t.remove(QStringLiteral("sample"), rows[1].recno());
+    f.t.pack(QStringLiteral("sample"));
+    f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("A")}});
+    EXPECT_EQ(f.codes(), (QStringList{"C", "B", "A", "A"}));
+    const auto sorted = f.t.select(QStringLiteral("sample"), {}, {QStringLiteral("code")});
+    ASSERT_EQ(sorted.size(), 4);
+    EXPECT_LT(sorted[0].recno(), sorted[1].recno()); // the two A's in the order stored
+}
+
+TEST(Table, deletedRowsAreInvisibleToEveryReadAndRestorableUntilPack) {
+    Fixture f;
+    const qint64 gone = f.t.select(QStringLiteral("sample"))[1].recno(); // "A"
+    f.t.remove(QStringLiteral("sample"), gone);
+    const Where a = Where::equals({{QStringLiteral("code"), QStringLiteral("A")}});
+    EXPECT_EQ(f.t.count(QStringLiteral("sample")), 3);
+    EXPECT_EQ(f.t.count(QStringLiteral("sample"), a), 1);
+    EXPECT_FALSE(f.t.get(QStringLiteral("sample"), gone));
+    EXPECT_EQ(f.t.deletedCount(QStringLiteral("sample")), 1);
+    f.t.create({QStringLiteral("copy"), sample().fields});
+    f.t.copyRows(QStringLiteral("sample"), QStringLiteral("copy"));
+    EXPECT_EQ(f.t.count(QStringLiteral("copy")), 3);
+
+    f.t.restore(QStringLiteral("sample"), gone);
+    EXPECT_EQ(f.codes(), (QStringList{"C", "A", "B", "A"}));
+
+    f.t.remove(QStringLiteral("sample"), gone);
+    f.t.pack(QStringLiteral("sample"));
+    EXPECT_EQ(f.t.deletedCount(QStringLiteral("sample")), 0);
+    EXPECT_THROW(f.t.restore(QStringLiteral("sample"), gone), StoreError);
+    // A new row never takes the number of one that was deleted.
+    EXPECT_GT(f.t.append(QStringLiteral("sample"), {}), gone);
+}
+
+TEST(Table, zapEmptiesWithoutKeepingCopies) {
+    Fixture f;
+    f.t.remove(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno());
+    f.t.zap(QStringLiteral("sample"));
+    EXPECT_EQ(f.t.count(QStringLiteral("sample")), 0);
+    EXPECT_EQ(f.t.deletedCount(QStringLiteral("sample")), 0);
+}
+
+TEST(Table, refusesValuesThatDoNotFitAndChangesNothing) {
+    Fixture f;
+    const qint64 rec = f.t.select(QStringLiteral("sample"))[0].recno();
+    try {
+        f.t.update(QStringLiteral("sample"), rec, {{QStringLiteral("code"), QStringLiteral("TOOLONG")}});
+        FAIL() << "too-long text was stored";
+    } catch (const StoreError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("sample.code"))) << e.message().toStdString();
+    }
+    EXPECT_THROW(f.t.append(QStringLiteral("sample"), {{QStringLiteral("amount"), qint64(100000000)}}), StoreError);
+    EXPECT_THROW(f.t.append(QStringLiteral("sample"), {{QStringLiteral("nosuch"), 1}}), StoreError);
+    EXPECT_EQ(f.t.get(QStringLiteral("sample"), rec)->text(QStringLiteral("code")), QStringLiteral("C"));
+    EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
+}
+
+TEST(Table, storesTextTrimmedAndTypedValuesBack) {
+    Fixture f;
+    const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("XY   ")},
+                                                            {QStringLiteral("amount"), qint64(-12345)},
+                                                            {QStringLiteral("date"), QDate(2024, 2, 29)},
+                                                            {QStringLiteral("flag"), true}});
+    const Row r = *f.t.get(QStringLiteral("sample"), rec);
+    EXPECT_EQ(r.text(QStringLiteral("code")), QStringLiteral("XY"));
+    EXPECT_EQ(r.money(QStringLiteral("amount")).toString(), QStringLiteral("-123.45"));
+    EXPECT_EQ(r.date(QStringLiteral("date")), QDate(2024, 2, 29));
+    EXPECT_TRUE(r.logical(QStringLiteral("flag")));
+    EXPECT_FALSE(f.t.select(QStringLiteral("sample"))[0].date(QStringLiteral("date")).isValid());
+}
+
+TEST(Table, addAndWidenFieldsKeepData) {
+    Fixture f;
+    f.t.remove(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno());
+    f.t.update(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno(), {{QStringLiteral("amount"), qint64(150)}});
+    f.t.addField(QStringLiteral("sample"), {QStringLiteral("user"), FieldType::Text, 10, 0});
+    f.t.changeField(QStringLiteral("sample"), {QStringLiteral("code"), FieldType::Text, 8, 0});
+    f.t.changeField(QStringLiteral("sample"), {QStringLiteral("amount"), FieldType::Number, 13, 3});
+    EXPECT_EQ(f.t.fieldCount(QStringLiteral("sample")), 5);
+    EXPECT_EQ(f.t.fieldWidth(QStringLiteral("sample"), QStringLiteral("code")), 8);
+    f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("EIGHTCHR")}, {QStringLiteral("user"), QStringLiteral("u")}});
+    const Row first = f.t.select(QStringLiteral("sample"))[0];
+    EXPECT_EQ(first.number(QStringLiteral("amount")), 1500); // 1.50 kept as 1.500
+    EXPECT_EQ(first.text(QStringLiteral("user")), QString());
+    // The deleted row gained the field too and comes back whole.
+    f.t.restore(QStringLiteral("sample"), 1);
+    EXPECT_EQ(f.t.get(QStringLiteral("sample"), 1)->text(QStringLiteral("code")), QStringLiteral("C"));
+}
+
+TEST(Table, unitOfWorkRollsBackUnlessCommitted) {
+    Fixture f;
+    {
+        Transaction tx(*f.db);
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("Z")}});
+    }
+    EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
+    try {
+        Transaction tx(*f.db);
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("Z")}});
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("TOOLONG")}});
+        tx.commit();
+    } catch (const StoreError&) {
+    }
+    EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
+}
+
+TEST(Table, tagsAreReplacedByName) {
+    Fixture f;
+    f.t.makeTag({QStringLiteral("sample"), QStringLiteral("k"), QStringLiteral("code"), {QStringLiteral("code")}});
+    f.t.makeTag({QStringLiteral("sample"), QStringLiteral("k"), QStringLiteral("code+dtos(date)"),
+                 {QStringLiteral("code"), QStringLiteral("date")}});
+    EXPECT_EQ(f.t.tags(QStringLiteral("sample")), QStringList{QStringLiteral("k")});
+    EXPECT_EQ(f.t.tagExpression(QStringLiteral("sample"), QStringLiteral("k")), QStringLiteral("code+dtos(date)"));
+    EXPECT_THROW(f.t.makeTag({QStringLiteral("sample"), QStringLiteral("bad"), QStringLiteral("x"), {QStringLiteral("x")}}),
+                 StoreError);
+}
