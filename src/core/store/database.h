@@ -25,10 +25,14 @@ private:
 
 class Statement;
 
+// Shared: the ordinary way. Sole: the first write takes the file for this connection
+// alone until it closes (packing, re-indexing, layout changes, upgrades).
+enum class Access { Shared, Sole };
+
 class Database {
 public:
     // Opens (creating when missing) with WAL and synchronous=FULL.
-    static std::unique_ptr<Database> open(const QString& path);
+    static std::unique_ptr<Database> open(const QString& path, Access access = Access::Shared);
     // A private in-memory database for scratch row sets and tests.
     static std::unique_ptr<Database> openMemory();
     ~Database();

@@ -1,6 +1,9 @@
 #include "core/store/table.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace nimbral::store;
 
@@ -147,4 +150,17 @@ TEST(Table, tagsAreReplacedByName) {
     EXPECT_EQ(f.t.tagExpression(QStringLiteral("sample"), QStringLiteral("k")), QStringLiteral("code+dtos(date)"));
     EXPECT_THROW(f.t.makeTag({QStringLiteral("sample"), QStringLiteral("bad"), QStringLiteral("x"), {QStringLiteral("x")}}),
                  StoreError);
+}
+
+TEST(Database, soleUseKeepsOtherConnectionsFromWriting) {
+    nimbral::test::TempWorkFolder folder;
+    const QString path = folder.file(QStringLiteral("t.db"));
+    auto other = Database::open(path);
+    sqlite3_busy_timeout(other->handle(), 50);
+    auto sole = Database::open(path, Access::Sole);
+    Tables(*sole).create(sample());
+    EXPECT_THROW(other->exec(QStringLiteral("INSERT INTO sample (code) VALUES ('X')")), StoreError);
+    sole.reset();
+    other->exec(QStringLiteral("INSERT INTO sample (code) VALUES ('X')"));
+    EXPECT_EQ(Tables(*other).count(QStringLiteral("sample")), 1);
 }
