@@ -161,94 +161,91 @@ std::optional<TableDef> find(const QString& name) {
     return std::nullopt;
 }
 
-QList<TagDef> quietRebuildTags() {
-    const QString c = QStringLiteral("company"), c2 = QStringLiteral("company2"), p = QStringLiteral("payment"),
-                  da = QStringLiteral("dep_adj"), dp = QStringLiteral("dp_trans"), om = QStringLiteral("ot_mast");
-    return {
-        tag(c, "ccode", "ccode", {"ccode"}),
-        tag(c, "cname", "cname", {"cname"}),
-        tag(c, "year", "year", {"year"}),
-        tag(c, "ccodey", "ccode+year", {"ccode", "year"}),
-        tag(c2, "ccode", "ccode", {"ccode"}),
-        tag(c2, "year", "year", {"year"}),
-        tag(c2, "ccodey", "ccode+year", {"ccode", "year"}),
+namespace {
+
+// Every rebuilt tag once; the two rebuilds differ only in which they make and in the
+// keys of onamedat and yeardue.
+TagDef rebuiltTag(const QString& table, const QString& name) {
+    static const QList<TagDef> known = {
+        tag("company", "ccode", "ccode", {"ccode"}),
+        tag("company", "cname", "cname", {"cname"}),
+        tag("company", "year", "year", {"year"}),
+        tag("company", "ccodey", "ccode+year", {"ccode", "year"}),
+        tag("company2", "ccode", "ccode", {"ccode"}),
+        tag("company2", "year", "year", {"year"}),
+        tag("company2", "ccodey", "ccode+year", {"ccode", "year"}),
         tag("trate", "yns", "year+str(no)+str(sno)", {"year", "no", "sno"}),
-        tag(p, "ccode", "ccode", {"ccode"}),
-        tag(p, "ocode", "ocode", {"ocode"}),
-        tag(p, "ocodedat", "ocode+dtos(date)", {"ocode", "date"}),
-        tag(p, "year", "year", {"year"}),
-        tag(p, "dno", "dno", {"dno"}),
-        tag(p, "yeardno", "year+dno", {"year", "dno"}),
-        tag(p, "date", "date", {"date"}),
-        tag(p, "oname", "oname", {"oname"}),
-        tag(p, "onamedat", "oname+dtos(date)", {"oname", "date"}),
-        tag(p, "yearddno", "year+ddno", {"year", "ddno"}),
-        tag(p, "due_date", "due_date", {"due_date"}),
-        tag(p, "yeardue", "year+dtoc(due_date)", {"year", "due_date"}),
-        tag(da, "ccode", "ccode", {"ccode"}),
-        tag(da, "year", "year", {"year"}),
-        tag(da, "ddno", "ddno", {"ddno"}),
-        tag(da, "yearddno", "year+ddno", {"year", "ddno"}),
-        tag(da, "yearpdno", "year+pdno", {"year", "pdno"}),
-        tag(da, "yearsect", "year+section", {"year", "section"}),
-        tag(da, "yearsecp", "year+section+pdno", {"year", "section", "pdno"}),
-        tag(dp, "ccode", "ccode", {"ccode"}),
-        tag(dp, "year", "year", {"year"}),
-        tag(dp, "dp_date", "dp_date", {"dp_date"}),
-        tag(dp, "yeardno", "year+dno", {"year", "dno"}),
-        tag(dp, "yearsect", "year+section", {"year", "section"}),
-        tag(dp, "yeardate", "year+dtoc(dp_date)", {"year", "dp_date"}),
-        tag(om, "ccode", "ccode", {"ccode"}),
-        tag(om, "year", "year", {"year"}),
-        tag(om, "ocode", "ocode", {"ocode"}),
-        tag(om, "name", "name", {"name"}),
-        tag(om, "yearocod", "year+ocode", {"year", "ocode"}),
-        tag(om, "sectname", "section+name", {"section", "name"}),
+        tag("*", "ccode", "ccode", {"ccode"}),
+        tag("*", "year", "year", {"year"}),
+        tag("*", "ocode", "ocode", {"ocode"}),
+        tag("payment", "ocodedat", "ocode+dtos(date)", {"ocode", "date"}),
+        tag("payment", "dnodat", "dtoc(date)+dno", {"date", "dno"}),
+        tag("payment", "dno", "dno", {"dno"}),
+        tag("*", "yeardno", "year+dno", {"year", "dno"}),
+        tag("payment", "date", "date", {"date"}),
+        tag("payment", "oname", "oname", {"oname"}),
+        tag("payment", "yearddno", "year+ddno", {"year", "ddno"}),
+        tag("payment", "due_date", "due_date", {"due_date"}),
+        tag("*", "yearocod", "year+ocode", {"year", "ocode"}),
+        tag("*", "bankadd", "bank_name+bank_add1+bank_add2", {"bank_name", "bank_add1", "bank_add2"}),
+        tag("dep_adj", "ddno", "ddno", {"ddno"}),
+        tag("dep_adj", "yearddno", "year+ddno", {"year", "ddno"}),
+        tag("dep_adj", "yearpdno", "year+pdno", {"year", "pdno"}),
+        tag("*", "yearsect", "year+section", {"year", "section"}),
+        tag("dep_adj", "yearsecp", "year+section+pdno", {"year", "section", "pdno"}),
+        tag("dp_trans", "dp_date", "dp_date", {"dp_date"}),
+        tag("dp_trans", "yeardate", "year+dtoc(dp_date)", {"year", "dp_date"}),
+        tag("ot_mast", "name", "name", {"name"}),
+        tag("ot_mast", "sectname", "section+name", {"section", "name"}),
     };
+    for (const TagDef& t : known)
+        if (t.name == name && (t.table == table || t.table == u"*")) return {table, t.name, t.expression, t.fields};
+    return {table, name, name, {name}};
+}
+
+QList<TagDef> tagList(const QList<std::pair<QString, QStringList>>& plan) {
+    QList<TagDef> out;
+    for (const auto& [table, names] : plan)
+        for (const QString& n : names) out.append(rebuiltTag(table, n));
+    return out;
+}
+
+} // namespace
+
+QList<TagDef> quietRebuildTags() {
+    QList<TagDef> tags = tagList({
+        {"company", {"ccode", "cname", "year", "ccodey"}},
+        {"company2", {"ccode", "year", "ccodey"}},
+        {"trate", {"yns"}},
+        {"payment", {"ccode", "ocode", "ocodedat", "year", "dno", "yeardno", "date", "oname", "onamedat",
+                     "yearddno", "due_date", "yeardue"}},
+        {"dep_adj", {"ccode", "year", "ddno", "yearddno", "yearpdno", "yearsect", "yearsecp"}},
+        {"dp_trans", {"ccode", "year", "dp_date", "yeardno", "yearsect", "yeardate"}},
+        {"ot_mast", {"ccode", "year", "ocode", "name", "yearocod", "sectname"}},
+    });
+    for (TagDef& t : tags) {
+        if (t.table == u"payment" && t.name == u"onamedat") t = tag(t.table, t.name, "oname+dtos(date)", {"oname", "date"});
+        if (t.table == u"payment" && t.name == u"yeardue") t = tag(t.table, t.name, "year+dtoc(due_date)", {"year", "due_date"});
+    }
+    return tags;
 }
 
 QList<TagDef> indexingRebuildTags() {
-    const QString c = QStringLiteral("company"), c2 = QStringLiteral("company2"), p = QStringLiteral("payment"),
-                  da = QStringLiteral("dep_adj"), om = QStringLiteral("ot_mast");
-    return {
-        tag(c, "cname", "cname", {"cname"}),
-        tag(c, "year", "year", {"year"}),
-        tag(c, "ccodey", "ccode+year", {"ccode", "year"}),
-        tag(c, "ccode", "ccode", {"ccode"}),
-        tag(c2, "ccode", "ccode", {"ccode"}),
-        tag(c2, "year", "year", {"year"}),
-        tag(c2, "ccodey", "ccode+year", {"ccode", "year"}),
-        tag("trate", "yns", "year+str(no)+str(sno)", {"year", "no", "sno"}),
-        tag(p, "ccode", "ccode", {"ccode"}),
-        tag(p, "ocode", "ocode", {"ocode"}),
-        tag(p, "ocodedat", "ocode+dtos(date)", {"ocode", "date"}),
-        tag(p, "dnodat", "dtoc(date)+dno", {"date", "dno"}),
-        tag(p, "year", "year", {"year"}),
-        tag(p, "dno", "dno", {"dno"}),
-        tag(p, "yeardno", "year+dno", {"year", "dno"}),
-        tag(p, "date", "date", {"date"}),
-        tag(p, "oname", "oname", {"oname"}),
-        tag(p, "onamedat", "oname+ocode+dtos(date)", {"oname", "ocode", "date"}),
-        tag(p, "yearddno", "year+ddno", {"year", "ddno"}),
-        tag(p, "due_date", "due_date", {"due_date"}),
-        tag(p, "yeardue", "year+dtos(due_date)", {"year", "due_date"}),
-        tag(p, "yearocod", "year+ocode", {"year", "ocode"}),
-        tag(p, "bankadd", "bank_name+bank_add1+bank_add2", {"bank_name", "bank_add1", "bank_add2"}),
-        tag(da, "ccode", "ccode", {"ccode"}),
-        tag(da, "year", "year", {"year"}),
-        tag(da, "ddno", "ddno", {"ddno"}),
-        tag(da, "yearddno", "year+ddno", {"year", "ddno"}),
-        tag(da, "yearpdno", "year+pdno", {"year", "pdno"}),
-        tag(da, "yearsect", "year+section", {"year", "section"}),
-        tag(da, "yearsecp", "year+section+pdno", {"year", "section", "pdno"}),
-        tag(da, "bankadd", "bank_name+bank_add1+bank_add2", {"bank_name", "bank_add1", "bank_add2"}),
-        tag(om, "ccode", "ccode", {"ccode"}),
-        tag(om, "year", "year", {"year"}),
-        tag(om, "ocode", "ocode", {"ocode"}),
-        tag(om, "name", "name", {"name"}),
-        tag(om, "yearocod", "year+ocode", {"year", "ocode"}),
-        tag(om, "sectname", "section+name", {"section", "name"}),
-    };
+    QList<TagDef> tags = tagList({
+        {"company", {"cname", "year", "ccodey", "ccode"}},
+        {"company2", {"ccode", "year", "ccodey"}},
+        {"trate", {"yns"}},
+        {"payment", {"ccode", "ocode", "ocodedat", "dnodat", "year", "dno", "yeardno", "date", "oname", "onamedat",
+                     "yearddno", "due_date", "yeardue", "yearocod", "bankadd"}},
+        {"dep_adj", {"ccode", "year", "ddno", "yearddno", "yearpdno", "yearsect", "yearsecp", "bankadd"}},
+        {"ot_mast", {"ccode", "year", "ocode", "name", "yearocod", "sectname"}},
+    });
+    for (TagDef& t : tags) {
+        if (t.table == u"payment" && t.name == u"onamedat")
+            t = tag(t.table, t.name, "oname+ocode+dtos(date)", {"oname", "ocode", "date"});
+        if (t.table == u"payment" && t.name == u"yeardue") t = tag(t.table, t.name, "year+dtos(due_date)", {"year", "due_date"});
+    }
+    return tags;
 }
 
 QList<TagDef> shippedTags() {
