@@ -9,7 +9,10 @@ namespace nimbral::ui {
 bool BoxMessages::show(const Message& m, QWidget* parent) {
     QMessageBox box(parent);
     box.setWindowTitle(m.title);
-    box.setText(m.text);
+    // Texts keep their carriage returns; a label breaks lines only on line feeds.
+    QString text = m.text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    box.setText(text);
     switch (m.kind) {
     case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
     case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;

@@ -1,0 +1,140 @@
+#pragma once
+// The company register: the records of `company` and `company2` that the company form
+// writes, its lists, and its checks before saving.
+#include "core/company/credentials.h"
+#include "core/store/paths.h"
+#include "core/store/table.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace nimbral::company {
+
+// The "=> " lines collected by a check before saving, and the field of the first failure.
+struct Checks {
+    QStringList lines;
+    QString firstField;
+    bool ok() const { return lines.isEmpty(); }
+    QString message() const { return lines.join(QLatin1Char('\n')); }
+    void add(const QString& line, const QString& field) {
+        if (lines.isEmpty()) firstField = field;
+        lines << line;
+    }
+};
+
+// Deductor categories, position 1..16 (company.cat) with their letter (company2.c24).
+struct Category {
+    QString text;
+    QChar letter;
+};
+const QList<Category>& categories();
+QString categoryLetter(int position); // empty outside 1..16
+// A, D and G: the Central Government categories that fill the government fields.
+bool enablesGovernmentFields(int position);
+// 1 and 2: the collectors that are governments.
+bool isGovernment(int position);
+inline constexpr int kDefaultCategory = 9; // "K - Company"
+inline constexpr int kDefaultStateRow = 9; // the ninth state of the list
+
+// A row of the state or ministry list; what is stored is its `code`.
+struct ListEntry {
+    QString name;
+    QString code;
+};
+QList<ListEntry> stateList(store::Tables& global);
+QList<ListEntry> ministryList(store::Tables& global);
+// Position (0-based) of the entry with this code; -1 when none has it.
+int indexOfCode(const QList<ListEntry>& list, const QString& code);
+
+// First letter of each word a capital, the rest small.
+QString wordCapitals(const QString& text);
+
+// What the company form edits. Passwords here are clear text.
+struct CompanyDetails {
+    QString ccode, cname, cbname;
+    QString cadd1, cadd2, cadd3, cadd4, ccity, cpin;
+    QString cstate, cstatecode;
+    bool caddchange = false;
+    QString tan_no, tds_circle, cpan_no, ccircle;
+    int cat = kDefaultCategory;
+    QString userid, password, itpassword;
+    QString c_r_person, c_r_design, c_r_add1, c_r_add2, c_r_add3, c_r_add4;
+    QString c_r_state, c_r_stcode, c_r_pin, c_r_pan;
+    bool c_r_adchan = false;
+    // company2
+    QString ctele, cfax, aocode, c_r_son, c_r_tele, c_r_fax, c1, c14;
+    int n2 = 1; // 1 Yes, 2 No
+    QString c18, c19, c16, c20, c21, c22;
+    int n1 = 0; // ministry code, 0 = none
+};
+
+// The check made when "Company Name" or "Branch" is entered; empty when it passes.
+std::optional<QString> codeCheck(const QString& ccode, bool newCompany, bool codeTaken);
+
+struct CompanyFormCheck {
+    QStringList before; // shape-check messages shown ahead of the collected one
+    Checks collected;
+    QString tanMessage; // the TAN shape check, shown after the collected message
+    bool ok() const { return collected.ok() && tanMessage.isEmpty(); }
+};
+// The checks before saving, in their order. codeTaken: the code has a record for the year.
+CompanyFormCheck checkCompanyForm(const CompanyDetails& d, bool newCompany, bool codeTaken);
+
+struct CompanyListEntry {
+    QString ccode;
+    QString cname;
+    int cat = 0;
+};
+
+// The companies of a year in order of name (the selection screens' list and F1).
+QList<CompanyListEntry> companyList(store::Tables& global, const QString& year);
+
+struct LoadedCompany {
+    CompanyDetails details;
+    bool hasCompany = false;
+    bool hasCompany2 = false;
+    bool credentialsReadable = true; // false: a stored password could not be opened
+};
+
+enum class NewStart { Afresh, KeepData };
+
+class CompanyRegister {
+public:
+    CompanyRegister(store::Tables& global, store::WorkFolder work, Credentials& credentials);
+
+    // The company form opens on packed tables with their tags made again.
+    void prepareForm();
+    bool hasRecord(const QString& ccode, const QString& year);
+    // The company's folder still holds the collectees of a company deleted earlier.
+    bool keptDataExists(const QString& ccode) const;
+    QList<CompanyListEntry> companyList(const QString& year) {
+        return company::companyList(global_, year);
+    }
+    LoadedCompany load(const QString& ccode, const QString& year);
+
+    // Afresh: records for the three years of afreshYears() and new empty tables; kept
+    // data: one record pair for the session year. Returns the years written.
+    QStringList createCompany(const CompanyDetails& d, const QString& sessionYear, NewStart start);
+    // Credentials into every year of the code; everything else into the year's records.
+    void modifyCompany(const CompanyDetails& d, const QString& year);
+    // Marks deleted the year's two records; other years and the folder stay.
+    void deleteCompany(const QString& ccode, const QString& year);
+
+    // The years a company started afresh is kept for.
+    static QStringList afreshYears();
+
+private:
+    QVariantMap companyValues(const CompanyDetails& d, const QString& year) const;
+    QVariantMap company2Values(const CompanyDetails& d, const QString& year) const;
+    QVariantMap credentialValues(const CompanyDetails& d);
+    void writePair(const CompanyDetails& d, const QString& year, const QVariantMap& credentials);
+
+    store::Tables& global_;
+    store::WorkFolder work_;
+    Credentials& credentials_;
+};
+
+} // namespace nimbral::company

@@ -1,0 +1,43 @@
+#pragma once
+// Portal passwords (company.password, company.itpassword) are kept encrypted in the
+// tables under a key that lives outside them (platform::KeyStore). The clear text lives
+// only in the Session and in the company form's masked boxes.
+#include "core/platform/platform.h"
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace nimbral::company {
+
+class CredentialError : public std::runtime_error {
+public:
+    explicit CredentialError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+class Credentials {
+public:
+    explicit Credentials(platform::KeyStore& keys);
+
+    // The stored form: the prefix, then base64 of nonce + secretbox. Empty stays empty.
+    // Throws CredentialError when the key cannot be had.
+    QString protect(const QString& clear);
+    // The clear text of a stored value. A value without the prefix was written by an
+    // earlier release in the clear and is returned as it is. Nothing when the value
+    // cannot be opened (another key, damaged text).
+    std::optional<QString> reveal(const QString& stored);
+
+    static bool isProtected(const QString& stored);
+    static const QString& prefix();
+
+private:
+    QByteArray key();
+    platform::KeyStore& keys_;
+};
+
+} // namespace nimbral::company

@@ -1,0 +1,73 @@
+#include "core/masters/master_book.h"
+
+namespace nimbral::masters {
+
+namespace {
+const QString kOtMast = QStringLiteral("ot_mast");
+const QString kPayment = QStringLiteral("payment");
+const QString kYear = QStringLiteral("year");
+const QString kOcode = QStringLiteral("ocode");
+} // namespace
+
+QList<RateRow> rateRows(store::Tables& global, const QString& year, const QString& code) {
+    const auto rows =
+        global.select(QStringLiteral("trate"),
+                      store::Where::equals({{kYear, year},
+                                            {QStringLiteral("section"), code.trimmed()},
+                                            {QStringLiteral("no"), 1}}),
+                      {QStringLiteral("sno")});
+    QList<RateRow> out;
+    for (const auto& r : rows)
+        out.append({int(r.number(QStringLiteral("sno"))), r.text(QStringLiteral("descript")),
+                    r.rate(QStringLiteral("trate")), r.rate(QStringLiteral("surcharge")),
+                    r.rate(QStringLiteral("cess")), r.rate(QStringLiteral("total_rat"))});
+    return out;
+}
+
+int rateRowIndex(const QList<RateRow>& rows, int sno) {
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows[i].sno == sno) return i;
+    return rows.isEmpty() ? -1 : 0;
+}
+
+MasterBook::MasterBook(store::Tables& company, QString ccode, QString year)
+    : t_(company), ccode_(std::move(ccode)), year_(std::move(year)) {}
+
+std::optional<QString> MasterBook::sectionOfCode(const QString& ocode) {
+    const auto row = t_.first(
+        kOtMast, store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed().toUpper()}}));
+    if (!row) return std::nullopt;
+    return row->text(QStringLiteral("section"));
+}
+
+QList<store::Row> MasterBook::masters(const QString& section, MasterOrder order) {
+    const QStringList by =
+        order == MasterOrder::Name ? QStringList{QStringLiteral("name")} : QStringList{kOcode};
+    return t_.select(
+        kOtMast,
+        store::Where::equals({{kYear, year_}, {QStringLiteral("section"), section.trimmed()}}), by);
+}
+
+QList<store::Row> MasterBook::all() {
+    return t_.select(kOtMast, store::Where::equals({{kYear, year_}}));
+}
+
+qint64 MasterBook::add(const MasterEntry& e) {
+    return t_.append(kOtMast, newMasterFields(e, ccode_, year_));
+}
+
+void MasterBook::modify(qint64 recno, const MasterEntry& e) {
+    t_.update(kOtMast, recno, masterFields(e));
+}
+
+bool MasterBook::hasCollections(const QString& ocode) {
+    return t_.count(kPayment, store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}})) >
+           0;
+}
+
+int MasterBook::removeCode(const QString& ocode) {
+    return t_.removeWhere(kOtMast,
+                          store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}}));
+}
+
+} // namespace nimbral::masters

@@ -1,0 +1,37 @@
+#pragma once
+// The checks before Save and Modify of a collectee master, and the no-PAN rule.
+#include "core/masters/master_record.h"
+
+#include <optional>
+
+namespace nimbral::masters {
+
+struct Checks {
+    QStringList lines;      // "=> ..." in the order the checks ran
+    QString firstField;     // the control of the first failure; empty when all passed
+    QString panMessage;     // the PAN format message, shown on its own before the lines
+    bool clearCode = false; // the code is already used: the code box is emptied
+
+    bool ok() const { return lines.isEmpty(); }
+    // The lines as one message, one per line.
+    QString text() const { return lines.join(QStringLiteral("\r\n")); }
+};
+
+// Save checks the code, name, PAN and certificate in that order. codeUsedIn is the
+// collection code of a master of the year that already has exactly this code.
+Checks checkSave(const MasterEntry& e, const QString& companyPan,
+                 const std::optional<QString>& codeUsedIn);
+// Modify checks the name, certificate and PAN in that order.
+Checks checkModify(const MasterEntry& e, const QString& companyPan);
+
+struct NoPanRule {
+    bool applies = false;
+    Rate rate;       // what the rate and total boxes become
+    QString message; // the warning shown
+};
+// A collectee without a usable PAN at full rate pays 5 per cent (1 under code "R").
+NoPanRule noPanRule(const MasterEntry& e);
+// Puts the rule's rate into the entry; true when it applied.
+bool applyNoPanRule(MasterEntry& e);
+
+} // namespace nimbral::masters

@@ -1,0 +1,61 @@
+#pragma once
+// A report as data (title, headings, rows) turned into a document that is previewed,
+// printed or saved as PDF. Every report of the program goes through here.
+#include <QList>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPrinter;
+class QTextDocument;
+
+namespace nimbral::ui {
+
+class Messages;
+
+struct ReportColumn {
+    QString heading;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+struct Report {
+    QString name; // the layout's name, e.g. "dupdetail"
+    QString title;
+    QStringList subtitles; // lines under the title
+    QList<ReportColumn> columns;
+    QList<QStringList> rows;
+    QStringList footer; // lines after the table
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};
+
+std::unique_ptr<QTextDocument> reportDocument(const Report& report);
+void printReport(const Report& report, QPrinter& printer);
+// False when the file cannot be written.
+bool saveReportPdf(const Report& report, const QString& path);
+
+// The print preview of a report, with printing (the system dialog) and "Save as PDF".
+class ReportPreview : public QPrintPreviewDialog {
+    Q_OBJECT
+public:
+    // messages: where a failed save is told; may be null.
+    ReportPreview(Report report, Messages* messages, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+    const Report& report() const { return report_; }
+    const QTextDocument& document() const { return *document_; }
+
+public slots:
+    // Asks for a file name and writes the report there.
+    void savePdf();
+
+private:
+    Report report_;
+    Messages* messages_;
+    std::unique_ptr<QTextDocument> document_;
+};
+
+// Shows the preview without waiting for it; it deletes itself when closed.
+ReportPreview* previewReport(const Report& report, Messages* messages, QWidget* parent = nullptr);
+
+} // namespace nimbral::ui

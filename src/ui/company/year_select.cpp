@@ -1,0 +1,293 @@
+#include "ui/company/year_select.h"
+
+#include "core/base/release_calendar.h"
+#include "core/company/company_register.h"
+#include "core/company/open_company.h"
+#include "core/store/global_db.h"
+#include "core/store/rebuild.h"
+#include "core/store/upgrade.h"
+#include "ui/common/app_context.h"
+#include "ui/common/field_hooks.h"
+#include "ui/company/company_screens.h"
+#include "ui/company/dupdetail_report.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace nimbral::ui {
+
+namespace {
+
+const QString kHeading = QStringLiteral("Select Assesment Year & Company");
+const QString kHeadingNoCompany = QStringLiteral("        Select Assessment Year");
+const QString kNoCompany = QStringLiteral("No Company Exists");
+
+// Ends a local event loop when the watched screen goes away or is hidden.
+class EndsWhenGone : public QObject {
+public:
+    EndsWhenGone(QWidget* w, QEventLoop& loop) : loop_(loop) {
+        w->installEventFilter(this);
+        connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
+    }
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::Hide || ev->type() == QEvent::Close) loop_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& loop_;
+};
+
+// The Indexing screen works by itself once shown; opening waits until it is done.
+void runIndexing(AppContext& ctx) {
+    if (!ctx.screens || !ctx.screens->has(QStringLiteral("trindex"))) {
+        store::Tables global(ctx.global);
+        store::Tables company(*ctx.company);
+        store::trindex(global, company, ctx.session.xccode, ctx.session.xyear);
+        return;
+    }
+    QPointer<QWidget> w = ctx.screens->create(QStringLiteral("trindex"), ctx);
+    if (!w) return;
+    QEventLoop loop;
+    EndsWhenGone watch(w, loop);
+    if (ctx.showScreen)
+        ctx.showScreen(w);
+    else
+        w->show();
+    if (w && w->isVisible()) loop.exec();
+}
+
+} // namespace
+
+YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), kind_(kind) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (kind == Kind::Open) {
+        setObjectName(QStringLiteral("yearselc"));
+        // No title bar and no close box: it is left only through its buttons.
+        setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    } else {
+        setObjectName(kind == Kind::Modify ? QStringLiteral("yearselcm")
+                                           : QStringLiteral("yearselcd"));
+        setWindowTitle(kind == Kind::Modify ? QStringLiteral("Modify Company")
+                                            : QStringLiteral("Delete Company"));
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    heading_ = new QLabel(kHeading, this);
+    heading_->setObjectName(QStringLiteral("heading"));
+    QFont f = heading_->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    heading_->setFont(f);
+    layout->addWidget(heading_);
+
+    year_ = new QComboBox(this);
+    year_->setObjectName(QStringLiteral("year"));
+    year_->addItems(calendar::yearList());
+    layout->addWidget(year_);
+
+    grid_ = new QTableWidget(0, 2, this);
+    grid_->setObjectName(QStringLiteral("grid"));
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Name")});
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setColumnWidth(0, 80);
+    grid_->setMinimumSize(420, 240);
+    grid_->installEventFilter(this);
+    layout->addWidget(grid_);
+
+    auto* buttons = new QHBoxLayout;
+    auto button = [&](const char* name, const char* text) {
+        auto* b = new QPushButton(QString::fromLatin1(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(true); // Enter presses it, as Space does
+        buttons->addWidget(b);
+        return b;
+    };
+    if (kind == Kind::Open) {
+        open_ = button("openCompany", "Open Company");
+        modify_ = button("modifyCompany", "Modify Company");
+        delete_ = button("deleteCompany", "Delete Company");
+        new_ = button("newCompany", "New Company");
+        connect(open_, &QPushButton::clicked, this, &YearSelect::openCompany);
+        connect(new_, &QPushButton::clicked, this, [this] { toForm(1); });
+    } else if (kind == Kind::Modify) {
+        modify_ = button("modifyCompany", "Modify Company");
+    } else {
+        delete_ = button("deleteCompany", "Delete Company");
+    }
+    if (modify_) connect(modify_, &QPushButton::clicked, this, [this] { toForm(2); });
+    if (delete_) connect(delete_, &QPushButton::clicked, this, [this] { toForm(3); });
+    layout->addLayout(buttons);
+    connect(grid_, &QTableWidget::cellClicked, this, [this] { mainButton()->setFocus(); });
+    new FieldHooks(this);
+
+    const QString year = calendar::selectionYear(ctx_.clock.today());
+    year_->setCurrentIndex(std::max(0, int(calendar::yearList().indexOf(year))));
+    listYear(year);
+    if (kind == Kind::Open && grid_->rowCount() > 0) {
+        if (year == calendar::kTargetYear)
+            grid_->setFocus();
+        else
+            year_->setFocus();
+    } else if (kind == Kind::Delete && grid_->rowCount() > 0) {
+        grid_->setFocus();
+    } else if (kind != Kind::Open) {
+        year_->setFocus();
+    }
+    connect(year_, &QComboBox::currentIndexChanged, this, [this] {
+        listYear(year_->currentText());
+        if (grid_->rowCount() > 0) grid_->setFocus();
+    });
+}
+
+void YearSelect::listYear(const QString& year) {
+    ctx_.session.xyear = year;
+    store::Tables global(ctx_.global);
+    const auto list = company::companyList(global, year);
+    grid_->setRowCount(int(list.size()));
+    for (int i = 0; i < list.size(); ++i) {
+        grid_->setItem(i, 0, new QTableWidgetItem(list[i].ccode));
+        grid_->setItem(i, 1, new QTableWidgetItem(list[i].cname));
+    }
+    if (!list.isEmpty()) grid_->setCurrentCell(0, 0);
+    if (kind_ == Kind::Open) {
+        const bool any = !list.isEmpty();
+        for (QPushButton* b : {open_, modify_, delete_})
+            b->setEnabled(any);
+        heading_->setText(any ? kHeading : kHeadingNoCompany);
+        if (!any) new_->setFocus();
+    }
+    ctx_.changed();
+}
+
+QString YearSelect::currentCode() const {
+    const int row = grid_->currentRow();
+    if (row < 0 || !grid_->item(row, 0)) return {};
+    return grid_->item(row, 0)->text().trimmed();
+}
+
+QPushButton* YearSelect::mainButton() const {
+    return kind_ == Kind::Open ? open_ : kind_ == Kind::Modify ? modify_ : delete_;
+}
+
+bool YearSelect::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == grid_ && ev->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(ev)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            mainButton()->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+void YearSelect::closeByButton() {
+    byButton_ = true;
+    close();
+}
+
+void YearSelect::closeEvent(QCloseEvent* e) {
+    if (kind_ == Kind::Open && !byButton_) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+}
+
+void YearSelect::toForm(int choice) {
+    if (choice != 1) {
+        const QString code = currentCode();
+        if (code.isEmpty()) {
+            if (kind_ == Kind::Open) new_->setFocus();
+            ctx_.messages.warning(kNoCompany);
+            return;
+        }
+        ctx_.session.xccode = code;
+    }
+    ctx_.session.xchoice = choice;
+    AppContext& ctx = ctx_;
+    closeByButton();
+    ctx.open(QStringLiteral("ncomp"));
+}
+
+void YearSelect::openCompany() {
+    const QString code = currentCode();
+    if (code.isEmpty()) {
+        ctx_.messages.warning(kNoCompany);
+        return;
+    }
+    AppContext& ctx = ctx_;
+    // Opening may run screens of its own; this one is gone before they start.
+    closeByButton();
+    openCompanyAndYear(ctx, code);
+}
+
+bool openCompanyAndYear(AppContext& ctx, const QString& ccode) {
+    Session& s = ctx.session;
+    store::Tables global(ctx.global);
+    std::unique_ptr<store::Database> companyDb;
+    company::FillResult filled;
+    try {
+        companyDb = store::openCompanyDatabase(ctx.work, ccode);
+        company::Credentials credentials(keyStore(ctx));
+        filled = company::fillSession(global, credentials, s, ccode);
+    } catch (const store::StoreError& e) {
+        ctx.messages.stop(e.message());
+        return false;
+    } catch (const company::CredentialError& e) {
+        ctx.messages.stop(e.message());
+        return false;
+    }
+    if (filled == company::FillResult::NoRecord) {
+        ctx.messages.warning(kNoCompany);
+        return false;
+    }
+    ctx.changed();
+    ctx.company = std::move(companyDb);
+    store::Database& db = *ctx.company;
+    store::Tables company(db);
+    try {
+        if (store::upgradeCompanyTables(company).otMastUpgraded)
+            ctx.messages.ask(company::otMastChangesMessage(), QStringLiteral("NIMBRAL"), nullptr,
+                             MessageKind::Plain);
+        if (filled == company::FillResult::CredentialsUnreadable)
+            ctx.messages.warning(company::unreadableCredentialsMessage());
+        if (company::ensureCompany2(global, ccode, s.xyear)) runIndexing(ctx);
+        const QStringList reminders = company::company2Messages(global, ccode, s.xyear);
+        for (const QString& m : reminders)
+            ctx.messages.info(m);
+        const QString year = s.xyear;
+        if (!reminders.isEmpty()) {
+            s.xchoice = 2;
+            ctx.open(QStringLiteral("ncomp"));
+        }
+        const auto dups = company::duplicateCodes(company, year);
+        if (!dups.isEmpty()) {
+            ctx.messages.info(company::duplicateMessage());
+            showDupdetail(ctx, dups);
+        }
+    } catch (const store::StoreError& e) {
+        ctx.messages.stop(e.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace nimbral::ui

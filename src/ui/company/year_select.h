@@ -1,0 +1,52 @@
+#pragma once
+// The company and year selection screens: yearselc (open, and the way to new, modify,
+// delete), yearselcm (modify) and yearselcd (delete).
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace nimbral::ui {
+
+struct AppContext;
+
+class YearSelect : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { Open, Modify, Delete };
+    YearSelect(AppContext& ctx, Kind kind, QWidget* parent = nullptr);
+
+    // Lists the companies of a year in the grid; the year becomes the session's.
+    void listYear(const QString& year);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    QString currentCode() const;
+    QPushButton* mainButton() const;
+    void openCompany();
+    void toForm(int choice);
+    void closeByButton();
+
+    AppContext& ctx_;
+    Kind kind_;
+    QLabel* heading_ = nullptr;
+    QComboBox* year_ = nullptr;
+    QTableWidget* grid_ = nullptr;
+    QPushButton* open_ = nullptr;
+    QPushButton* modify_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* new_ = nullptr;
+    bool byButton_ = false;
+};
+
+// "Open Company" for a code of the session year: session values, layout upgrades, the
+// company2 record, the Indexing screen when due, the reminders with the company form,
+// and the duplicate-code check. False when the company could not be opened.
+bool openCompanyAndYear(AppContext& ctx, const QString& ccode);
+
+} // namespace nimbral::ui

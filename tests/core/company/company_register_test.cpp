@@ -1,0 +1,369 @@
+#include "core/company/company_register.h"
+
+#include "core/platform/fakes.h"
+#include "core/store/global_db.h"
+#include "support/test_support.h"
+
+#include "core/base/financial_year.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace nimbral;
+using namespace nimbral::company;
+
+namespace {
+
+struct Register {
+    test::TempWorkFolder folder;
+    store::WorkFolder work{folder.path()};
+    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
+    store::Tables global{*db};
+    platform::MemoryKeyStore keys;
+    Credentials credentials{keys};
+    CompanyRegister reg{global, work, credentials};
+
+    int count(const QString& table, const QString& ccode, const QString& year) {
+        return global.count(table, store::Where::equals({{QStringLiteral("ccode"), ccode},
+                                                         {QStringLiteral("year"), year}}));
+    }
+    store::Row company(const QString& ccode, const QString& year) {
+        return *global.first(QStringLiteral("company"),
+                             store::Where::equals({{QStringLiteral("ccode"), ccode},
+                                                   {QStringLiteral("year"), year}}));
+    }
+    void addMaster(const QString& ccode) {
+        auto cdb = store::openCompanyDatabase(work, ccode);
+        store::Tables(*cdb).append(QStringLiteral("ot_mast"),
+                                   {{QStringLiteral("ocode"), QStringLiteral("M1")}});
+    }
+    int masters(const QString& ccode) {
+        auto cdb = store::openCompanyDatabase(work, ccode);
+        return store::Tables(*cdb).count(QStringLiteral("ot_mast"));
+    }
+};
+
+CompanyDetails complete() {
+    CompanyDetails d;
+    d.ccode = QStringLiteral("ABC12");
+    d.cname = QStringLiteral("ACME TRADERS");
+    d.ccity = QStringLiteral("Pune");
+    d.cpin = QStringLiteral("411001");
+    d.cstate = QStringLiteral("MAHARASHTRA");
+    d.cstatecode = QStringLiteral("19");
+    d.cfax = QStringLiteral("020");
+    d.ctele = QStringLiteral("24445555");
+    d.c_r_tele = QStringLiteral("9800000000");
+    d.c1 = QStringLiteral("tax@acme.example");
+    d.tan_no = QStringLiteral("PNEA12345B");
+    d.cpan_no = QStringLiteral("AAACA1234F");
+    d.c_r_pan = QStringLiteral("ABCPD1234E");
+    d.userid = QStringLiteral("ACMECPC");
+    d.password = QStringLiteral("Cpc#Secret1");
+    d.itpassword = QStringLiteral("ItSecret-123456789"); // 18 typed, 15 kept
+    return d;
+}
+
+} // namespace
+
+TEST(CompanyRegister, newCompanyIsKeptForTheThreeYearsWhateverTheSessionYear) {
+    Register r;
+    const QStringList years =
+        r.reg.createCompany(complete(), QStringLiteral("2024-25"), NewStart::Afresh);
+    EXPECT_EQ(years, (QStringList{"2025-26", "2026-27", "2027-28"}));
+    for (const QString& y : years) {
+        EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), y), 1)
+            << y.toStdString();
+        EXPECT_EQ(r.count(QStringLiteral("company2"), QStringLiteral("ABC12"), y), 1)
+            << y.toStdString();
+        EXPECT_EQ(r.company(QStringLiteral("ABC12"), y).date(QStringLiteral("l_date")),
+                  FinancialYear(y).fcdate());
+    }
+    EXPECT_EQ(
+        r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2024-25")), 0);
+    EXPECT_EQ(r.masters(QStringLiteral("ABC12")), 0);
+    EXPECT_TRUE(QDir(r.work.return27eqDir(QStringLiteral("ABC12"))).exists());
+    EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.itpassword,
+              QStringLiteral("ItSecret-123456"));
+}
+
+TEST(CompanyRegister, recreatingADeletedCodeKeepsOrReplacesItsData) {
+    const QString year = QStringLiteral("2026-27");
+    for (const NewStart answer : {NewStart::KeepData, NewStart::Afresh}) {
+        Register r;
+        r.reg.createCompany(complete(), year, NewStart::Afresh);
+        r.addMaster(QStringLiteral("ABC12"));
+        r.reg.deleteCompany(QStringLiteral("ABC12"), year);
+        ASSERT_FALSE(r.reg.hasRecord(QStringLiteral("ABC12"), year));
+        EXPECT_EQ(
+            r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2025-26")),
+            1);
+        ASSERT_TRUE(r.reg.keptDataExists(QStringLiteral("ABC12")));
+
+        CompanyDetails again = complete();
+        again.cname = QStringLiteral("ACME AGAIN");
+        const QStringList years = r.reg.createCompany(again, year, answer);
+        const bool kept = answer == NewStart::KeepData;
+        EXPECT_EQ(years, kept ? QStringList{year} : CompanyRegister::afreshYears());
+        EXPECT_EQ(r.masters(QStringLiteral("ABC12")), kept ? 1 : 0);
+        for (const QString& y : CompanyRegister::afreshYears()) {
+            // Afresh takes over the years still held, so no year holds the code twice.
+            EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), y), 1)
+                << y.toStdString();
+            EXPECT_EQ(r.count(QStringLiteral("company2"), QStringLiteral("ABC12"), y), 1)
+                << y.toStdString();
+            const bool written = !kept || y == year;
+            EXPECT_EQ(r.company(QStringLiteral("ABC12"), y).text(QStringLiteral("cname")),
+                      written ? QStringLiteral("ACME AGAIN") : QStringLiteral("ACME TRADERS"));
+        }
+    }
+}
+
+TEST(CompanyRegister, keptDataNeedsTheCollecteeTableInTheFolder) {
+    Register r;
+    EXPECT_FALSE(r.reg.keptDataExists(QStringLiteral("ZZZ99")));
+    QDir().mkpath(r.work.companyDir(QStringLiteral("ZZZ99")));
+    EXPECT_FALSE(r.reg.keptDataExists(QStringLiteral("ZZZ99")));
+}
+
+TEST(CompanyRegister, modifyWritesCredentialsToAllYearsAndTheRestToOne) {
+    Register r;
+    r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
+    const auto before = r.company(QStringLiteral("ABC12"), QStringLiteral("2025-26"));
+    // A last date moved by the preference screen returns to 31 March on modify.
+    r.global.update(QStringLiteral("company"),
+                    r.company(QStringLiteral("ABC12"), QStringLiteral("2026-27")).recno(),
+                    {{QStringLiteral("l_date"), QDate(2026, 2, 28)}});
+
+    CompanyDetails d = r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details;
+    d.cname = QStringLiteral("ACME RENAMED");
+    d.userid = QStringLiteral("NEWID");
+    d.password = QStringLiteral("NewPass#2");
+    d.c1 = QStringLiteral("new@acme.example");
+    r.reg.modifyCompany(d, QStringLiteral("2026-27"));
+
+    for (const QString& y : CompanyRegister::afreshYears()) {
+        const LoadedCompany l = r.reg.load(QStringLiteral("ABC12"), y);
+        EXPECT_EQ(l.details.userid, QStringLiteral("NEWID")) << y.toStdString();
+        EXPECT_EQ(l.details.password, QStringLiteral("NewPass#2")) << y.toStdString();
+        const bool session = y == u"2026-27";
+        EXPECT_EQ(l.details.cname,
+                  session ? QStringLiteral("ACME RENAMED") : QStringLiteral("ACME TRADERS"));
+        EXPECT_EQ(l.details.c1, session ? QStringLiteral("new@acme.example")
+                                        : QStringLiteral("tax@acme.example"));
+    }
+    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2026-27"))
+                  .date(QStringLiteral("l_date")),
+              QDate(2026, 3, 31));
+    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2025-26")).recno(),
+              before.recno());
+    EXPECT_EQ(r.global.count(QStringLiteral("company")), 3); // modify adds nothing
+}
+
+TEST(CompanyRegister, governmentFieldsAreKeptOnlyForTheCentralCategories) {
+    struct Case {
+        int cat;
+        const char* letter;
+        bool kept;
+    };
+    for (const Case c :
+         {Case{3, "D", true}, Case{1, "A", true}, Case{2, "S", false}, Case{9, "K", false}}) {
+        Register r;
+        CompanyDetails d = complete();
+        d.cat = c.cat;
+        d.c18 = QStringLiteral("Pao1");
+        d.c22 = QStringLiteral("Ain1");
+        d.n1 = 99;
+        r.reg.createCompany(d, QStringLiteral("2026-27"), NewStart::KeepData);
+        const auto row = *r.global.first(QStringLiteral("company2"));
+        EXPECT_EQ(row.text(QStringLiteral("c24")), QString::fromLatin1(c.letter)) << c.cat;
+        EXPECT_EQ(row.text(QStringLiteral("c18")), c.kept ? QStringLiteral("Pao1") : QString())
+            << c.cat;
+        EXPECT_EQ(row.text(QStringLiteral("c22")), c.kept ? QStringLiteral("Ain1") : QString())
+            << c.cat;
+        EXPECT_EQ(row.number(QStringLiteral("n1")), c.kept ? 99 : 0) << c.cat;
+    }
+}
+
+TEST(CompanyRegister, deleteMarksOnlyTheYearsRecordsAndListsFollowName) {
+    Register r;
+    r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
+    CompanyDetails other = complete();
+    other.ccode = QStringLiteral("AAA01");
+    other.cname = QStringLiteral("ZENITH");
+    r.reg.createCompany(other, QStringLiteral("2026-27"), NewStart::Afresh);
+    QStringList names;
+    for (const auto& e : r.reg.companyList(QStringLiteral("2026-27")))
+        names << e.cname;
+    EXPECT_EQ(names, (QStringList{"ACME TRADERS", "ZENITH"}));
+
+    r.reg.deleteCompany(QStringLiteral("ABC12"), QStringLiteral("2026-27"));
+    EXPECT_EQ(
+        r.count(QStringLiteral("company2"), QStringLiteral("ABC12"), QStringLiteral("2026-27")), 0);
+    EXPECT_EQ(r.global.deletedCount(QStringLiteral("company")), 1);
+    EXPECT_EQ(
+        r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2027-28")), 1);
+    EXPECT_EQ(r.reg.companyList(QStringLiteral("2026-27")).size(), 1);
+    r.reg.prepareForm();
+    EXPECT_EQ(r.global.deletedCount(QStringLiteral("company")), 0);
+    EXPECT_EQ(r.global.tagExpression(QStringLiteral("company"), QStringLiteral("ccodey")),
+              QStringLiteral("ccode+year"));
+    EXPECT_TRUE(r.global.hasTag(QStringLiteral("company2"), QStringLiteral("year")));
+}
+
+TEST(CompanyRegister, noClearPasswordReachesTheDatabaseFiles) {
+    Register r;
+    r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
+    CompanyDetails d = complete();
+    d.password = QStringLiteral("Second#Secret9");
+    r.reg.modifyCompany(d, QStringLiteral("2026-27"));
+    QByteArray raw;
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        QFile f(r.work.globalDatabase() + suffix);
+        if (f.open(QIODevice::ReadOnly)) raw += f.readAll();
+    }
+    ASSERT_FALSE(raw.isEmpty());
+    for (const char* secret : {"Cpc#Secret1", "ItSecret-123456", "Second#Secret9"}) {
+        EXPECT_FALSE(raw.contains(secret)) << secret;
+        EXPECT_FALSE(raw.contains(QString::fromLatin1(secret).toUtf8().toBase64())) << secret;
+    }
+    EXPECT_TRUE(raw.contains("ACMECPC")); // the user id is kept as entered
+}
+
+TEST(CompanyForm, collectsEveryFailedCheckInOneMessageWithTheFirstFailingField) {
+    CompanyDetails d; // everything blank
+    const auto r = checkCompanyForm(d, true, false);
+    EXPECT_EQ(r.collected.lines,
+              (QStringList{"=> Code can't be Blank ", "=> Name can't be Blank",
+                           "=> Pin Number can't be Blank", "=> Enter STD Code",
+                           "=> Enter Telephone no", "=> Enter Mobile no",
+                           "=> Enter proper Email address", "=> TAN Number is Blank",
+                           "=> PAN Number is Blank", "=> PAN Number is Blank"}));
+    EXPECT_EQ(r.collected.firstField, QStringLiteral("ccode"));
+    EXPECT_EQ(r.collected.message().count(u'\n'), 9);
+    EXPECT_TRUE(checkCompanyForm(complete(), true, false).ok());
+}
+
+TEST(CompanyForm, eachCheckGivesItsOwnLine) {
+    struct Case {
+        const char* what;
+        std::function<void(CompanyDetails&)> change;
+        bool newCompany, taken;
+        QStringList lines;
+        const char* field;
+    };
+    const QList<Case> cases = {
+        {"short code",
+         [](CompanyDetails& d) { d.ccode = "AB1"; },
+         true,
+         false,
+         {"=> Code can't be Less than 5 Characters "},
+         "ccode"},
+        {"code taken",
+         [](CompanyDetails&) {},
+         true,
+         true,
+         {"=>This code is already entered"},
+         "ccode"},
+        {"taken but modifying", [](CompanyDetails&) {}, false, true, {}, ""},
+        {"short pin",
+         [](CompanyDetails& d) { d.cpin = "4110"; },
+         true,
+         false,
+         {"=> Enter proper Pin Number"},
+         "cpin"},
+        {"telephone first",
+         [](CompanyDetails& d) { d.ctele = " "; },
+         true,
+         false,
+         {"=> Enter Telephone No"},
+         "ctele"},
+        {"mobile first",
+         [](CompanyDetails& d) { d.c_r_tele.clear(); },
+         true,
+         false,
+         {"=> Enter Mobile No"},
+         "c_r_tele"},
+        {"both phones",
+         [](CompanyDetails& d) {
+             d.ctele.clear();
+             d.c_r_tele.clear();
+         },
+         true,
+         false,
+         {"=> Enter Telephone No", "=> Enter Mobile no"},
+         "ctele"},
+        {"TAN of 9",
+         [](CompanyDetails& d) { d.tan_no = "PNEA1234B"; },
+         true,
+         false,
+         {"=> Enter proper TAN Number"},
+         "tan_no"},
+        {"PAN of 9",
+         [](CompanyDetails& d) { d.cpan_no = "AAACA1234"; },
+         true,
+         false,
+         {"=> Enter proper PAN Number"},
+         "cpan_no"},
+        {"responsible PAN shape",
+         [](CompanyDetails& d) { d.c_r_pan = "ABCP11234E"; },
+         true,
+         false,
+         {"=> Enter proper PAN Number"},
+         "c_r_pan"},
+    };
+    for (const Case& c : cases) {
+        CompanyDetails d = complete();
+        c.change(d);
+        const auto r = checkCompanyForm(d, c.newCompany, c.taken);
+        EXPECT_EQ(r.collected.lines, c.lines) << c.what;
+        EXPECT_EQ(r.collected.firstField, QString::fromLatin1(c.field)) << c.what;
+    }
+}
+
+TEST(CompanyForm, shapeChecksAddTheirOwnMessages) {
+    CompanyDetails d = complete();
+    d.c_r_pan = QStringLiteral("ABCP11234E");
+    EXPECT_EQ(checkCompanyForm(d, true, false).before,
+              QStringList{" PAN is not in Proper Format XXXXX1111X"});
+    d = complete();
+    d.tan_no = QStringLiteral("PNE123456B");
+    const auto r = checkCompanyForm(d, true, false);
+    EXPECT_TRUE(r.collected.ok());
+    EXPECT_EQ(r.tanMessage, QStringLiteral(" TAN is not in Proper Format XXXX11111X"));
+    EXPECT_FALSE(r.ok());
+}
+
+TEST(CompanyForm, codeCheckOnEnteringTheName) {
+    EXPECT_EQ(codeCheck(QStringLiteral("  "), true, false), QStringLiteral("Code can't be blank"));
+    EXPECT_EQ(codeCheck(QStringLiteral("AB12"), false, false),
+              QStringLiteral("Code can't be Less than 5 Characters"));
+    EXPECT_EQ(codeCheck(QStringLiteral("AB123"), true, true),
+              QStringLiteral("This code is already entered"));
+    EXPECT_FALSE(codeCheck(QStringLiteral("AB123"), false, true));
+}
+
+TEST(CompanyForm, listsAndLetters) {
+    EXPECT_EQ(categories().size(), 16);
+    EXPECT_EQ(categories().at(kDefaultCategory - 1).text, QStringLiteral("K - Company"));
+    EXPECT_EQ(categories().at(3).text, QStringLiteral("E - Statutory Body  - State   Government"));
+    EXPECT_EQ(categoryLetter(14), QStringLiteral("B"));
+    EXPECT_EQ(categoryLetter(17), QString());
+    EXPECT_EQ(wordCapitals(QStringLiteral("mG rOAD  north")), QStringLiteral("Mg Road  North"));
+
+    test::TempWorkFolder folder;
+    auto db = store::openGlobalDatabase(store::WorkFolder(folder.path()));
+    store::Tables t(*db);
+    const auto states = stateList(t);
+    EXPECT_EQ(states.at(kDefaultStateRow - 1).name, QStringLiteral("DELHI"));
+    // The stored code is the row's code, not its place in the list.
+    EXPECT_EQ(states.at(indexOfCode(states, QStringLiteral("99"))).name, QStringLiteral("OTHERS"));
+    EXPECT_EQ(indexOfCode(states, QStringLiteral("99")), 35);
+    EXPECT_EQ(states.at(indexOfCode(states, QStringLiteral("37"))).name, QStringLiteral("LADAKH"));
+    EXPECT_EQ(indexOfCode(states, QString()), -1);
+    const auto ministries = ministryList(t);
+    EXPECT_EQ(ministries.at(indexOfCode(ministries, QStringLiteral("99"))).name,
+              QStringLiteral("Others"));
+}

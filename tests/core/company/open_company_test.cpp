@@ -1,0 +1,185 @@
+#include "core/company/open_company.h"
+
+#include "core/company/company_register.h"
+#include "core/platform/fakes.h"
+#include "core/store/company_tables.h"
+#include "core/store/global_db.h"
+#include "core/store/rebuild.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace nimbral;
+using namespace nimbral::company;
+
+namespace {
+
+const QString kYear = QStringLiteral("2026-27");
+
+struct Opened {
+    test::TempWorkFolder folder;
+    store::WorkFolder work{folder.path()};
+    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
+    store::Tables global{*db};
+    platform::MemoryKeyStore keys;
+    Credentials credentials{keys};
+
+    store::Row company2() { return *global.first(QStringLiteral("company2")); }
+    void addCompany(const QVariantMap& extra = {}) {
+        QVariantMap v = {{QStringLiteral("ccode"), QStringLiteral("ABC12")},
+                         {QStringLiteral("year"), kYear},
+                         {QStringLiteral("cname"), QStringLiteral("ACME")},
+                         {QStringLiteral("cat"), 2},
+                         {QStringLiteral("tan_no"), QStringLiteral("PNEA12345B")},
+                         {QStringLiteral("cpan_no"), QStringLiteral("AAACA1234F")},
+                         {QStringLiteral("userid"), QStringLiteral("CPCID")}};
+        v.insert(extra);
+        global.append(QStringLiteral("company"), v);
+    }
+};
+
+} // namespace
+
+TEST(OpenCompany, fillsTheSessionWithDecryptedPasswordsAndTheLastDate) {
+    Opened o;
+    o.addCompany({{QStringLiteral("password"), o.credentials.protect(QStringLiteral("Cpc#1"))},
+                  {QStringLiteral("itpassword"), QStringLiteral("OldClearIt")}});
+    Session s;
+    s.xyear = kYear;
+    s.xchoice = 2;
+    EXPECT_EQ(fillSession(o.global, o.credentials, s, QStringLiteral("ABC12")), FillResult::Filled);
+    EXPECT_EQ(s.xccode, QStringLiteral("ABC12"));
+    EXPECT_EQ(s.xcname, QStringLiteral("ACME"));
+    EXPECT_EQ(s.xcat, 2);
+    EXPECT_EQ(s.xtanno, QStringLiteral("PNEA12345B"));
+    EXPECT_EQ(s.xpanno, QStringLiteral("AAACA1234F"));
+    EXPECT_EQ(s.xuserid, QStringLiteral("CPCID"));
+    EXPECT_EQ(s.xpassword, QStringLiteral("Cpc#1"));
+    EXPECT_EQ(s.xitpassword, QStringLiteral("OldClearIt"));
+    EXPECT_EQ(s.xchoice, 0);
+    // An empty last date becomes the last day of the financial year, in the record too.
+    EXPECT_EQ(s.xl_date, QDate(2026, 3, 31));
+    EXPECT_EQ(o.global.first(QStringLiteral("company"))->date(QStringLiteral("l_date")),
+              QDate(2026, 3, 31));
+
+    Session other;
+    other.xyear = QStringLiteral("2025-26");
+    EXPECT_EQ(fillSession(o.global, o.credentials, other, QStringLiteral("ABC12")),
+              FillResult::NoRecord);
+    EXPECT_TRUE(other.xccode.isEmpty());
+}
+
+TEST(OpenCompany, aKeptLastDateStaysAndAnUnreadablePasswordIsSaid) {
+    Opened o;
+    o.addCompany({{QStringLiteral("l_date"), QDate(2026, 2, 28)},
+                  {QStringLiteral("password"), QStringLiteral("sb1:AAAA")}});
+    Session s;
+    s.xyear = kYear;
+    EXPECT_EQ(fillSession(o.global, o.credentials, s, QStringLiteral("ABC12")),
+              FillResult::CredentialsUnreadable);
+    EXPECT_EQ(s.xl_date, QDate(2026, 2, 28));
+    EXPECT_TRUE(s.xpassword.isEmpty());
+    EXPECT_EQ(s.xccode, QStringLiteral("ABC12"));
+}
+
+TEST(OpenCompany, indexingRunsOnlyTheFirstTimeAYearIsOpened) {
+    Opened o;
+    o.addCompany();
+    EXPECT_TRUE(ensureCompany2(o.global, QStringLiteral("ABC12"), kYear));
+    const store::Row added = o.company2();
+    EXPECT_EQ(added.text(QStringLiteral("ccode")), QStringLiteral("ABC12"));
+    EXPECT_EQ(added.text(QStringLiteral("year")), kYear);
+    EXPECT_TRUE(ensureCompany2(o.global, QStringLiteral("ABC12"), kYear)); // not indexed yet
+    EXPECT_EQ(o.global.count(QStringLiteral("company2")), 1);
+
+    store::createCompanyTables(o.work, QStringLiteral("ABC12"));
+    auto cdb = store::openCompanyDatabase(o.work, QStringLiteral("ABC12"));
+    store::Tables company(*cdb);
+    store::trindex(o.global, company, QStringLiteral("ABC12"), kYear);
+    EXPECT_FALSE(ensureCompany2(o.global, QStringLiteral("ABC12"), kYear));
+}
+
+TEST(OpenCompany, company2RemindersFollowTheMissingData) {
+    struct Case {
+        const char* what;
+        QVariantMap values;
+        QStringList messages;
+    };
+    const QString category =
+        QStringLiteral("Please modify company and its category for new changes");
+    const QString gst = QStringLiteral("Please modify company for GSTN");
+    const QString mail = QStringLiteral("It is now mandatory to enter \"EMAIL, Either Telephone No "
+                                        "with STD Code or Mobile No\" ,Please modify company");
+    const QList<Case> cases = {
+        {"bare record", {}, {category, gst, mail}},
+        {"complete", {{"c24", "K"}, {"n2", 2}, {"c1", "a@b.example"}}, {}},
+        {"e-mail only missing", {{"c24", "K"}, {"n2", 1}}, {mail}},
+        {"GST never answered", {{"c24", "S"}, {"c1", "a@b.example"}}, {gst}},
+    };
+    for (const Case& c : cases) {
+        Opened o;
+        QVariantMap v = c.values;
+        v.insert(QStringLiteral("ccode"), QStringLiteral("ABC12"));
+        v.insert(QStringLiteral("year"), kYear);
+        o.global.append(QStringLiteral("company2"), v);
+        EXPECT_EQ(company2Messages(o.global, QStringLiteral("ABC12"), kYear), c.messages) << c.what;
+    }
+}
+
+TEST(OpenCompany, duplicateCodesAreFoundByCodeAndShownOncePerPanAndSection) {
+    struct Master {
+        const char* ocode;
+        const char* pan;
+        const char* section;
+        const char* year;
+    };
+    struct Case {
+        const char* what;
+        QList<Master> masters;
+        QStringList rows; // ocode/pan/section
+    };
+    const QList<Case> cases = {
+        {"same PAN and code",
+         {{"C1", "ABCPD1234E", "A", "2026-27"}, {"C1", "ABCPD1234E", "A", "2026-27"}},
+         {"C1/ABCPD1234E/A"}},
+        {"two PANs",
+         {{"C1", "ABCPD1234E", "A", "2026-27"}, {"C1", "ZZZPD1234E", "A", "2026-27"}},
+         {"C1/ABCPD1234E/A", "C1/ZZZPD1234E/A"}},
+        {"PANNOTAVBL never counts",
+         {{"C1", "PANNOTAVBL", "A", "2026-27"},
+          {"C1", "PANNOTAVBL", "A", "2026-27"},
+          {"C1", "ABCPD1234E", "A", "2026-27"}},
+         {}},
+        {"other years do not count",
+         {{"C1", "ABCPD1234E", "A", "2026-27"}, {"C1", "ZZZPD1234E", "A", "2025-26"}},
+         {}},
+        {"distinct codes",
+         {{"C1", "ABCPD1234E", "A", "2026-27"}, {"C2", "ABCPD1234E", "A", "2026-27"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        test::TempWorkFolder folder;
+        const store::WorkFolder work(folder.path());
+        store::createCompanyTables(work, QStringLiteral("ABC12"));
+        auto db = store::openCompanyDatabase(work, QStringLiteral("ABC12"));
+        store::Tables t(*db);
+        for (const Master& m : c.masters)
+            t.append(QStringLiteral("ot_mast"),
+                     {{QStringLiteral("ocode"), QString::fromLatin1(m.ocode)},
+                      {QStringLiteral("name"), QStringLiteral("N ") + QString::fromLatin1(m.pan)},
+                      {QStringLiteral("panno"), QString::fromLatin1(m.pan)},
+                      {QStringLiteral("section"), QString::fromLatin1(m.section)},
+                      {QStringLiteral("year"), QString::fromLatin1(m.year)}});
+        QStringList rows;
+        for (const DupRow& r : duplicateCodes(t, kYear))
+            rows << r.ocode + u'/' + r.panno + u'/' + r.section;
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
+}
+
+TEST(OpenCompany, masterChangesQuestionHasItsLinesApart) {
+    const QStringList lines = otMastChangesMessage().split(QStringLiteral("\n\n"));
+    EXPECT_EQ(lines.size(), 8);
+    EXPECT_EQ(lines.first(), QStringLiteral("       CHANGES IN RETURN  "));
+    EXPECT_EQ(lines.last(), QStringLiteral("        CONTINUE ?"));
+}

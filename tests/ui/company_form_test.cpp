@@ -1,0 +1,260 @@
+#include "company_fixture.h"
+
+#include "ui/company/company_form.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace nimbral;
+using nimbral::test::CompanyFixture;
+
+namespace {
+
+QLineEdit* box(QWidget* w, const char* name) {
+    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
+}
+QComboBox* list(QWidget* w, const char* name) {
+    return w->findChild<QComboBox*>(QString::fromLatin1(name));
+}
+QPushButton* button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+void focusEvent(QWidget* w, QEvent::Type type) {
+    QFocusEvent e(type, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &e);
+}
+// Runs the control's leave rules as the focus moving on would.
+void leave(QWidget* w) {
+    focusEvent(w, QEvent::FocusOut);
+    QCoreApplication::processEvents();
+}
+
+void type(QWidget* form, const QList<std::pair<const char*, const char*>>& values) {
+    for (const auto& [name, text] : values)
+        box(form, name)->setText(QString::fromLatin1(text));
+}
+
+void fillValid(QWidget* form) {
+    type(form, {{"ccode", "ABC12"},
+                {"cname", "ACME TRADERS"},
+                {"cpin", "411001"},
+                {"cfax", "020"},
+                {"ctele", "24445555"},
+                {"c_r_tele", "9800000000"},
+                {"c1", "tax@acme.example"},
+                {"tan_no", "PNEA12345B"},
+                {"cpan_no", "AAACA1234F"},
+                {"c_r_pan", "ABCPD1234E"},
+                {"userid", "CPCID"},
+                {"password", "Cpc#Secret1"},
+                {"itpassword", "It#Secret2"}});
+}
+
+} // namespace
+
+class CompanyFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void newCompanyIsSavedForThreeYearsAndLeavesNoCompanyOpen() {
+        CompanyFixture f;
+        f.session.xyear = QStringLiteral("2024-25");
+        f.session.xchoice = 1;
+        QPointer<QWidget> form = f.open(QStringLiteral("ncomp"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("New Company"));
+        QVERIFY(box(form, "ccode")->isEnabled());
+        QVERIFY(!button(form, "cancel")->isHidden());
+        QCOMPARE(list(form, "cat")->currentText(), QStringLiteral("K - Company"));
+        QCOMPARE(list(form, "cstate")->currentText(), QStringLiteral("DELHI"));
+        QCOMPARE(box(form, "password")->echoMode(), QLineEdit::Password);
+        QCOMPARE(box(form, "itpassword")->echoMode(), QLineEdit::Password);
+        fillValid(form);
+        list(form, "cstate")->setCurrentText(QStringLiteral("OTHERS"));
+        list(form, "c_r_state")->setCurrentText(QStringLiteral("LADAKH"));
+        button(form, "save")->click();
+
+        QVERIFY(f.messages.shown.isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!form);
+        company::CompanyRegister reg(f.tables, f.work, f.credentials);
+        for (const QString& y : company::CompanyRegister::afreshYears())
+            QVERIFY(reg.hasRecord(QStringLiteral("ABC12"), y));
+        QVERIFY(!reg.hasRecord(QStringLiteral("ABC12"), QStringLiteral("2024-25")));
+        const auto row = *f.tables.first(QStringLiteral("company"));
+        QCOMPARE(row.text(QStringLiteral("cstatecode")), QStringLiteral("99"));
+        QCOMPARE(row.text(QStringLiteral("c_r_stcode")), QStringLiteral("37"));
+        // Closing ran the quiet rebuild and left no company open.
+        auto db = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+        QVERIFY(store::Tables(*db).hasTag(QStringLiteral("payment"), QStringLiteral("yeardno")));
+        QVERIFY(f.session.xccode.isEmpty());
+        QCOMPARE(f.session.xchoice, 0);
+        QVERIFY(f.changes > 0);
+    }
+
+    void failedChecksShowOneMessageAndMoveTheFocus() {
+        CompanyFixture f;
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        type(form, {{"cpin", "411001"},
+                    {"cfax", "020"},
+                    {"ctele", "1"},
+                    {"c_r_tele", "2"},
+                    {"c1", "a@b.example"},
+                    {"cpan_no", "AAACA1234F"},
+                    {"c_r_pan", "ABCPD1234E"}});
+        button(form, "save")->click();
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Warning);
+        QCOMPARE(f.messages.shown.first().text,
+                 QStringLiteral(
+                     "=> Code can't be Blank \n=> Name can't be Blank\n=> TAN Number is Blank"));
+        QCOMPARE(form->focusWidget(), box(form, "ccode"));
+        QVERIFY(f.tables.count(QStringLiteral("company")) == 0);
+
+        // A well-formed TAN of the wrong shape is told after the collected message.
+        f.messages.clear();
+        fillValid(form);
+        box(form, "tan_no")->setText(QStringLiteral("PNE123456B"));
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral(" TAN is not in Proper Format XXXX11111X")});
+        QCOMPARE(form->focusWidget(), box(form, "tan_no"));
+        QVERIFY(f.tables.count(QStringLiteral("company")) == 0);
+    }
+
+    void enteringAndLeavingRules() {
+        CompanyFixture f;
+        f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        box(form, "ccode")->setText(QStringLiteral("ABC12"));
+        focusEvent(box(form, "cname"), QEvent::FocusIn);
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("This code is already entered")});
+        QCOMPARE(form->focusWidget(), box(form, "ccode"));
+        QCOMPARE(form->findChild<QStatusBar*>(QStringLiteral("statusbar"))->currentMessage(),
+                 QStringLiteral("Enter Name of Company"));
+
+        f.messages.clear();
+        box(form, "cadd1")->setText(QStringLiteral("12 mg road"));
+        leave(box(form, "cadd1"));
+        QCOMPARE(box(form, "cadd1")->text(), QStringLiteral("12 Mg Road"));
+        QCOMPARE(box(form, "c_r_add1")->text(), QStringLiteral("12 Mg Road"));
+        box(form, "c1")->setText(QStringLiteral("Tax@ACME.example"));
+        leave(box(form, "c1"));
+        QCOMPARE(box(form, "c1")->text(), QStringLiteral("tax@acme.example"));
+
+        box(form, "c14")->setText(QStringLiteral("27AAACA1234F1Z"));
+        leave(box(form, "c14"));
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Please enter proper GSTN No.")});
+        QCOMPARE(form->focusWidget(), list(form, "n2"));
+        list(form, "n2")->setCurrentIndex(1);
+        leave(list(form, "n2"));
+        QVERIFY(box(form, "c14")->text().isEmpty());
+        QVERIFY(!box(form, "c14")->isEnabled());
+
+        f.messages.clear();
+        box(form, "cpin")->setText(QStringLiteral("4110"));
+        focusEvent(list(form, "cstate"), QEvent::FocusIn);
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Enter valid Pin Code")});
+        QCOMPARE(form->focusWidget(), box(form, "cpin"));
+    }
+
+    void categoryDecidesTheGovernmentFields() {
+        CompanyFixture f;
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        QVERIFY(!box(form, "c18")->isEnabled());
+        QComboBox* cat = list(form, "cat");
+        cat->setCurrentText(QStringLiteral("D - Statutory Body  - Central Government"));
+        for (const char* name : {"c18", "c19", "c16", "c20", "c21", "c22"})
+            QVERIFY2(box(form, name)->isEnabled(), name);
+        QVERIFY(list(form, "n1")->isEnabled());
+        box(form, "c18")->setText(QStringLiteral("Pao1"));
+        cat->setCurrentText(QStringLiteral("S - State Government"));
+        QVERIFY(!box(form, "c18")->isEnabled());
+        fillValid(form);
+        button(form, "save")->click();
+        const auto row = *f.tables.first(QStringLiteral("company2"));
+        QCOMPARE(row.text(QStringLiteral("c24")), QStringLiteral("S"));
+        QCOMPARE(row.text(QStringLiteral("c18")), QString());
+        QCOMPARE(row.number(QStringLiteral("n1")), 0);
+    }
+
+    void modifyShowsTheRecordAndDeleteAsks() {
+        CompanyFixture f;
+        f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
+        f.session.xccode = QStringLiteral("ABC12");
+        f.session.xchoice = 2;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Modify Company"));
+        QVERIFY(!box(form, "ccode")->isEnabled());
+        QVERIFY(button(form, "cancel")->isHidden());
+        QCOMPARE(box(form, "password")->text(), QStringLiteral("Cpc#Secret1"));
+        QCOMPARE(list(form, "cstate")->currentText(), QStringLiteral("MAHARASHTRA"));
+        box(form, "password")->setText(QStringLiteral("Changed#3"));
+        button(form, "save")->click();
+        company::CompanyRegister reg(f.tables, f.work, f.credentials);
+        QCOMPARE(reg.load(QStringLiteral("ABC12"), QStringLiteral("2025-26")).details.password,
+                 QStringLiteral("Changed#3"));
+
+        for (const bool yes : {false, true}) {
+            f.messages.clear();
+            f.messages.answers = {yes};
+            f.session.xccode = QStringLiteral("ABC12");
+            f.session.xchoice = 3;
+            QWidget* del = f.open(QStringLiteral("ncomp"));
+            QCOMPARE(del->windowTitle(), QStringLiteral("Delete Company"));
+            QCOMPARE(button(del, "save")->text(), QStringLiteral("Delete"));
+            button(del, "save")->click();
+            QCOMPARE(f.messages.texts(), (QStringList{QStringLiteral("Are you Sure "),
+                                                      yes ? QStringLiteral("Record Deleted")
+                                                          : QStringLiteral("Record Not Deleted")}));
+            QCOMPARE(reg.hasRecord(QStringLiteral("ABC12"), QStringLiteral("2026-27")), !yes);
+            QVERIFY(reg.hasRecord(QStringLiteral("ABC12"), QStringLiteral("2027-28")));
+        }
+        // The deleted year's form finds nothing to show.
+        f.messages.clear();
+        f.session.xccode = QStringLiteral("ABC12");
+        f.session.xchoice = 2;
+        QWidget* gone = f.open(QStringLiteral("ncomp"));
+        QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("This code does not exist !")});
+        QVERIFY(box(gone, "cname")->text().isEmpty());
+    }
+
+    void recreatingOverKeptDataAsksFirst() {
+        CompanyFixture f;
+        f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
+        company::CompanyRegister(f.tables, f.work, f.credentials)
+            .deleteCompany(QStringLiteral("ABC12"), f.session.xyear);
+        f.messages.answers = {false};
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        fillValid(form);
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "Some Data related to this Code was previously entered,which was Deleted "
+                     "later on, still exist. Overwrite it ")});
+        QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Question);
+        QCOMPARE(f.tables.count(QStringLiteral("company")),
+                 3); // one pair back for the session year only
+    }
+
+    void cancelEmptiesTheBoxes() {
+        CompanyFixture f;
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        fillValid(form);
+        button(form, "cancel")->click();
+        for (QLineEdit* e : form->findChildren<QLineEdit*>())
+            QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName()));
+        QCOMPARE(form->focusWidget(), box(form, "ccode"));
+    }
+};
+
+QTEST_MAIN(CompanyFormTest)
+#include "company_form_test.moc"

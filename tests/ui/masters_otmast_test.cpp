@@ -1,0 +1,265 @@
+#include "ui/masters_env.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace nimbral;
+
+namespace {
+const QString kFormat = QStringLiteral(" PAN is not in Proper Format XXXXX1111X");
+
+struct Screen {
+    test::MastersEnv env;
+    QWidget* w = nullptr;
+
+    explicit Screen(const QString& code = QStringLiteral("E"),
+                    const QString& desc = QStringLiteral("Scrap")) {
+        env.session.xsec = code;
+        env.session.xsecd = desc;
+    }
+    bool open() {
+        if (!env.ctx.open(QStringLiteral("MASTER"))) return false;
+        w = env.top();
+        return true;
+    }
+    template <class T = QWidget> T* get(const char* name) {
+        return w->findChild<T*>(QString::fromLatin1(name));
+    }
+    QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
+    void type(const char* name, const QString& text) { box(name)->setText(text); }
+    void master(const QString& code, const QString& section, const QString& name) {
+        env.company().append(
+            QStringLiteral("ot_mast"),
+            {{"year", env.session.xyear}, {"ocode", code}, {"section", section}, {"name", name}});
+    }
+    QList<store::Row> masters() { return env.company().select(QStringLiteral("ot_mast")); }
+};
+} // namespace
+
+class MastersOtmastTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheDefaultsOfTheCode() {
+        Screen s;
+        QVERIFY(s.open());
+        QCOMPARE(s.get<QComboBox>("state")->currentIndex(), 8);
+        QCOMPARE(s.get<QComboBox>("status")->currentText(), QStringLiteral("Corporate"));
+        QCOMPARE(s.get<QComboBox>("s_status")->count(), 2);
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("1.000"));
+        QVERIFY(!s.box("trate")->isEnabled());
+        QVERIFY(!s.box("lrate")->isEnabled());
+        QVERIFY(!s.get("modify")->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), s.get("ocode"));
+    }
+
+    void saveCollectsTheFailedChecksAndFocusesTheFirst() {
+        Screen s;
+        QVERIFY(s.open());
+        s.type("panno", QStringLiteral("PANAPPLIED"));
+        // A click gives the button the focus first; the checks still run once.
+        QTest::mouseClick(s.get("save"), Qt::LeftButton);
+        QCOMPARE(
+            s.env.messages.texts(),
+            (QStringList{
+                kFormat,
+                QStringLiteral("=> Code can't be Blank \r\n=> Name can't be Blank\r\n"
+                               "=> Enter proper PAN Number"),
+                QStringLiteral("Please note this deductee having no PAN rate of TDS will be 5%")}));
+        QCOMPARE(s.env.messages.shown[1].kind, ui::MessageKind::Warning);
+        QTRY_COMPARE(QApplication::focusWidget(), s.get("ocode"));
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("5.000"));
+        QVERIFY(s.masters().isEmpty());
+    }
+
+    void reachingSaveByKeyboardRunsTheChecks() {
+        Screen s;
+        QVERIFY(s.open());
+        s.type("ocode", QStringLiteral("K1"));
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        s.get("save")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(s.env.messages.texts(), QStringList{QStringLiteral("=> Name can't be Blank")});
+        QTRY_COMPARE(QApplication::focusWidget(), s.get("name"));
+    }
+
+    void codeOfAnotherCollectionCodeIsRefusedButALeadingPartIsTaken() {
+        Screen s;
+        s.master(QStringLiteral("ABC"), QStringLiteral("L"), QStringLiteral("Lal Motors"));
+        QVERIFY(s.open());
+        s.type("ocode", QStringLiteral("ABC"));
+        s.type("name", QStringLiteral("ravi traders"));
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        s.get<QPushButton>("save")->click();
+        QCOMPARE(s.env.messages.texts(),
+                 QStringList{QStringLiteral("=> This Code already entered in Category L")});
+        QVERIFY(s.box("ocode")->text().isEmpty());
+
+        s.env.messages.clear();
+        s.type("ocode", QStringLiteral("AB"));
+        s.get<QPushButton>("save")->click();
+        QVERIFY(s.env.messages.texts().isEmpty());
+        const auto rows = s.masters();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].text("ocode"), QStringLiteral("AB"));
+        QCOMPARE(rows[1].text("name"), QStringLiteral("Ravi Traders"));
+        QCOMPARE(rows[1].text("section"), QStringLiteral("E"));
+        QCOMPARE(rows[1].text("statecode"), QStringLiteral("09"));
+        QCOMPARE(rows[1].number("total_rat"), 1000);
+        // Cleared for the next master, the list showing the new one.
+        QVERIFY(s.box("name")->text().isEmpty());
+        auto* list = s.get<QTableWidget>("masters");
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("AB"));
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+    }
+
+    void emptyPanOffersThePlaceholdersAndSavesAtTheNoPanRate() {
+        Screen s(QStringLiteral("R"), QStringLiteral("Sale of Goods"));
+        s.env.session.xyear = QStringLiteral("2025-26");
+        QVERIFY(s.open());
+        s.type("ocode", QStringLiteral("N1"));
+        s.type("name", QStringLiteral("nirmal steels"));
+        s.get("panno")->setFocus();
+        QTest::keyClick(s.get("panno"), Qt::Key_Tab);
+        auto* placeholders = s.get<QComboBox>("panlist");
+        QTRY_COMPARE(QApplication::focusWidget(), placeholders);
+        QCOMPARE(placeholders->currentText(), QStringLiteral("PANNOTAVBL"));
+        QTest::keyClick(placeholders, Qt::Key_Tab);
+        QTRY_VERIFY(placeholders->isHidden());
+        QCOMPARE(s.box("panno")->text(), QStringLiteral("PANNOTAVBL"));
+        QCOMPARE(s.get<QComboBox>("status")->currentText(), QStringLiteral("Othes"));
+
+        // Reached by the keyboard the rule is told once, and pressing Save stores.
+        s.get("save")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.get("save"), Qt::Key_Space);
+        QCOMPARE(s.env.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "Please note this deductee having no PAN rate of TDS will be 1%")});
+        const auto rows = s.masters();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].number("trate"), 1000);
+        QCOMPARE(rows[0].number("status"), 10);
+        QCOMPARE(rows[0].text("remark"), QStringLiteral("N.R."));
+    }
+
+    void panFormatIsCheckedOnLeavingAndSetsTheStatus() {
+        Screen s;
+        QVERIFY(s.open());
+        auto* pan = s.box("panno");
+        pan->setFocus();
+        QTest::keyClicks(pan, QStringLiteral("abcd11234f"));
+        QTRY_COMPARE(QApplication::focusWidget(), pan);
+        QCOMPARE(s.env.messages.texts(), QStringList{kFormat});
+        pan->setText(QStringLiteral("ABCPE1234F"));
+        QTest::keyClick(pan, Qt::Key_Tab);
+        QTRY_COMPARE(s.get<QComboBox>("status")->currentText(), QStringLiteral("Individual"));
+    }
+
+    void lowerRateNeedsTheCertificateAndStoresTheLowRateAsTotal() {
+        Screen s;
+        QVERIFY(s.open());
+        s.type("ocode", QStringLiteral("L1"));
+        s.type("name", QStringLiteral("Low Party"));
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        auto* choice = s.get<QComboBox>("tds_r_at");
+        choice->setCurrentIndex(1);
+        s.get("tds_r_at")->setFocus();
+        s.get("ocode")->setFocus(Qt::TabFocusReason);
+        QVERIFY(s.box("lrate")->isEnabled());
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("0.000"));
+        QCOMPARE(s.box("cert_no")->maxLength(), 10);
+        s.type("lrate", QStringLiteral("0.5"));
+        s.type("cert_no", QStringLiteral("123456789"));
+        s.get<QPushButton>("save")->click();
+        QCOMPARE(s.env.messages.texts(),
+                 QStringList{QStringLiteral("=> Enter proper Certificate Number issued by A.O.")});
+        QTRY_COMPARE(QApplication::focusWidget(), s.get("cert_no"));
+        s.type("cert_no", QStringLiteral("1234567890"));
+        s.get<QPushButton>("save")->click();
+        const auto rows = s.masters();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].number("tds_r_at"), 2);
+        QCOMPARE(rows[0].number("total_rat"), 500);
+        QCOMPARE(rows[0].text("cert_no"), QStringLiteral("1234567890"));
+    }
+
+    void pickedMasterLoadsAndModifyKeepsTheCode() {
+        Screen s;
+        QVERIFY(s.open());
+        s.type("ocode", QStringLiteral("M1"));
+        s.type("name", QStringLiteral("Mehta"));
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        s.get<QComboBox>("state")->setCurrentIndex(35);
+        s.get<QPushButton>("save")->click();
+        QCOMPARE(s.masters()[0].text("statecode"), QStringLiteral("99"));
+        s.get<QComboBox>("state")->setCurrentIndex(0);
+
+        auto* list = s.get<QTableWidget>("masters");
+        emit list->cellClicked(0, 0);
+        QCOMPARE(s.box("name")->text(), QStringLiteral("Mehta"));
+        QCOMPARE(s.get<QComboBox>("state")->currentIndex(), 35);
+        QVERIFY(!s.get("save")->isEnabled());
+        QVERIFY(!s.get("modify")->isEnabled());
+
+        emit list->activated(list->model()->index(0, 0));
+        QVERIFY(s.get("modify")->isEnabled());
+        QVERIFY(!list->isEnabled());
+        QVERIFY(!s.get("ocode")->isEnabled());
+        s.type("name", QStringLiteral("mehta and sons"));
+        s.get<QPushButton>("modify")->click();
+        QVERIFY(s.env.messages.texts().isEmpty());
+        const auto rows = s.masters();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].text("name"), QStringLiteral("Mehta And Sons"));
+        QCOMPARE(rows[0].text("ocode"), QStringLiteral("M1"));
+        QVERIFY(list->isEnabled());
+        QVERIFY(s.get("save")->isEnabled());
+    }
+
+    void deleteIsRefusedWithEntriesAndOtherwiseTakesEveryMasterOfTheCode() {
+        for (const bool withEntry : {true, false}) {
+            Screen s;
+            s.master(QStringLiteral("D1"), QStringLiteral("E"), QStringLiteral("Dutta"));
+            s.master(QStringLiteral("D1"), QStringLiteral("L"), QStringLiteral("Dutta Motors"));
+            if (withEntry)
+                s.env.company().append(
+                    QStringLiteral("payment"),
+                    {{"year", s.env.session.xyear}, {"ocode", "D1"}, {"section", "E"}});
+            QVERIFY(s.open());
+            auto* list = s.get<QTableWidget>("masters");
+            emit list->activated(list->model()->index(0, 0));
+            s.get<QPushButton>("delete")->click();
+            QCOMPARE(s.env.messages.texts(),
+                     QStringList{withEntry ? QStringLiteral("Entry exist, Cannot Delete !")
+                                           : QStringLiteral("Entry Deleted !")});
+            QCOMPARE(s.env.messages.shown[0].kind,
+                     withEntry ? ui::MessageKind::Stop : ui::MessageKind::Information);
+            QCOMPARE(s.masters().size(), withEntry ? 2 : 0);
+            QTRY_VERIFY(!s.env.top());
+        }
+    }
+
+    void anotherCategoryChangesTheCodeAndItsRates() {
+        Screen s;
+        QVERIFY(s.open());
+        s.type("ocode", QStringLiteral("X1"));
+        QTest::keyClick(s.get("ocode"), Qt::Key_F1);
+        auto* grid = s.get<QTableWidget>("sections");
+        QVERIFY(grid->isVisible());
+        int row = 0;
+        while (grid->item(row, 0)->text() != u"O")
+            ++row;
+        emit grid->cellClicked(row, 0);
+        QVERIFY(grid->isHidden());
+        QCOMPARE(s.env.session.xsec, QStringLiteral("O"));
+        QCOMPARE(s.w->windowTitle(),
+                 QStringLiteral("Master Maintenance - LRS Tour Packages - Code (O)"));
+        QCOMPARE(s.get<QComboBox>("s_status")->count(), 4);
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("5.000"));
+        QVERIFY(s.box("ocode")->text().isEmpty());
+    }
+};
+
+QTEST_MAIN(MastersOtmastTest)
+#include "masters_otmast_test.moc"

@@ -1,0 +1,81 @@
+#include "ui/masters_env.h"
+
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace nimbral;
+
+namespace {
+void master(test::MastersEnv& env, const QString& year, const QString& code, const QString& section,
+            const QString& name) {
+    env.company().append(
+        QStringLiteral("ot_mast"),
+        {{"year", year}, {"ocode", code}, {"section", section}, {"name", name}, {"tds_r_at", 3}});
+}
+} // namespace
+
+class MastersToolsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void bulkDeleteNeedsAMarkAndReportsMastersWithCollections() {
+        test::MastersEnv env;
+        master(env, "2026-27", "K1", "E", "Kiran");
+        master(env, "2026-27", "A1", "L", "Arun");
+        env.company().append(
+            QStringLiteral("payment"),
+            {{"year", "2026-27"}, {"ocode", "K1"}, {"section", "E"}, {"amount", 100}});
+        QVERIFY(env.ctx.open(QStringLiteral("bdoth")));
+        QWidget* w = env.top();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Bulk Delete Other Master"));
+        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("grid"));
+        auto* del = w->findChild<QPushButton*>(QStringLiteral("delete"));
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("K1"));
+
+        del->click();
+        QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Nothing has been selected")});
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+
+        env.messages.clear();
+        emit grid->cellClicked(0, 0);
+        emit grid->cellClicked(1, 0);
+        emit grid->cellClicked(1, 0);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QTest::keyClick(grid, Qt::Key_X);
+        QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("X"));
+        del->click();
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "Entry exist for Code K1 Name Kiran\r\nUnder Section E\r\nUnable to Delete")});
+        QCOMPARE(env.company().count(QStringLiteral("ot_mast")), 1);
+        QTRY_VERIFY(!env.top());
+    }
+
+    void transferNeedsAMarkAndCopiesLastYearsMasters() {
+        test::MastersEnv env;
+        master(env, "2025-26", "T1", "E", "TARUN");
+        master(env, "2025-26", "T2", "E", "Tina");
+        QVERIFY(env.ctx.open(QStringLiteral("ytrans")));
+        QWidget* w = env.top();
+        QCOMPARE(w->windowTitle(), QStringLiteral(" Master Transfer from Last Year"));
+        auto* transfer = w->findChild<QPushButton*>(QStringLiteral("transfer"));
+        transfer->setFocus(Qt::TabFocusReason);
+        QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Nothing has been Selected !")});
+        QCOMPARE(env.messages.shown[0].kind, ui::MessageKind::Question);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     w->findChild<QWidget*>(QStringLiteral("selectall")));
+
+        env.messages.clear();
+        w->findChild<QPushButton*>(QStringLiteral("selectall"))->click();
+        emit w->findChild<QTableWidget*>(QStringLiteral("grid"))->cellClicked(1, 0);
+        transfer->click();
+        QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Data Transfered")});
+        const auto rows = env.company().select(QStringLiteral("ot_mast"),
+                                               store::Where::equals({{"year", "2026-27"}}));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].text("name"), QStringLiteral("Tarun"));
+        QTRY_VERIFY(!env.top());
+    }
+};
+
+QTEST_MAIN(MastersToolsTest)
+#include "masters_tools_test.moc"
