@@ -1,24 +1,60 @@
+// nimbral: the desktop program. Its working folder is the folder it is started in.
+#include "core/base/clock.h"
+#include "core/base/settings.h"
+#include "core/platform/host.h"
 #include "core/store/global_db.h"
+#include "ui/common/app_context.h"
 #include "ui/common/messages.h"
+#include "ui/company/company_screens.h"
+#include "ui/company/user_screens.h"
+#include "ui/masters/master_screens.h"
+#include "ui/shell/desktop_opener.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/shell_screens.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 
 int main(int argc, char** argv) {
+    using namespace nimbral;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NIMBRAL"));
-    nimbral::ui::BoxMessages messages;
-    // The working folder is the folder the program is started in.
-    const nimbral::store::WorkFolder work(QDir::currentPath());
-    std::unique_ptr<nimbral::store::Database> global;
+    QApplication::setOrganizationName(QStringLiteral("Nimbral"));
+
+    QSettings stored;
+    const AppSettings settings = AppSettings::load(stored);
+    ui::BoxMessages messages;
+    const SystemClock clock;
+    platform::ProcessLauncher launcher;
+    ui::DesktopOpener opener;
+    platform::HostDrives drives(settings.backupFolders);
+    platform::FileKeyStore keys;
+
+    const store::WorkFolder work(QDir::currentPath());
+    std::unique_ptr<store::Database> global;
     try {
-        global = nimbral::store::openGlobalDatabase(work);
-    } catch (const nimbral::store::StoreError& e) {
+        global = store::openGlobalDatabase(work);
+    } catch (const store::StoreError& e) {
         messages.stop(e.message());
         return 1;
     }
-    nimbral::ui::MainWindow w;
-    w.showMaximized();
-    return app.exec();
+
+    ui::ScreenRegistry screens;
+    ui::registerShellScreens(screens);
+    ui::registerUserScreens(screens);
+    ui::registerCompanyScreens(screens);
+    ui::registerMasterScreens(screens);
+
+    Session session;
+    ui::AppContext ctx{
+        work,     session, *global, clock, messages, {&launcher, &opener, &drives, &keys},
+        settings, nullptr, {},      {},    &screens};
+
+    ui::MainWindow window(ctx);
+    window.showMaximized();
+    if (!window.start()) return 1;
+    const int code = app.exec();
+    ctx.company.reset();
+    return code;
 }

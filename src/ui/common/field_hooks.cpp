@@ -61,13 +61,17 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
     if (!w) return false;
     switch (ev->type()) {
     case QEvent::FocusIn:
+        // Coming back from a message box or another window is not entering the control.
+        if (static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) break;
         if (auto it = enter_.find(w); it != enter_.end() && !inLeave_) it.value()();
         break;
     case QEvent::FocusOut: {
         auto it = leave_.find(w);
         if (it == leave_.end() || inLeave_) break;
-        // A popup of the control itself (a combo's list) is not leaving it.
-        if (static_cast<QFocusEvent*>(ev)->reason() == Qt::PopupFocusReason) break;
+        // A popup of the control itself (a combo's list) or a message box taking the
+        // window's focus is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(ev)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
         inLeave_ = true;
         const bool ok = it.value()();
         inLeave_ = false;

@@ -1,14 +1,301 @@
 #include "ui/shell/main_window.h"
 
+#include "core/company/startup.h"
+#include "core/housekeeping/backup.h"
+#include "core/store/global_db.h"
+#include "core/store/upgrade.h"
+#include "ui/common/app_context.h"
+#include "ui/shell/about_screen.h"
+#include "ui/shell/disclaimer_screen.h"
+#include "ui/shell/main_menu.h"
+#include "ui/shell/tool_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QShortcut>
+
+static void initAssets() {
+    Q_INIT_RESOURCE(assets);
+}
 
 namespace nimbral::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("NIMBRAL - Software on Tax Collected At Source"));
-    auto* mdi = new QMdiArea(this);
-    mdi->setObjectName(QStringLiteral("mdi"));
-    setCentralWidget(mdi);
+namespace {
+
+const QString kProduct = QStringLiteral("NIMBRAL - Software on Tax Collected At Source");
+
+// The MDI area painted with the background picture, scaled to cover it.
+class BackgroundArea final : public QMdiArea {
+public:
+    explicit BackgroundArea(QWidget* parent)
+        : QMdiArea(parent), picture_(QStringLiteral(":/assets/background.png")) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (picture_.isNull()) {
+            QMdiArea::paintEvent(e);
+            return;
+        }
+        const QSize area = viewport()->size();
+        if (scaled_.isNull() || scaledFor_ != area) {
+            scaled_ =
+                picture_.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            scaledFor_ = area;
+        }
+        QPainter p(viewport());
+        p.drawPixmap(
+            QPoint((area.width() - scaled_.width()) / 2, (area.height() - scaled_.height()) / 2),
+            scaled_);
+    }
+
+private:
+    QPixmap picture_;
+    QPixmap scaled_;
+    QSize scaledFor_;
+};
+
+// No backup place known: the backup says so.
+class NoDrives final : public platform::Drives {
+public:
+    QStringList backupRoots() const override { return {}; }
+};
+
+QString readText(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+    const QByteArray bytes = f.readAll();
+    const QString utf8 = QString::fromUtf8(bytes);
+    // Files written by older editors are in a single-byte code page.
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(bytes) : utf8;
+}
+
+} // namespace
+
+QString mainCaption(const Session& s, bool afterCompanyForm) {
+    if (s.companyOpen())
+        return s.xcname.trimmed() + QStringLiteral(" - (") + s.xccode + QStringLiteral(") | ") +
+               s.xtanno + QStringLiteral(" | ") + s.xyear + QStringLiteral(" |   ") + kProduct +
+               QStringLiteral("  | Version ") + s.ver;
+    if (afterCompanyForm)
+        return QStringLiteral(" | ") + s.xyear + QStringLiteral(" |   ") + kProduct;
+    return kProduct;
+}
+
+MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx), quit_([](int code) { QCoreApplication::exit(code); }) {
+    initAssets();
+    setObjectName(QStringLiteral("mainwindow"));
+    setWindowTitle(mainCaption(ctx_.session, false));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/doc.png")));
+    mdi_ = new BackgroundArea(this);
+    mdi_->setObjectName(QStringLiteral("mdi"));
+    setCentralWidget(mdi_);
+    // Ctrl+A hides and shows this bar, so it must be ours on every platform.
+    menuBar()->setNativeMenuBar(false);
+    ctx_.showScreen = [this](QWidget* w) { showScreen(w); };
+    ctx_.sessionChanged = [this] { sessionChanged(); };
+    watchCompanyForm();
+    tool_ = new ToolWindow(
+        ctx_, [this] { startSupport(); }, this);
+}
+
+MainWindow::~MainWindow() {
+    ctx_.showScreen = nullptr;
+    ctx_.sessionChanged = nullptr;
+}
+
+void MainWindow::showScreen(QWidget* screen) {
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = mdi_->addSubWindow(screen);
+    // A screen that closes itself takes its frame with it.
+    connect(
+        screen, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+    sub->show();
+}
+
+void MainWindow::sessionChanged() {
+    if (ctx_.session.companyOpen()) afterCompanyForm_ = false;
+    setWindowTitle(mainCaption(ctx_.session, afterCompanyForm_));
+    if (menu_) menu_->refresh();
+}
+
+// The caption changes when the company form closes, whichever screen opened it.
+void MainWindow::watchCompanyForm() {
+    const QString form = QStringLiteral("ncomp");
+    if (!ctx_.screens || !ctx_.screens->has(form)) return;
+    auto inner = std::make_shared<ScreenRegistry>(*ctx_.screens);
+    ctx_.screens->add(form, [this, inner, form](AppContext& c) -> QWidget* {
+        QWidget* w = inner->create(form, c);
+        if (w)
+            connect(w, &QObject::destroyed, this, [this] {
+                afterCompanyForm_ = !ctx_.session.companyOpen();
+                sessionChanged();
+            });
+        return w;
+    });
+}
+
+bool MainWindow::start() {
+    failed_ = false;
+    try {
+        store::Tables global(ctx_.global);
+        ctx_.session = company::startSession(ctx_.work, global, ctx_.clock.today());
+        if (ctx_.platform.launcher) company::startInstallers(ctx_.work, *ctx_.platform.launcher);
+    } catch (const store::StoreError& e) {
+        fail(e);
+        return false;
+    }
+    afterCompanyForm_ = false;
+    setWindowTitle(mainCaption(ctx_.session, false));
+    if (aboutMs_ <= 0) {
+        startAfterAbout();
+    } else {
+        auto* about = new AboutScreen(ctx_, this);
+        about->showFor(aboutMs_, this, [this] { startAfterAbout(); });
+    }
+    return !failed_;
+}
+
+void MainWindow::startAfterAbout() {
+    mdi_->viewport()->update();
+    auto has = [this](const QString& name) { return ctx_.screens && ctx_.screens->has(name); };
+    try {
+        if (has(QStringLiteral("news"))) ctx_.open(QStringLiteral("news"));
+        delete menu_;
+        menu_ = new MainMenu(ctx_, menuBar(),
+                             {[this] { showAbout(); }, [this] { showDisclaimer(); },
+                              [this] { exitProgram(); }, [this] { startSupport(); }});
+        store::Tables global(ctx_.global);
+        if (company::packCompanyRegister(global) && has(QStringLiteral("upgrade")))
+            ctx_.open(QStringLiteral("upgrade"));
+        store::ensureTtrate(global);
+        store::upgradeCompanyLayout(global);
+        tool_->placeBy(this);
+        tool_->show();
+        activateWindow(); // the keyboard stays with the main window's screens
+        if (company::firstScreen(global) == company::FirstScreen::Login) {
+            ctx_.open(QStringLiteral("user"));
+        } else {
+            ctx_.messages.info(company::kNewUserMessage, QStringLiteral("NIMBRAL"), this);
+            ctx_.open(QStringLiteral("userm"));
+        }
+        installHotKeys();
+    } catch (const store::StoreError& e) {
+        fail(e);
+        return;
+    }
+    emit started();
+}
+
+void MainWindow::installHotKeys() {
+    if (findChild<QShortcut*>(QStringLiteral("ctrlQ"))) return;
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setObjectName(QStringLiteral("ctrlQ"));
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, [this] { quit_(0); });
+    // Ctrl+A: the host's own (empty) menu bar in place of ours, and back.
+    auto* bar = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_A), this);
+    bar->setObjectName(QStringLiteral("ctrlA"));
+    bar->setContext(Qt::ApplicationShortcut);
+    connect(bar, &QShortcut::activated, this,
+            [this] { menuBar()->setVisible(!menuBar()->isVisible()); });
+}
+
+void MainWindow::fail(const store::StoreError& e) {
+    failed_ = true;
+    ctx_.messages.stop(e.message(), QStringLiteral("NIMBRAL"), this);
+    quit_(1);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // The close box is Exit: the program ends through the backup question.
+    e->ignore();
+    exitProgram();
+}
+
+void MainWindow::exitProgram() {
+    if (exiting_) return;
+    exiting_ = true;
+    try {
+        store::Tables global(ctx_.global);
+        if (company::backupOffered(ctx_.work) &&
+            ctx_.messages.ask(company::exitQuestion(company::lastBackupDate(global)),
+                              company::kExitTitle, this))
+            runBackup();
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(e.message(), QStringLiteral("NIMBRAL"), this);
+    }
+    quit_(0);
+    exiting_ = false;
+}
+
+void MainWindow::runBackup() {
+    ctx_.messages.info(
+        QStringLiteral("Backup in Progress \nSoftware will run in Minimise Mode, Before Closing"),
+        QStringLiteral("NIMBRAL"), this);
+    showMinimized();
+    // The open company's tables are closed; the backup copies them through its own connection.
+    ctx_.company.reset();
+    QProgressDialog progress(QStringLiteral("Backup in Progress"), QString(), 0, 100);
+    progress.setObjectName(QStringLiteral("backupProgress"));
+    progress.setWindowTitle(QStringLiteral("NIMBRAL"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    const NoDrives none;
+    const platform::Drives& drives =
+        ctx_.platform.drives ? *ctx_.platform.drives : static_cast<const platform::Drives&>(none);
+    const auto result =
+        housekeeping::ncback(ctx_.work, ctx_.global, ctx_.session.xyear, drives, ctx_.clock.today(),
+                             [&](const housekeeping::BackupProgress& p) {
+                                 progress.setLabelText(p.step);
+                                 progress.setValue(p.percent);
+                             });
+    progress.close();
+    if (!result.ok) {
+        showNormal();
+        ctx_.messages.stop(result.message, QStringLiteral("NIMBRAL"), this);
+    }
+}
+
+void MainWindow::showAbout() {
+    auto* about = new AboutScreen(ctx_, this);
+    about->showFor(4000, this);
+}
+
+void MainWindow::showDisclaimer() {
+    const auto path = company::findWorkFile(ctx_.work, QStringLiteral("disclaim.txt"));
+    if (!path) {
+        ctx_.messages.warning(QStringLiteral("disclaim.txt is not in the working folder ") +
+                                  QDir::toNativeSeparators(ctx_.work.root()),
+                              QStringLiteral("NIMBRAL"), this);
+        return;
+    }
+    showScreen(new DisclaimerScreen(readText(*path)));
+}
+
+void MainWindow::startSupport() {
+    const QString tool = QStringLiteral("SUPPORT/anydesk.exe");
+    const auto program = platform::findSuppliedProgram(ctx_.work.root(), tool);
+    if (!program) {
+        ctx_.messages.warning(
+            QStringLiteral("The remote-support tool %1 is not in the working folder %2")
+                .arg(QDir::toNativeSeparators(tool), QDir::toNativeSeparators(ctx_.work.root())),
+            QStringLiteral("NIMBRAL"), this);
+        return;
+    }
+    if (!ctx_.platform.launcher ||
+        !ctx_.platform.launcher->start(*program, {}, ctx_.work.supportDir()))
+        ctx_.messages.warning(QStringLiteral("The remote-support tool %1 could not be started")
+                                  .arg(QDir::toNativeSeparators(*program)),
+                              QStringLiteral("NIMBRAL"), this);
 }
 
 } // namespace nimbral::ui

@@ -1,0 +1,311 @@
+#include "core/housekeeping/backup.h"
+
+#include "core/store/table.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <filesystem>
+#include <zip.h>
+
+namespace nimbral::housekeeping {
+
+namespace {
+
+struct Entry {
+    QString name;   // inside the archive, '/'-separated, relative
+    QString source; // file to read; empty for a folder
+};
+
+// libzip takes UTF-8 names on Windows and the local encoding elsewhere.
+QByteArray fsName(const QString& path) {
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+Qt::CaseSensitivity pathCase() {
+#ifdef Q_OS_WIN
+    return Qt::CaseInsensitive;
+#else
+    return Qt::CaseSensitive;
+#endif
+}
+
+// The real path of a folder when it exists, so links cannot hide that two are one.
+QString realPath(const QString& path) {
+    const QFileInfo fi(path);
+    const QString canonical = fi.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? fi.absoluteFilePath() : canonical);
+}
+
+bool isInside(const QString& path, const QString& folder) {
+    return path.compare(folder, pathCase()) == 0 || path.startsWith(folder + u'/', pathCase());
+}
+
+QString zipErrorText(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+bool safeEntryName(const QString& name) {
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(u':'))
+        return false;
+    for (const QString& part : name.split(u'/', Qt::SkipEmptyParts))
+        if (part == u".." || part == u".") return false;
+    return true;
+}
+
+// A company code that can only ever name a folder directly under the working folder.
+bool plainCode(const QString& code) {
+    static const QRegularExpression re(QStringLiteral("^[A-Z0-9]+$"));
+    return re.match(code).hasMatch();
+}
+
+bool isLiveDatabaseFile(const QString& relative) {
+    return relative == u"company.db" || relative == u"company.db-wal" ||
+           relative == u"company.db-shm" || relative == u"company.db-journal";
+}
+
+QStringList companiesOf(store::Database& global, const QString& year) {
+    store::Tables tables(global);
+    QStringList codes;
+    for (const store::Row& r : tables.select(
+             QStringLiteral("company"), store::Where::equals({{QStringLiteral("year"), year}}))) {
+        const QString code = r.text(QStringLiteral("ccode")).trimmed().toUpper();
+        if (plainCode(code) && !codes.contains(code)) codes << code;
+    }
+    return codes;
+}
+
+// The company folder as archive entries: the staged database copy in place of the live
+// one, and every other file and folder as it is. Links are not followed.
+QList<Entry> companyEntries(const store::WorkFolder& work, const QString& code,
+                            const QString& stagedDb) {
+    QList<Entry> out{{code, {}}};
+    if (!stagedDb.isEmpty()) out.append({code + QStringLiteral("/company.db"), stagedDb});
+    const QDir dir(work.companyDir(code));
+    QList<Entry> rest;
+    QDirIterator it(dir.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink()) continue;
+        const QString rel = dir.relativeFilePath(path);
+        if (isLiveDatabaseFile(rel)) continue;
+        if (fi.isDir())
+            rest.append({code + u'/' + rel, {}});
+        else if (fi.isFile())
+            rest.append({code + u'/' + rel, path});
+    }
+    std::sort(rest.begin(), rest.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    out += rest;
+    return out;
+}
+
+struct ZipProgress {
+    const BackupProgressFn* fn;
+};
+
+void onZipProgress(zip_t*, double done, void* state) {
+    const auto* p = static_cast<ZipProgress*>(state);
+    if (*p->fn) (*p->fn)({QStringLiteral("Writing the archive"), 10 + int(done * 75)});
+}
+
+// Writes the entries into a new archive at path; empty when done, else the fault.
+QString writeArchive(const QString& path, const QList<Entry>& entries,
+                     const BackupProgressFn& progress) {
+    int code = 0;
+    zip_t* za = zip_open(fsName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!za)
+        return QStringLiteral("%1 cannot be written: %2")
+            .arg(QDir::toNativeSeparators(path), zipErrorText(code));
+    auto abandon = [&](const QString& why) {
+        zip_discard(za);
+        QFile::remove(path);
+        return why;
+    };
+    for (const Entry& e : entries) {
+        const QByteArray name = e.name.toUtf8();
+        if (e.source.isEmpty()) {
+            if (zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8) < 0)
+                return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+            continue;
+        }
+        zip_source_t* src = zip_source_file(za, fsName(e.source).constData(), 0, -1);
+        if (!src)
+            return abandon(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(e.source),
+                                                        QString::fromLocal8Bit(zip_strerror(za))));
+        if (zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(src);
+            return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+        }
+    }
+    ZipProgress state{&progress};
+    zip_register_progress_callback_with_state(za, 0.01, onZipProgress, nullptr, &state);
+    if (zip_close(za) < 0) return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+    return {};
+}
+
+void stampBackupDate(store::Database& global, QDate today) {
+    store::Tables tables(global);
+    const QString t = QStringLiteral("backdt");
+    store::Transaction tx(global);
+    if (const auto row = tables.first(t))
+        tables.update(t, row->recno(), {{QStringLiteral("date"), today}});
+    else
+        tables.append(t, {{QStringLiteral("date"), today}});
+    tx.commit();
+}
+
+} // namespace
+
+std::optional<QString> backupFolder(const store::WorkFolder& work, const platform::Drives& drives) {
+    const QString workPath = realPath(work.root());
+    for (const QString& root : drives.backupRoots()) {
+        const QString folder = realPath(root) + u'/' + kBackupFolder;
+        if (isInside(folder, workPath)) continue;
+        return folder;
+    }
+    return std::nullopt;
+}
+
+QString archiveName(QDate day) {
+    return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
+}
+
+BackupResult ncback(const store::WorkFolder& work, store::Database& global, const QString& year,
+                    const platform::Drives& drives, QDate today, const BackupProgressFn& progress) {
+    auto report = [&](const QString& step, int percent) {
+        if (progress) progress({step, percent});
+    };
+    auto failed = [](const QString& why) {
+        return BackupResult{false, {}, QStringLiteral("Backup not taken : ") + why};
+    };
+    const auto folder = backupFolder(work, drives);
+    if (!folder)
+        return failed(
+            QStringLiteral("no place for it was found outside the working folder "
+                           "(a fixed disk D: to G:, or a backup folder of the settings)"));
+    if (!QDir().mkpath(*folder))
+        return failed(
+            QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(*folder)));
+    QTemporaryDir stage;
+    if (!stage.isValid()) return failed(QStringLiteral("no temporary folder for the copies"));
+
+    QList<Entry> entries;
+    try {
+        report(QStringLiteral("Copying the company register"), 0);
+        const QString globalCopy = stage.filePath(QStringLiteral("nimbral.db"));
+        global.copyTo(globalCopy);
+        entries.append({QStringLiteral("nimbral.db"), globalCopy});
+        for (const QString& code : companiesOf(global, year)) {
+            if (!QFileInfo(work.companyDir(code)).isDir()) continue; // nothing kept for it
+            report(QStringLiteral("Copying company ") + code, 5);
+            QString staged;
+            if (QFileInfo::exists(work.companyDatabase(code))) {
+                QDir(stage.path()).mkpath(code);
+                staged = stage.filePath(code + QStringLiteral("/company.db"));
+                store::Database::open(work.companyDatabase(code))->copyTo(staged);
+            }
+            entries += companyEntries(work, code, staged);
+        }
+    } catch (const store::StoreError& e) {
+        return failed(e.message());
+    }
+    for (const Entry& e : entries)
+        if (!safeEntryName(e.name))
+            return failed(QStringLiteral("the name %1 cannot go into an archive").arg(e.name));
+
+    const QString target = QDir(*folder).filePath(archiveName(today));
+    const QString part = target + QStringLiteral(".part");
+    if (const QString why = writeArchive(part, entries, progress); !why.isEmpty())
+        return failed(why);
+
+    report(QStringLiteral("Checking the archive"), 85);
+    QStringList files;
+    for (const Entry& e : entries)
+        if (!e.source.isEmpty()) files << e.name;
+    if (const QString why = checkArchive(part, files); !why.isEmpty()) {
+        QFile::remove(part);
+        return failed(QStringLiteral("the archive does not read back: ") + why);
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), ec);
+    if (ec) {
+        QFile::remove(part);
+        return failed(
+            QStringLiteral("%1 cannot be replaced: %2")
+                .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
+    }
+    try {
+        stampBackupDate(global, today);
+    } catch (const store::StoreError& e) {
+        return failed(e.message());
+    }
+    report(QStringLiteral("Backup taken"), 100);
+    return {true, target, {}};
+}
+
+QString checkArchive(const QString& path, const QStringList& expectedFiles) {
+    int code = 0;
+    zip_t* za = zip_open(fsName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!za) return QStringLiteral("it cannot be opened: ") + zipErrorText(code);
+    QString problem;
+    QSet<QString> seen;
+    const zip_int64_t n = zip_get_num_entries(za, 0);
+    QByteArray buffer(1 << 16, '\0');
+    for (zip_int64_t i = 0; i < n && problem.isEmpty(); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(za, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            problem = QStringLiteral("entry %1 cannot be read").arg(i);
+            break;
+        }
+        const QString name = QString::fromUtf8(st.name);
+        if (!safeEntryName(name)) {
+            problem = QStringLiteral("the entry %1 points outside the archive").arg(name);
+            break;
+        }
+        if (name.endsWith(u'/')) continue;
+        zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
+        if (!f) {
+            problem = name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
+            break;
+        }
+        zip_uint64_t total = 0;
+        zip_int64_t got = 0;
+        while ((got = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+            total += zip_uint64_t(got);
+        if (got < 0)
+            problem = name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_file_strerror(f));
+        else if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
+            problem = name + QStringLiteral(": short read");
+        zip_fclose(f);
+        seen.insert(name);
+    }
+    zip_discard(za);
+    if (!problem.isEmpty()) return problem;
+    for (const QString& f : expectedFiles)
+        if (!seen.contains(f)) return QStringLiteral("%1 is missing").arg(f);
+    if (!expectedFiles.isEmpty() &&
+        seen.size() != QSet<QString>(expectedFiles.begin(), expectedFiles.end()).size())
+        return QStringLiteral("it holds files that were not written");
+    return {};
+}
+
+} // namespace nimbral::housekeeping

@@ -1,0 +1,319 @@
+#include "ui/company/user_screens.h"
+
+#include "ui/common/app_context.h"
+#include "ui/common/field_hooks.h"
+#include "ui/shell/screen_frame.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nimbral::ui {
+
+namespace {
+
+const QString kTitle = QStringLiteral("NIMBRAL");
+
+// Names and passwords: up to 10 letters or digits, typed in capitals.
+QLineEdit* box(const QString& name, bool masked) {
+    auto* b = new QLineEdit;
+    b->setObjectName(name);
+    b->setMaxLength(10);
+    b->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), b));
+    if (masked) b->setEchoMode(QLineEdit::Password);
+    return b;
+}
+
+QPushButton* button(const QString& name, const QString& text) {
+    auto* b = new QPushButton(text);
+    b->setObjectName(name);
+    b->setAutoDefault(true); // Enter presses the button that has the focus
+    return b;
+}
+
+} // namespace
+
+void registerUserScreens(ScreenRegistry& screens) {
+    screens.add(QStringLiteral("user"),
+                [](AppContext& ctx) -> QWidget* { return new LoginScreen(ctx); });
+    screens.add(QStringLiteral("userm"),
+                [](AppContext& ctx) -> QWidget* { return new UserScreen(ctx); });
+}
+
+// ---- user: the login ----
+
+LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), tables_(ctx.global),
+      users_(tables_, ctx.settings.legacyPasswordOffset) {
+    setObjectName(QStringLiteral("user"));
+    setWindowTitle(QStringLiteral("USER WINDOW"));
+    user_ = box(QStringLiteral("user"), false);
+    password_ = box(QStringLiteral("password"), true);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("USER NAME"), user_);
+    form->addRow(QStringLiteral("PASSWORD"), password_);
+    hooks_ = new FieldHooks(this);
+    for (QLineEdit* b : {user_, password_}) {
+        hooks_->upperCase(b);
+        hooks_->autoAdvance(b);
+    }
+    hooks_->onEnter(password_, [this] { enterPassword(); });
+    hooks_->onLeave(password_, [this] { return leavePassword(); });
+}
+
+void LoginScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    setTitleOnly(this);
+    user_->setFocus();
+}
+
+void LoginScreen::say(const QString& text) {
+    ctx_.messages.show({MessageKind::Plain, kTitle, text, false, 0}, this);
+}
+
+void LoginScreen::enterPassword() {
+    if (quiet_) return;
+    const QString name = user_->text().trimmed();
+    QString problem;
+    try {
+        if (name.isEmpty())
+            problem = QStringLiteral("Enter User Name");
+        else if (!users_.exists(name))
+            problem = QStringLiteral("Enter proper user");
+    } catch (const store::StoreError& e) {
+        problem = e.message();
+    }
+    if (problem.isEmpty()) return;
+    // Neither the message nor the way back to the name is leaving the password box.
+    quiet_ = true;
+    say(problem);
+    user_->setFocus();
+    quiet_ = false;
+}
+
+bool LoginScreen::leavePassword() {
+    if (quiet_ || loggedIn_) return true;
+    bool ok = false;
+    try {
+        ok = users_.login(user_->text(), password_->text(), ctx_.clock);
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(e.message(), kTitle, this);
+        return false;
+    }
+    if (!ok) {
+        say(QStringLiteral("Enter proper password or user"));
+        return false;
+    }
+    loggedIn_ = true;
+    password_->clear();
+    ctx_.session.xuser = user_->text().trimmed();
+    ctx_.changed();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return true;
+}
+
+void LoginScreen::closeEvent(QCloseEvent* e) {
+    if (!loggedIn_) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+    ctx_.open(QStringLiteral("yearselc"));
+}
+
+// ---- userm: the accounts ----
+
+UserScreen::UserScreen(AppContext& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), tables_(ctx.global),
+      users_(tables_, ctx.settings.legacyPasswordOffset) {
+    setObjectName(QStringLiteral("userm"));
+    setWindowTitle(QStringLiteral("USER WINDOW"));
+    user_ = box(QStringLiteral("user"), false);
+    password_ = box(QStringLiteral("password"), true);
+    repassword_ = box(QStringLiteral("repassword"), true);
+    list_ = new QListWidget;
+    list_->setObjectName(QStringLiteral("users"));
+    add_ = button(QStringLiteral("add"), QStringLiteral("ADD"));
+    modify_ = button(QStringLiteral("modify"), QStringLiteral("MODIFY"));
+    cancel_ = button(QStringLiteral("cancel"), QStringLiteral("CANCEL"));
+    modify_->setEnabled(false);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("USER NAME"), user_);
+    form->addRow(QStringLiteral("PASSWORD"), password_);
+    form->addRow(QStringLiteral("RE-PASSWORD"), repassword_);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add_, modify_, cancel_})
+        buttons->addWidget(b);
+    auto* left = new QVBoxLayout;
+    left->addLayout(form);
+    left->addLayout(buttons);
+    left->addStretch();
+    auto* row = new QHBoxLayout(this);
+    row->addLayout(left);
+    row->addWidget(list_);
+    setTabOrder(user_, password_);
+    setTabOrder(password_, repassword_);
+    setTabOrder(repassword_, add_);
+    setTabOrder(add_, modify_);
+    setTabOrder(modify_, cancel_);
+    setTabOrder(cancel_, list_);
+
+    hooks_ = new FieldHooks(this);
+    for (QLineEdit* b : {user_, password_, repassword_}) {
+        hooks_->upperCase(b);
+        hooks_->autoAdvance(b);
+    }
+    hooks_->onEnter(password_, [this] {
+        if (quiet_) return;
+        if (user_->text().trimmed().isEmpty()) say(QStringLiteral("Enter User Name"), user_);
+    });
+    hooks_->onEnter(repassword_, [this] {
+        if (quiet_) return;
+        if (password_->text().trimmed().isEmpty()) say(QStringLiteral("Enter PASSWORD"), password_);
+    });
+    hooks_->onEnter(add_, [this] {
+        if (quiet_) return;
+        try {
+            refusedOnEnter_ = users_.exists(user_->text());
+        } catch (const store::StoreError&) {
+            refusedOnEnter_ = false;
+        }
+        if (refusedOnEnter_) say(QStringLiteral("This User Exists"), user_);
+    });
+    connect(add_, &QPushButton::clicked, this, &UserScreen::add);
+    connect(modify_, &QPushButton::clicked, this, &UserScreen::modify);
+    connect(cancel_, &QPushButton::clicked, this, &UserScreen::cancel);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &UserScreen::pick);
+    refreshList();
+}
+
+void UserScreen::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    setCloseBox(this, closable_);
+    user_->setFocus();
+}
+
+void UserScreen::say(const QString& text, QWidget* focus) {
+    quiet_ = true;
+    ctx_.messages.show({MessageKind::Plain, kTitle, text, false, 0}, this);
+    if (focus) focus->setFocus();
+    quiet_ = false;
+}
+
+void UserScreen::refreshList() {
+    list_->clear();
+    try {
+        list_->addItems(users_.names());
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(e.message(), kTitle, this);
+    }
+}
+
+bool UserScreen::checkBoxes(bool forAdd) {
+    const QString name = user_->text().trimmed();
+    const bool saidOnEnter = std::exchange(refusedOnEnter_, false);
+    if (name.isEmpty()) {
+        say(QStringLiteral("Enter User Name"), user_);
+        return false;
+    }
+    const bool exists = users_.exists(name);
+    if (forAdd && exists) {
+        if (saidOnEnter)
+            user_->setFocus();
+        else
+            say(QStringLiteral("This User Exists"), user_);
+        return false;
+    }
+    if (!forAdd && !exists) {
+        say(QStringLiteral("Enter proper user"), user_);
+        return false;
+    }
+    if (password_->text().trimmed().isEmpty()) {
+        say(QStringLiteral("Enter PASSWORD"), password_);
+        return false;
+    }
+    // A mistyped first password would lock the only account out.
+    if (repassword_->text().trimmed() != password_->text().trimmed()) {
+        say(QStringLiteral("RE-PASSWORD is not the same as PASSWORD"), repassword_);
+        return false;
+    }
+    return true;
+}
+
+void UserScreen::add() {
+    try {
+        if (!checkBoxes(true)) return;
+        users_.add(user_->text(), password_->text());
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(e.message(), kTitle, this);
+        return;
+    }
+    refreshList();
+    for (QLineEdit* b : {user_, password_, repassword_})
+        b->clear();
+    done();
+    user_->setFocus();
+}
+
+void UserScreen::modify() {
+    try {
+        if (!checkBoxes(false)) return;
+        users_.changePassword(user_->text(), password_->text());
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(e.message(), kTitle, this);
+        return;
+    }
+    add_->setEnabled(true);
+    modify_->setEnabled(false);
+    for (QLineEdit* b : {user_, password_, repassword_})
+        b->clear();
+    done();
+    user_->setFocus();
+}
+
+void UserScreen::cancel() {
+    for (QLineEdit* b : {user_, password_, repassword_})
+        b->clear();
+    add_->setEnabled(true);
+    modify_->setEnabled(false);
+    done();
+    user_->setFocus();
+}
+
+void UserScreen::pick(QListWidgetItem* item) {
+    if (!item) return;
+    user_->setText(item->text());
+    password_->clear();
+    repassword_->clear();
+    add_->setEnabled(false);
+    modify_->setEnabled(true);
+    password_->setFocus();
+}
+
+void UserScreen::done() {
+    try {
+        closable_ = users_.any();
+    } catch (const store::StoreError&) {
+        closable_ = false;
+    }
+    setCloseBox(this, closable_);
+}
+
+void UserScreen::closeEvent(QCloseEvent* e) {
+    if (!closable_) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
+    ctx_.open(QStringLiteral("user"));
+}
+
+} // namespace nimbral::ui

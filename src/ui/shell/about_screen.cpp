@@ -1,0 +1,110 @@
+#include "ui/shell/about_screen.h"
+
+#include "core/base/financial_year.h"
+#include "core/base/money.h"
+#include "core/company/startup.h"
+#include "ui/common/app_context.h"
+
+#include <QDir>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QSysInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace nimbral::ui {
+
+namespace {
+QLabel* value(const QString& name, const QString& text) {
+    auto* l = new QLabel(text);
+    l->setObjectName(name);
+    return l;
+}
+
+QString systemUserName() {
+    for (const char* var : {"USERNAME", "USER", "LOGNAME"})
+        if (const QString u = qEnvironmentVariable(var); !u.isEmpty()) return u;
+    return {};
+}
+} // namespace
+
+AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("about"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+
+    store::Tables global(ctx.global);
+    QString release, releaseDate;
+    try {
+        if (const auto row = global.first(QStringLiteral("version")))
+            release = formatScaled(row->number(QStringLiteral("version")), 2);
+        releaseDate = dmy(company::releaseDate(global));
+    } catch (const store::StoreError&) {
+        // The About screen shows what it can; start-up reports a broken table itself.
+    }
+
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setPixmap(QPixmap(QStringLiteral(":/assets/index.png")));
+
+    auto* product = new QLabel(QStringLiteral("NIMBRAL"));
+    product->setObjectName(QStringLiteral("product"));
+    QFont big = product->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    product->setFont(big);
+
+    auto* text = new QVBoxLayout;
+    text->addWidget(product);
+    text->addWidget(new QLabel(QStringLiteral("(Software on Tax  Collected at Source)")));
+    text->addSpacing(8);
+    text->addWidget(value(QStringLiteral("makerName"), ctx.settings.makerName));
+    text->addWidget(value(QStringLiteral("makerAddress"), ctx.settings.makerAddress));
+    text->addWidget(value(QStringLiteral("supportContacts"), ctx.settings.supportContacts));
+    text->addSpacing(8);
+    auto* facts = new QFormLayout;
+    facts->addRow(QStringLiteral("ver "), value(QStringLiteral("version"), release));
+    facts->addRow(QStringLiteral("Release Date : "),
+                  value(QStringLiteral("releaseDate"), releaseDate));
+    facts->addRow(QStringLiteral("Software Path"),
+                  value(QStringLiteral("softwarePath"), QDir::toNativeSeparators(ctx.work.root())));
+    text->addLayout(facts);
+    text->addWidget(value(QStringLiteral("machineName"), QSysInfo::machineHostName()));
+    text->addWidget(value(QStringLiteral("userName"), systemUserName()));
+    text->addStretch();
+
+    // Without a title bar the screen draws its own edge.
+    auto* edge = new QFrame;
+    edge->setFrameShape(QFrame::Box);
+    edge->setLineWidth(2);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(edge);
+    auto* row = new QHBoxLayout(edge);
+    row->setContentsMargins(24, 24, 24, 24);
+    row->setSpacing(24);
+    row->addWidget(picture, 0, Qt::AlignTop);
+    row->addLayout(text);
+}
+
+void AboutScreen::showFor(int ms, QWidget* over, std::function<void()> done) {
+    done_ = std::move(done);
+    adjustSize();
+    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
+    move(area.center() - rect().center());
+    show();
+    raise();
+    QTimer::singleShot(ms, this, &QWidget::close);
+}
+
+void AboutScreen::closeEvent(QCloseEvent* e) {
+    QWidget::closeEvent(e);
+    if (auto done = std::exchange(done_, {})) done();
+}
+
+} // namespace nimbral::ui

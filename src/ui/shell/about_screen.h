@@ -1,0 +1,24 @@
+#pragma once
+// The About screen: centred, no title bar, shown for a few seconds and then closed.
+#include <QWidget>
+#include <functional>
+
+namespace nimbral::ui {
+
+struct AppContext;
+
+class AboutScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit AboutScreen(AppContext& ctx, QWidget* parent = nullptr);
+    // Shows itself centred over `over` for ms milliseconds, then closes and calls done.
+    void showFor(int ms, QWidget* over, std::function<void()> done = {});
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    std::function<void()> done_;
+};
+
+} // namespace nimbral::ui

@@ -1,0 +1,134 @@
+#include "core/housekeeping/backup.h"
+#include "core/platform/fakes.h"
+#include "core/store/company_tables.h"
+#include "core/store/global_db.h"
+
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace nimbral;
+
+namespace {
+const QDate kToday(2026, 7, 15);
+
+struct Data {
+    test::TempWorkFolder folder;
+    test::TempWorkFolder backupRoot;
+    store::WorkFolder work{folder.path()};
+    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
+    store::Tables tables{*db};
+    Data() {
+        for (const auto& [code, year] :
+             {std::pair{"AB001", "2026-27"}, std::pair{"CD002", "2026-27"},
+              std::pair{"EF003", "2025-26"}, std::pair{"AB001", "2025-26"}}) {
+            tables.append(QStringLiteral("company"),
+                          {{QStringLiteral("ccode"), QString::fromLatin1(code)},
+                           {QStringLiteral("year"), QString::fromLatin1(year)}});
+            store::createCompanyTables(work, QString::fromLatin1(code));
+        }
+        QFile ret(
+            QDir(work.return27eqDir(QStringLiteral("AB001"))).filePath(QStringLiteral("27EQ.txt")));
+        EXPECT_TRUE(ret.open(QIODevice::WriteOnly));
+        ret.write("FH^1\n");
+    }
+    QDate backdt() { return tables.first(QStringLiteral("backdt"))->date(QStringLiteral("date")); }
+};
+
+QStringList listing(const QString& archive) {
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+} // namespace
+
+TEST(ExitBackup, writesACheckedArchiveOfTheGlobalDatabaseAndTheYearsCompanies) {
+    Data d;
+    platform::FixedDrives drives({d.backupRoot.path()});
+    QList<int> percents;
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday,
+                             [&](const housekeeping::BackupProgress& p) { percents << p.percent; });
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(result.archive,
+              QDir(d.backupRoot.path()).filePath(QStringLiteral("BACKTCS/20260715.zip")));
+    EXPECT_EQ(percents.last(), 100);
+    EXPECT_EQ(d.backdt(), kToday);
+
+    QProcess test;
+    test.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), result.archive});
+    ASSERT_TRUE(test.waitForFinished());
+    EXPECT_EQ(test.exitCode(), 0) << test.readAllStandardOutput().constData();
+
+    const QStringList names = listing(result.archive);
+    for (const char* want : {"nimbral.db", "AB001/company.db", "AB001/RETURN/27EQ/",
+                             "AB001/RETURN/27EQ/27EQ.txt", "CD002/company.db"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(want))) << want;
+    for (const QString& n : names) {
+        EXPECT_FALSE(n.startsWith(QStringLiteral("EF003"))) << "another year's company";
+        EXPECT_FALSE(n.endsWith(QStringLiteral("-wal")) || n.endsWith(QStringLiteral("-shm")))
+            << n.toStdString();
+        EXPECT_FALSE(n.startsWith(u'/') || n.contains(QStringLiteral(".."))) << n.toStdString();
+    }
+    // The copies are whole databases, not the live files' first pages.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-q"), result.archive, QStringLiteral("nimbral.db"),
+                 QStringLiteral("-d"), d.backupRoot.file(QStringLiteral("out"))});
+    ASSERT_TRUE(unzip.waitForFinished());
+    auto copy = store::Database::open(d.backupRoot.file(QStringLiteral("out/nimbral.db")));
+    EXPECT_EQ(store::Tables(*copy).count(QStringLiteral("company")), 4);
+
+    // A second backup on the same day replaces the archive and leaves nothing else.
+    ASSERT_TRUE(housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday).ok);
+    EXPECT_EQ(QDir(d.backupRoot.file(QStringLiteral("BACKTCS"))).entryList(QDir::Files),
+              QStringList{QStringLiteral("20260715.zip")});
+}
+
+TEST(ExitBackup, aPlaceThatCannotTakeItIsReportedAndLeavesTheDateAlone) {
+    Data d;
+    QFile plain(d.backupRoot.file(QStringLiteral("plainfile")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QStringList cases[] = {
+        {},                                               // no backup place at all
+        {d.work.root()},                                  // inside the working folder
+        {d.backupRoot.file(QStringLiteral("plainfile"))}, // BACKTCS cannot be made under a file
+    };
+    for (const QStringList& roots : cases) {
+        platform::FixedDrives drives(roots);
+        const auto result =
+            housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        EXPECT_FALSE(result.ok) << roots.join(u',').toStdString();
+        EXPECT_TRUE(result.message.startsWith(QStringLiteral("Backup not taken : ")))
+            << result.message.toStdString();
+        EXPECT_FALSE(d.backdt().isValid());
+    }
+    EXPECT_FALSE(QDir(d.work.file(QStringLiteral("BACKTCS"))).exists());
+}
+
+TEST(ExitBackup, aDamagedArchiveFailsTheReadBack) {
+    Data d;
+    platform::FixedDrives drives({d.backupRoot.path()});
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+    ASSERT_TRUE(result.ok);
+    EXPECT_TRUE(housekeeping::checkArchive(result.archive).isEmpty());
+    EXPECT_FALSE(
+        housekeeping::checkArchive(result.archive, {QStringLiteral("nimbral.db")}).isEmpty())
+        << "holds more than expected";
+    QFile f(result.archive);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    // Flip bytes inside the first entry's data, past its local header.
+    for (int i = 200; i < 400; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    EXPECT_FALSE(housekeeping::checkArchive(result.archive).isEmpty());
+}

@@ -1,0 +1,225 @@
+// Exit with its backup, the Indexing screen, SUPPORT and the Disclaimer window.
+#include "core/company/users.h"
+#include "core/platform/fakes.h"
+#include "core/store/company_tables.h"
+#include "core/store/global_db.h"
+#include "support/test_support.h"
+#include "ui/common/app_context.h"
+#include "ui/company/user_screens.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/shell_screens.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace nimbral;
+
+namespace {
+
+const QDate kToday(2026, 5, 4);
+
+struct Shell {
+    test::TempWorkFolder folder;
+    test::TempWorkFolder backupRoot;
+    store::WorkFolder work{folder.path()};
+    std::unique_ptr<store::Database> global = store::openGlobalDatabase(work);
+    store::Tables tables{*global};
+    Session session;
+    FixedClock clock{kToday};
+    ui::RecordingMessages messages;
+    platform::RecordingLauncher launcher;
+    platform::FixedDrives drives;
+    ui::ScreenRegistry screens;
+    ui::AppContext ctx;
+    QList<int> quits;
+    std::unique_ptr<ui::MainWindow> window;
+
+    Shell()
+        : ctx{work, session, *global, clock, messages, {&launcher, nullptr, &drives, nullptr},
+              {},   nullptr, {},      {},    &screens} {
+        ui::registerShellScreens(screens);
+        ui::registerUserScreens(screens);
+        company::Users(tables, 10).add(QStringLiteral("ABC"), QStringLiteral("PW1"));
+        window = std::make_unique<ui::MainWindow>(ctx);
+        window->setAboutDuration(0);
+        window->setQuitHandler([this](int code) { quits << code; });
+        window->resize(1000, 700);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("the main window is not shown");
+        window->start();
+        session.xuser = QStringLiteral("ABC");
+        messages.clear();
+    }
+    ~Shell() { window.reset(); }
+    static void settle() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+    QWidget* screen(const QString& name) const {
+        for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+            if (sub->widget() && sub->widget()->objectName() == name) return sub->widget();
+        return nullptr;
+    }
+    void write(const QString& relative, const QByteArray& bytes = {}) {
+        QDir(work.root()).mkpath(QFileInfo(work.file(relative)).path());
+        QFile f(work.file(relative));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QDate backdt() { return tables.first(QStringLiteral("backdt"))->date(QStringLiteral("date")); }
+    QString archive() const {
+        return QDir(backupRoot.path()).filePath(QStringLiteral("BACKTCS/20260504.zip"));
+    }
+};
+
+} // namespace
+
+class ShellScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exitWithNobackupTxtAsksNothing();
+    void ctrlQEndsAtOnceWithoutTheQuestion();
+    void exitAsksWithTheLastBackupDateAndBacksUpOnYes();
+    void indexingShowsItsWorkSaysDoneAndCloses();
+    void supportStartsTheToolOrSaysItIsMissing();
+    void disclaimerShowsTheFileAndEscapeClosesIt();
+};
+
+void ShellScreensTest::exitWithNobackupTxtAsksNothing() {
+    Shell s;
+    s.write(QStringLiteral("nobackup.txt"));
+    // The main window's close box is Exit.
+    QVERIFY(!s.window->close());
+    QVERIFY(s.messages.shown.isEmpty());
+    QCOMPARE(s.quits, QList<int>{0});
+    QVERIFY(!QFileInfo::exists(s.backupRoot.file(QStringLiteral("BACKTCS"))));
+}
+
+void ShellScreensTest::ctrlQEndsAtOnceWithoutTheQuestion() {
+    Shell s;
+    s.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+    QTest::keyClick(s.window.get(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(s.messages.shown.isEmpty());
+    QCOMPARE(s.quits, QList<int>{0});
+}
+
+void ShellScreensTest::exitAsksWithTheLastBackupDateAndBacksUpOnYes() {
+    struct Case {
+        const char* label;
+        bool yes;
+        bool placeKnown;
+        bool archived;
+    };
+    for (const Case& c : {Case{"no", false, true, false}, Case{"yes", true, true, true},
+                          Case{"yes, nowhere to go", true, false, false}}) {
+        Shell s;
+        const auto row = s.tables.first(QStringLiteral("backdt"));
+        s.tables.update(QStringLiteral("backdt"), row->recno(),
+                        {{QStringLiteral("date"), QDate(2026, 4, 1)}});
+        if (c.placeKnown) s.drives.roots_ = {s.backupRoot.path()};
+        s.messages.answers = {c.yes};
+        s.window->exitProgram();
+
+        QVERIFY2(!s.messages.shown.isEmpty(), c.label);
+        const ui::Message& question = s.messages.shown[0];
+        QCOMPARE(question.text,
+                 QStringLiteral("Last Backup taken on 01/04/2026\n Do you want to take backup ?"));
+        QCOMPARE(question.title, QStringLiteral("ZEPHRONA"));
+        QVERIFY(question.yesNo);
+        QCOMPARE(s.quits, QList<int>{0});
+        QCOMPARE(QFileInfo::exists(s.archive()), c.archived);
+        QCOMPARE(s.backdt(), c.archived ? kToday : QDate(2026, 4, 1));
+        if (!c.yes) {
+            QCOMPARE(s.messages.shown.size(), 1);
+            continue;
+        }
+        QCOMPARE(s.messages.shown[1].text,
+                 QStringLiteral(
+                     "Backup in Progress \nSoftware will run in Minimise Mode, Before Closing"));
+        // A backup that was not taken is reported, never passed over.
+        const bool stopped =
+            s.messages.shown.size() == 3 && s.messages.shown[2].kind == ui::MessageKind::Stop;
+        QVERIFY2(stopped == !c.archived, c.label);
+        if (stopped)
+            QVERIFY(s.messages.shown[2].text.startsWith(QStringLiteral("Backup not taken : ")));
+    }
+}
+
+void ShellScreensTest::indexingShowsItsWorkSaysDoneAndCloses() {
+    Shell s;
+    store::createCompanyTables(s.work, QStringLiteral("AB001"));
+    s.tables.append(QStringLiteral("company2"),
+                    {{QStringLiteral("ccode"), QStringLiteral("AB001")},
+                     {QStringLiteral("year"), QStringLiteral("2026-27")}});
+    s.ctx.company = store::openCompanyDatabase(s.work, QStringLiteral("AB001"));
+    store::Tables company(*s.ctx.company);
+    const qint64 blank =
+        company.append(QStringLiteral("dep_adj"), {{QStringLiteral("ddno"), QStringLiteral("D1")}});
+    s.session.xccode = QStringLiteral("AB001");
+    s.session.xyear = QStringLiteral("2026-27");
+
+    QVERIFY(s.ctx.open(QStringLiteral("trindex")));
+    // The work is done by the time the screen that opened it goes on.
+    QWidget* screen = s.screen(QStringLiteral("trindex"));
+    QVERIFY(screen);
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Indexing Company -  Please wait"));
+    const QString root = QDir::toNativeSeparators(s.work.root());
+    QVERIFY(screen->findChild<QLineEdit*>(QStringLiteral("sourceFile"))->text().startsWith(root));
+    QVERIFY(screen->findChild<QLineEdit*>(QStringLiteral("targetFile"))
+                ->text()
+                .endsWith(QStringLiteral("SECTNAME")));
+    QCOMPARE(s.messages.shown.size(), 1);
+    QCOMPARE(s.messages.shown[0].text, QStringLiteral("Indexing Done !"));
+    QCOMPARE(s.messages.shown[0].title, QStringLiteral("NIMBRAL"));
+    QCOMPARE(s.messages.shown[0].kind, ui::MessageKind::Information);
+    QCOMPARE(s.messages.shown[0].timeoutMs, 4096);
+    const auto flag = s.tables.first(QStringLiteral("company2"));
+    QVERIFY(flag->logical(QStringLiteral("l1")));
+    QVERIFY(!company.get(QStringLiteral("dep_adj"), blank));
+    Shell::settle();
+    QVERIFY(!s.screen(QStringLiteral("trindex")));
+}
+
+void ShellScreensTest::supportStartsTheToolOrSaysItIsMissing() {
+    Shell s;
+    s.window->startSupport();
+    QCOMPARE(s.messages.shown.size(), 1);
+    QCOMPARE(s.messages.shown[0].kind, ui::MessageKind::Warning);
+    QVERIFY(s.messages.shown[0].text.contains(
+        QDir::toNativeSeparators(QStringLiteral("SUPPORT/anydesk.exe"))));
+    QVERIFY(s.launcher.starts.isEmpty());
+
+    s.messages.clear();
+    s.write(QStringLiteral("SUPPORT/anydesk.exe"));
+    s.window->startSupport();
+    QVERIFY(s.messages.shown.isEmpty());
+    QCOMPARE(s.launcher.starts.size(), 1);
+    QCOMPARE(s.launcher.starts[0].program, s.work.file(QStringLiteral("SUPPORT/anydesk.exe")));
+    QCOMPARE(s.launcher.starts[0].workingDir, s.work.supportDir());
+}
+
+void ShellScreensTest::disclaimerShowsTheFileAndEscapeClosesIt() {
+    Shell s;
+    s.write(QStringLiteral("disclaim.txt"), "Use at your own risk.\n");
+    s.window->showDisclaimer();
+    QWidget* w = s.screen(QStringLiteral("disclaimer"));
+    QVERIFY(w);
+    auto* text = w->findChild<QPlainTextEdit*>(QStringLiteral("text"));
+    QVERIFY(text->isReadOnly());
+    QCOMPARE(text->toPlainText(), QStringLiteral("Use at your own risk.\n"));
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Escape);
+    Shell::settle();
+    QVERIFY(!s.screen(QStringLiteral("disclaimer")));
+}
+
+QTEST_MAIN(ShellScreensTest)
+#include "shell_screens_test.moc"
