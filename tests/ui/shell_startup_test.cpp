@@ -145,6 +145,8 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
         for (const QString& p : pads) {
             QAction* a = s.menuAction(p);
             QVERIFY2(a, qPrintable(p));
+            // A pad none of whose screens is registered yet stays out of sight.
+            if (!a->isVisible()) continue;
             QVERIFY2(a->isEnabled() == st.enabled.contains(p),
                      qPrintable(QString::fromLatin1(st.label) + u' ' + p));
         }

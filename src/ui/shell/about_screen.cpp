@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSysInfo>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -104,7 +105,8 @@ void AboutScreen::showFor(int ms, QWidget* over, std::function<void()> done) {
 
 void AboutScreen::closeEvent(QCloseEvent* e) {
     QWidget::closeEvent(e);
-    if (auto done = std::exchange(done_, {})) done();
+    // Carry on once the screen is really gone, not while it still shows under a message.
+    if (auto done = std::exchange(done_, {})) QTimer::singleShot(0, qApp, std::move(done));
 }
 
 } // namespace nimbral::ui

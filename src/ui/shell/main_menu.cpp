@@ -42,8 +42,22 @@ MainMenu::MainMenu(AppContext& ctx, QMenuBar* bar, ShellActions actions)
     buildDownloads();
     buildHousekeeping();
     buildDirectPads();
+    for (QAction* a : bar_->actions())
+        if (a->menu()) hideIfEmpty(a->menu());
     bar_->installEventFilter(this);
     refresh();
+}
+
+// A pop-up whose screens all belong to later work stays out of sight rather than open empty.
+bool MainMenu::hideIfEmpty(QMenu* menu) {
+    bool any = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (a->menu() && !hideIfEmpty(a->menu())) continue;
+        any = true;
+    }
+    menu->menuAction()->setVisible(any);
+    return any;
 }
 
 bool MainMenu::has(const QString& screen) const {

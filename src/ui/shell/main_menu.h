@@ -33,6 +33,7 @@ protected:
 
 private:
     bool has(const QString& screen) const;
+    static bool hideIfEmpty(QMenu* menu);
     QMenu* pad(const QString& name, const QString& prompt);
     QAction* entry(QMenu* menu, const QString& prompt, const QString& screen,
                    std::function<void()> before = {});

@@ -113,11 +113,15 @@ MainWindow::~MainWindow() {
 
 void MainWindow::showScreen(QWidget* screen) {
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = mdi_->addSubWindow(screen);
+    // A screen that asks for its own frame (no title bar, say) keeps it inside the area.
+    const Qt::WindowFlags own = screen->windowFlags() & ~Qt::WindowType_Mask;
+    QMdiSubWindow* sub = own ? mdi_->addSubWindow(screen, own) : mdi_->addSubWindow(screen);
     // A screen that closes itself takes its frame with it.
     connect(
         screen, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
     sub->show();
+    const QSize room = mdi_->viewport()->size() - sub->size();
+    sub->move(std::max(0, room.width() / 2), std::max(0, room.height() / 2));
 }
 
 void MainWindow::sessionChanged() {

@@ -15,6 +15,7 @@ void setFrameFlags(QWidget* screen, Qt::WindowFlags on, Qt::WindowFlags off) {
     const bool visible = frame->isVisible();
     frame->setWindowFlags(flags);
     if (visible) frame->show();
+    frame->update(); // the title bar is not repainted by the flag change alone
 }
 } // namespace
 
