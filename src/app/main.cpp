@@ -16,9 +16,39 @@
 #include <QDir>
 #include <QSettings>
 
+namespace {
+
+// A table failure that a screen did not expect (a locked or damaged file, a full disk)
+// is shown to the user; the unit of work it interrupted has already rolled back.
+class Application final : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const nimbral::store::StoreError& e) {
+            report(e.message());
+        } catch (const std::exception& e) {
+            report(QString::fromLocal8Bit(e.what()));
+        }
+        return false;
+    }
+
+private:
+    void report(const QString& text) {
+        if (reporting_) return;
+        reporting_ = true;
+        nimbral::ui::BoxMessages().stop(text);
+        reporting_ = false;
+    }
+    bool reporting_ = false;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     using namespace nimbral;
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NIMBRAL"));
     QApplication::setOrganizationName(QStringLiteral("Nimbral"));
 

@@ -76,6 +76,21 @@ private slots:
         }
     }
 
+    void closingModifyOrDeleteLeavesTheOpenCompanysYear() {
+        for (const char* name : {"yearselcm", "yearselcd"}) {
+            CompanyFixture f;
+            f.session.xyear = QStringLiteral("2024-25");
+            f.session.xccode = QStringLiteral("ABC12");
+            QWidget* w = f.open(QString::fromLatin1(name));
+            w->findChild<QComboBox*>(QStringLiteral("year"))
+                ->setCurrentText(QStringLiteral("2025-26"));
+            QCOMPARE(f.session.xyear, QStringLiteral("2025-26"));
+            QVERIFY(w->close());
+            QCOMPARE(f.session.xyear, QStringLiteral("2024-25"));
+            QCOMPARE(f.session.xccode, QStringLiteral("ABC12"));
+        }
+    }
+
     void aYearWithoutCompaniesOffersOnlyNewCompany() {
         CompanyFixture f;
         f.addCompany(CompanyFixture::details(QStringLiteral("ZED01"), QStringLiteral("ZED WORKS")));
@@ -206,6 +221,24 @@ private slots:
                  store::catalogue::otMast().fields.size());
         QCOMPARE(f.session.xccode, QStringLiteral("ABC12"));
         QCOMPARE(runs, 1);
+    }
+
+    void tablesThatCannotBeBroughtUpToDateLeaveNoCompanyOpen() {
+        CompanyFixture f;
+        int runs = 0;
+        registerIndexingStandIn(f, runs);
+        f.addCompany(
+            CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME TRADERS")));
+        {
+            auto db = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+            store::Tables(*db).drop(QStringLiteral("dep_adj"));
+        }
+        button(f.open(QStringLiteral("yearselc")), "openCompany")->click();
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Stop);
+        QVERIFY(f.session.xccode.isEmpty());
+        QVERIFY(!f.ctx.company);
+        QCOMPARE(runs, 0);
     }
 
     void duplicateCodesAreReportedAndPreviewed() {

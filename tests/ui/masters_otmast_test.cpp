@@ -156,6 +156,29 @@ private slots:
         QTRY_COMPARE(s.get<QComboBox>("status")->currentText(), QStringLiteral("Individual"));
     }
 
+    void hufRatesTakeTwoWholeDigitsSoTheirTotalIsStored() {
+        Screen s;
+        QVERIFY(s.open());
+        auto* status = s.get<QComboBox>("status");
+        status->setFocus(Qt::TabFocusReason);
+        status->setCurrentIndex(2);
+        QTest::keyClick(status, Qt::Key_Tab);
+        QTRY_VERIFY(s.box("trate")->isEnabled());
+        for (const char* name : {"trate", "surcharge", "cess"}) {
+            s.box(name)->clear();
+            QTest::keyClicks(s.box(name), QStringLiteral("999.5"));
+        }
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("99.5"));
+        s.type("ocode", QStringLiteral("H1"));
+        s.type("name", QStringLiteral("Hari HUF"));
+        s.type("panno", QStringLiteral("ABCHE1234F"));
+        s.get<QPushButton>("save")->click();
+        QVERIFY(s.env.messages.texts().isEmpty());
+        const auto rows = s.masters();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].number("total_rat"), 298500);
+    }
+
     void lowerRateNeedsTheCertificateAndStoresTheLowRateAsTotal() {
         Screen s;
         QVERIFY(s.open());

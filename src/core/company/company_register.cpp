@@ -209,8 +209,8 @@ LoadedCompany CompanyRegister::load(const QString& ccode, const QString& year) {
         d.ccircle = t("ccircle");
         d.cat = int(r->number(QStringLiteral("cat")));
         d.userid = t("userid");
-        const auto pw = credentials_.reveal(t("password"));
-        const auto itpw = credentials_.reveal(t("itpassword"));
+        const auto pw = credentials_.tryReveal(t("password"));
+        const auto itpw = credentials_.tryReveal(t("itpassword"));
         out.credentialsReadable = pw.has_value() && itpw.has_value();
         d.password = pw.value_or(QString());
         d.itpassword = itpw.value_or(QString());

@@ -65,4 +65,12 @@ std::optional<QString> Credentials::reveal(const QString& stored) {
     return clear;
 }
 
+std::optional<QString> Credentials::tryReveal(const QString& stored) {
+    try {
+        return reveal(stored);
+    } catch (const CredentialError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace nimbral::company

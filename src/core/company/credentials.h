@@ -31,6 +31,9 @@ public:
     // earlier release in the clear and is returned as it is. Nothing when the value
     // cannot be opened (another key, damaged text).
     std::optional<QString> reveal(const QString& stored);
+    // As reveal, but a key that cannot be had also gives nothing: reading a record
+    // must not fail because its portal passwords are out of reach.
+    std::optional<QString> tryReveal(const QString& stored);
 
     static bool isProtected(const QString& stored);
     static const QString& prefix();

@@ -23,8 +23,8 @@ FillResult fillSession(store::Tables& global, Credentials& credentials, Session&
         last = FinancialYear(s.xyear).fcdate();
         global.update(QStringLiteral("company"), r->recno(), {{QStringLiteral("l_date"), last}});
     }
-    const auto pw = credentials.reveal(r->text(QStringLiteral("password")));
-    const auto itpw = credentials.reveal(r->text(QStringLiteral("itpassword")));
+    const auto pw = credentials.tryReveal(r->text(QStringLiteral("password")));
+    const auto itpw = credentials.tryReveal(r->text(QStringLiteral("itpassword")));
     s.xccode = r->text(QStringLiteral("ccode"));
     s.xcat = int(r->number(QStringLiteral("cat")));
     s.xtanno = r->text(QStringLiteral("tan_no")).trimmed();

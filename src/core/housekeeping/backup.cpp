@@ -47,7 +47,9 @@ QString realPath(const QString& path) {
 }
 
 bool isInside(const QString& path, const QString& folder) {
-    return path.compare(folder, pathCase()) == 0 || path.startsWith(folder + u'/', pathCase());
+    // A drive or file-system root keeps its slash ("D:/", "/").
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return path.compare(folder, pathCase()) == 0 || path.startsWith(prefix, pathCase());
 }
 
 QString zipErrorText(int code) {
@@ -83,7 +85,12 @@ QStringList companiesOf(store::Database& global, const QString& year) {
     for (const store::Row& r : tables.select(
              QStringLiteral("company"), store::Where::equals({{QStringLiteral("year"), year}}))) {
         const QString code = r.text(QStringLiteral("ccode")).trimmed().toUpper();
-        if (plainCode(code) && !codes.contains(code)) codes << code;
+        // Passing over such a company would leave it out of a backup that says it is whole.
+        if (!plainCode(code))
+            throw store::StoreError(
+                QStringLiteral("the company code \"%1\" of %2 does not name a company folder")
+                    .arg(code, year));
+        if (!codes.contains(code)) codes << code;
     }
     return codes;
 }
@@ -176,7 +183,7 @@ void stampBackupDate(store::Database& global, QDate today) {
 std::optional<QString> backupFolder(const store::WorkFolder& work, const platform::Drives& drives) {
     const QString workPath = realPath(work.root());
     for (const QString& root : drives.backupRoots()) {
-        const QString folder = realPath(root) + u'/' + kBackupFolder;
+        const QString folder = QDir(realPath(root)).filePath(kBackupFolder);
         if (isInside(folder, workPath)) continue;
         return folder;
     }

@@ -1,5 +1,6 @@
 #include "core/masters/master_utilities.h"
 
+#include "core/masters/master_checks.h"
 #include "core/masters/master_record.h"
 
 namespace nimbral::masters {
@@ -116,6 +117,18 @@ int ytrans(store::Tables& company, store::Tables& global, const QString& ccode, 
                 v.insert(QStringLiteral("trate"), rate->number(QStringLiteral("trate")));
                 v.insert(QStringLiteral("cess"), rate->number(QStringLiteral("cess")));
                 v.insert(QStringLiteral("total_rat"), rate->number(QStringLiteral("total_rat")));
+                // A collectee without a usable PAN keeps the no-PAN rate the master screen
+                // gave it; the category's own rate would collect too little.
+                MasterEntry e;
+                e.panno = old->text(QStringLiteral("panno"));
+                e.section = old->text(kSection);
+                const NoPanRule noPan = noPanRule(e);
+                if (noPan.applies) {
+                    const qint64 base = noPan.rate.thousandths();
+                    v.insert(QStringLiteral("trate"), base);
+                    v.insert(QStringLiteral("total_rat"),
+                             base + rate->number(QStringLiteral("cess")));
+                }
             }
         }
         company.append(kOtMast, v);

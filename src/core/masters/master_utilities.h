@@ -28,7 +28,8 @@ QStringList bdoth(store::Tables& company, const QString& year, const QList<WorkR
 // The previous year's masters in stored order, marks blank.
 QList<WorkRow> transferList(store::Tables& company, const QString& previousYear);
 // Appends a copy in the open year of each marked code that the open year lacks; full-rate
-// masters take the open year's rates from trate. Returns how many were added.
+// masters take the open year's rates from trate (a master without a usable PAN keeps the
+// no-PAN rate). Returns how many were added.
 int ytrans(store::Tables& company, store::Tables& global, const QString& ccode, const QString& year,
            const QString& previousYear, const QList<WorkRow>& rows);
 

@@ -27,7 +27,10 @@ QLineEdit* box(const QString& name, bool masked) {
     b->setMaxLength(10);
     b->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), b));
-    if (masked) b->setEchoMode(QLineEdit::Password);
+    if (masked) {
+        b->setEchoMode(QLineEdit::Password);
+        b->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // shown as '*'
+    }
     return b;
 }
 

@@ -138,6 +138,7 @@ YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
     connect(grid_, &QTableWidget::cellClicked, this, [this] { mainButton()->setFocus(); });
     new FieldHooks(this);
 
+    yearBefore_ = ctx_.session.xyear;
     const QString year = calendar::selectionYear(ctx_.clock.today());
     year_->setCurrentIndex(std::max(0, int(calendar::yearList().indexOf(year))));
     listYear(year);
@@ -207,6 +208,12 @@ void YearSelect::closeEvent(QCloseEvent* e) {
     if (kind_ == Kind::Open && !byButton_) {
         e->ignore();
         return;
+    }
+    // Closing without a choice changes nothing: an open company keeps the year it was
+    // opened for, not the one last listed here.
+    if (!byButton_ && ctx_.session.xyear != yearBefore_) {
+        ctx_.session.xyear = yearBefore_;
+        ctx_.changed();
     }
     QWidget::closeEvent(e);
 }
@@ -284,7 +291,11 @@ bool openCompanyAndYear(AppContext& ctx, const QString& ccode) {
             showDupdetail(ctx, dups);
         }
     } catch (const store::StoreError& e) {
+        // Tables not brought up to date must not be worked on: the company is not open.
         ctx.messages.stop(e.message());
+        ctx.company.reset();
+        s.closeCompany();
+        ctx.changed();
         return false;
     }
     return true;

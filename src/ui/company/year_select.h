@@ -42,6 +42,7 @@ private:
     QPushButton* delete_ = nullptr;
     QPushButton* new_ = nullptr;
     bool byButton_ = false;
+    QString yearBefore_; // the session year to give back when closed without a choice
 };
 
 // "Open Company" for a code of the session year: session values, layout upgrades, the

@@ -45,7 +45,9 @@ void setRate(QLineEdit* b, Rate r) {
     b->setText(r.toString());
 }
 
-const QString kRatePattern = QStringLiteral("\\d{0,3}(\\.\\d{0,3})?");
+// Rates are percentages below 100 (as the low rate's 99.999), so their sum always fits
+// the stored total.
+const QString kRatePattern = QStringLiteral("\\d{0,2}(\\.\\d{0,3})?");
 
 } // namespace
 
@@ -108,9 +110,9 @@ void OtmastScreen::buildControls() {
     tdsRAt_ = new PickList(this);
     tdsRAt_->setObjectName(QStringLiteral("tds_r_at"));
     tdsRAt_->addItems(nimbral::masters::rateChoiceNames());
-    trate_ = box(this, QStringLiteral("trate"), 7, kRatePattern);
-    surcharge_ = box(this, QStringLiteral("surcharge"), 7, kRatePattern);
-    cess_ = box(this, QStringLiteral("cess"), 7, kRatePattern);
+    trate_ = box(this, QStringLiteral("trate"), 6, kRatePattern);
+    surcharge_ = box(this, QStringLiteral("surcharge"), 6, kRatePattern);
+    cess_ = box(this, QStringLiteral("cess"), 6, kRatePattern);
     total_ = box(this, QStringLiteral("total_rat"), 7);
     total_->setReadOnly(true);
     lrate_ = box(this, QStringLiteral("lrate"), 6, QStringLiteral("\\d{0,2}(\\.\\d{0,3})?"));

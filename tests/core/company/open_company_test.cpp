@@ -82,6 +82,25 @@ TEST(OpenCompany, aKeptLastDateStaysAndAnUnreadablePasswordIsSaid) {
     EXPECT_EQ(s.xccode, QStringLiteral("ABC12"));
 }
 
+TEST(OpenCompany, aKeyOutOfReachNeitherBlocksOpeningNorTheForm) {
+    Opened o;
+    o.addCompany({{QStringLiteral("password"), o.credentials.protect(QStringLiteral("Secret"))}});
+    o.keys.key_ = QByteArray(5, 'x'); // the key file damaged: no usable key
+    Session s;
+    s.xyear = kYear;
+    EXPECT_EQ(fillSession(o.global, o.credentials, s, QStringLiteral("ABC12")),
+              FillResult::CredentialsUnreadable);
+    EXPECT_EQ(s.xccode, QStringLiteral("ABC12"));
+    EXPECT_TRUE(s.xpassword.isEmpty());
+
+    CompanyRegister reg(o.global, o.work, o.credentials);
+    const LoadedCompany loaded = reg.load(QStringLiteral("ABC12"), kYear);
+    EXPECT_TRUE(loaded.hasCompany);
+    EXPECT_FALSE(loaded.credentialsReadable);
+    EXPECT_EQ(loaded.details.cname, QStringLiteral("ACME"));
+    EXPECT_TRUE(loaded.details.password.isEmpty());
+}
+
 TEST(OpenCompany, indexingRunsOnlyTheFirstTimeAYearIsOpened) {
     Opened o;
     o.addCompany();

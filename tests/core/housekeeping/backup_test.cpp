@@ -132,3 +132,27 @@ TEST(ExitBackup, aDamagedArchiveFailsTheReadBack) {
     f.close();
     EXPECT_FALSE(housekeeping::checkArchive(result.archive).isEmpty());
 }
+
+TEST(ExitBackup, aFileSystemRootTakesTheFolderDirectlyAndNeverInsideTheWorkingFolder) {
+    const store::WorkFolder elsewhere(QStringLiteral("/tmp/nimbral-work"));
+    EXPECT_EQ(housekeeping::backupFolder(elsewhere, platform::FixedDrives({QStringLiteral("/")})),
+              QStringLiteral("/BACKTCS"));
+    // Started in a root folder: BACKTCS under that root is inside it.
+    const store::WorkFolder atRoot(QStringLiteral("/"));
+    EXPECT_FALSE(housekeeping::backupFolder(atRoot, platform::FixedDrives({QStringLiteral("/")})));
+}
+
+TEST(ExitBackup, aCompanyOfTheYearThatCannotBeArchivedFailsTheBackup) {
+    Data d;
+    d.tables.append(QStringLiteral("company"),
+                    {{QStringLiteral("ccode"), QStringLiteral("../X")},
+                     {QStringLiteral("year"), QStringLiteral("2026-27")}});
+    platform::FixedDrives drives({d.backupRoot.path()});
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("../X"))) << result.message.toStdString();
+    EXPECT_FALSE(d.backdt().isValid());
+    EXPECT_FALSE(QFileInfo::exists(
+        QDir(d.backupRoot.path()).filePath(QStringLiteral("BACKTCS/20260715.zip"))));
+}

@@ -161,3 +161,22 @@ TEST(YearTransfer, copiesMarkedMastersThatTheYearLacks) {
     EXPECT_FALSE(c.masterOf("SKIP"));
     EXPECT_EQ(c.codesAndSections(kYear).size(), 5);
 }
+
+TEST(YearTransfer, fullRateMasterWithoutAPanKeepsTheNoPanRate) {
+    Company c;
+    c.master("NP", "E", kLastYear,
+             {{"panno", "PANNOTAVBL"}, {"tds_r_at", 1}, {"s_status", 2}, {"trate", 5000},
+              {"cess", 40}, {"total_rat", 5040}});
+    c.master("WP", "E", kLastYear,
+             {{"panno", "ABCPE1234F"}, {"tds_r_at", 1}, {"s_status", 2}, {"trate", 1000}});
+    ytrans(c.t, c.global, "C0001", kYear, kLastYear, markAll(transferList(c.t, kLastYear)));
+
+    const auto noPan = c.masterOf("NP");
+    ASSERT_TRUE(noPan);
+    EXPECT_EQ(noPan->number("trate"), 5000);
+    EXPECT_EQ(noPan->number("surcharge"), 0);
+    EXPECT_EQ(noPan->number("cess"), 40);
+    EXPECT_EQ(noPan->number("total_rat"), 5040);
+    // A master with a PAN takes the category rate as before.
+    EXPECT_EQ(c.masterOf("WP")->number("trate"), 1000);
+}
