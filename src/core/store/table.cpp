@@ -355,6 +355,11 @@ void Tables::zap(const QString& table) {
 }
 
 QList<Row> Tables::select(const QString& table, const Where& where, const QStringList& orderBy) {
+    return selectLimited(table, where, orderBy, 0);
+}
+
+QList<Row> Tables::selectLimited(const QString& table, const Where& where, const QStringList& orderBy,
+                                 int limit) {
     const TableDef def = layout(table);
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(def), quoted(def.name));
     if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
@@ -362,6 +367,7 @@ QList<Row> Tables::select(const QString& table, const Where& where, const QStrin
     for (const auto& f : orderBy) order << quoted(f);
     order << QStringLiteral("recno");
     sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
     Statement st = db_.prepare(sql, where.params);
     QList<Row> rows;
     while (st.step()) {
@@ -374,8 +380,7 @@ QList<Row> Tables::select(const QString& table, const Where& where, const QStrin
 }
 
 std::optional<Row> Tables::first(const QString& table, const Where& where, const QStringList& orderBy) {
-    // Small tables only are read this way; a LIMIT would not change the result.
-    const QList<Row> rows = select(table, where, orderBy);
+    const QList<Row> rows = selectLimited(table, where, orderBy, 1);
     if (rows.isEmpty()) return std::nullopt;
     return rows.first();
 }

@@ -93,6 +93,7 @@ public:
     QStringList tags(const QString& table);
 
 private:
+    QList<Row> selectLimited(const QString& table, const Where& where, const QStringList& orderBy, int limit);
     QVariant toStored(const QString& table, const FieldDef& f, const QVariant& v);
     QVariant fromStored(const FieldDef& f, const QVariant& v) const;
     QVariantMap checkedValues(const QString& table, const QVariantMap& values, bool fill);
