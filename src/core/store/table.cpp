@@ -1,5 +1,7 @@
 #include "core/store/table.h"
 
+#include <algorithm>
+
 namespace nimbral::store {
 
 namespace {
@@ -39,6 +41,25 @@ qint64 pow10(int n) {
     qint64 p = 1;
     while (n-- > 0) p *= 10;
     return p;
+}
+
+// Whether a scaled number fits the field's digits (the point takes one place).
+bool fitsWidth(const FieldDef& f, qint64 n) {
+    const int intDigits = f.width - f.decimals - (f.decimals > 0 ? 1 : 0);
+    if (intDigits + f.decimals >= 18) return true;
+    const qint64 limit = pow10(std::max(intDigits, 0) + f.decimals);
+    return n > -limit && n < limit;
+}
+
+// Whether every value of a column of the table fits the given field.
+bool valuesFit(Database& db, const QString& table, const FieldDef& f) {
+    if (f.type == FieldType::Text)
+        return !db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > ? LIMIT 1").arg(quoted(table), quoted(f.name)),
+                           {f.width})
+                    .step();
+    if (f.type != FieldType::Number) return true;
+    Statement st = db.prepare(QStringLiteral("SELECT min(%2), max(%2) FROM %1").arg(quoted(table), quoted(f.name)));
+    return !st.step() || st.isNull(0) || (fitsWidth(f, st.integer(0)) && fitsWidth(f, st.integer(1)));
 }
 
 QString trimRight(const QString& s) {
@@ -181,11 +202,10 @@ void Tables::changeField(const QString& table, const FieldDef& field) {
                              .arg(pow10(old->decimals - field.decimals)));
         }
     }
-    if (field.type == FieldType::Text && field.width < old->width &&
-        db_.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE length(%2) > ? LIMIT 1").arg(quoted(def.name), quoted(field.name)),
-                    {field.width})
-            .step())
-        throw StoreError(QStringLiteral("Field %1 of %2 holds values wider than %3").arg(field.name, table).arg(field.width));
+    // A narrower field must still hold every value, the deleted ones included (they can come back).
+    for (const QString& t : {def.name, recycleName(def.name)})
+        if (!valuesFit(db_, t, field))
+            throw StoreError(QStringLiteral("Field %1 of %2 holds values wider than %3").arg(field.name, table).arg(field.width));
     db_.exec(QStringLiteral("UPDATE nimbral_layout SET width = ?, decimals = ? WHERE tbl = ? AND name = ?"),
              {field.width, field.decimals, def.name, old->name});
     tx.commit();
@@ -207,25 +227,45 @@ QVariant Tables::toStored(const QString& table, const FieldDef& f, const QVarian
     case FieldType::Number: {
         bool ok = true;
         const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
+        // Stored numbers are scaled integers; a fraction here would be cut silently.
+        const bool floating = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+        if (floating && !(v.toDouble() == double(n))) ok = false;
         if (!ok) throw StoreError(QStringLiteral("The value for %1.%2 is not a number").arg(table, f.name));
-        const int intDigits = f.width - f.decimals - (f.decimals > 0 ? 1 : 0);
-        if (intDigits < 18 && (n < 0 ? -n : n) >= pow10(intDigits + f.decimals))
+        if (!fitsWidth(f, n))
             throw StoreError(QStringLiteral("The value for %1.%2 does not fit in %3 digits")
                                  .arg(table, f.name)
                                  .arg(f.width));
         return QVariant::fromValue<qint64>(n);
     }
-    case FieldType::Logical:
-        return QVariant::fromValue<qint64>(v.toBool() ? 1 : 0);
+    case FieldType::Logical: {
+        if (v.typeId() != QMetaType::QString) return QVariant::fromValue<qint64>(v.toBool() ? 1 : 0);
+        // Text is read as the usual logical letters; "N" must not count as true.
+        const QString t = v.toString().trimmed().toUpper();
+        if (t.isEmpty() || t == u"F" || t == u"N" || t == u".F." || t == u"FALSE" || t == u"0")
+            return QVariant::fromValue<qint64>(0);
+        if (t == u"T" || t == u"Y" || t == u".T." || t == u"TRUE" || t == u"1")
+            return QVariant::fromValue<qint64>(1);
+        throw StoreError(QStringLiteral("The value for %1.%2 is not a logical value: \"%3\"")
+                             .arg(table, f.name, v.toString()));
+    }
     case FieldType::Date: {
-        if (v.isNull()) return {};
-        const QDate d = v.typeId() == QMetaType::QString ? QDate::fromString(v.toString(), Qt::ISODate) : v.toDate();
-        if (!d.isValid()) return {};
+        // The empty date is a null or invalid QDate, or blank text; anything else
+        // that is not a date is refused rather than stored as empty.
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return {};
+        if (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) return {};
+        const QDate d = v.typeId() == QMetaType::QString ? QDate::fromString(v.toString().trimmed(), Qt::ISODate)
+                                                         : v.toDate();
+        if (!d.isValid())
+            throw StoreError(QStringLiteral("The value for %1.%2 is not a date: \"%3\"").arg(table, f.name, v.toString()));
         return d.toString(Qt::ISODate);
     }
     case FieldType::DateTime: {
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) return {};
+        if (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid()) return {};
         const QDateTime d = v.toDateTime();
-        if (!d.isValid()) return {};
+        if (!d.isValid())
+            throw StoreError(
+                QStringLiteral("The value for %1.%2 is not a date and time: \"%3\"").arg(table, f.name, v.toString()));
         return d.toString(Qt::ISODate);
     }
     }
@@ -401,10 +441,27 @@ void Tables::copyRows(const QString& from, const QString& to) {
     const TableDef src = layout(from);
     const TableDef dst = layout(to);
     QStringList cols;
-    for (const auto& f : dst.fields)
-        if (src.field(f.name)) cols << quoted(f.name);
-    db_.exec(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 ORDER BY recno")
-                 .arg(quoted(dst.name), quoted(src.name), cols.join(u", ")));
+    for (const auto& f : dst.fields) {
+        const auto s = src.field(f.name);
+        if (!s) continue;
+        // Values are copied as stored, so a field must mean the same in both tables.
+        if (s->type != f.type || s->decimals != f.decimals)
+            throw StoreError(QStringLiteral("Field %1 of %2 and of %3 differ").arg(f.name, src.name, dst.name));
+        if (s->width > f.width && !valuesFit(db_, src.name, f))
+            throw StoreError(QStringLiteral("Field %1 of %2 holds values wider than %3.%1").arg(f.name, src.name, dst.name));
+        cols << quoted(f.name);
+    }
+    // New record numbers follow every number the target has used, its deleted rows included,
+    // so a later restore there cannot collide with a copied row.
+    Statement next = db_.prepare(QStringLiteral("SELECT max(m) FROM (SELECT max(recno) AS m FROM %1 UNION ALL "
+                                                "SELECT max(recno) FROM %2)")
+                                     .arg(quoted(dst.name), quoted(recycleName(dst.name))));
+    next.step();
+    const qint64 base = next.integer(0);
+    const QString list = cols.isEmpty() ? QString() : QStringLiteral(", ") + cols.join(u", ");
+    db_.exec(QStringLiteral("INSERT INTO %1 (recno%3) SELECT ? + row_number() OVER (ORDER BY recno)%3 FROM %2 ORDER BY recno")
+                 .arg(quoted(dst.name), quoted(src.name), list),
+             {QVariant::fromValue<qint64>(base)});
 }
 
 void Tables::makeTag(const TagDef& tag) {

@@ -4,6 +4,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace nimbral::store;
@@ -40,6 +41,16 @@ TEST(CompanyTables, newCompanyHasFiveEmptyUntaggedTablesAndReturnFolder) {
     createCompanyTables(s.work, QStringLiteral("AB001"));
     auto db = Database::open(s.work.companyDatabase(QStringLiteral("AB001")));
     EXPECT_EQ(Tables(*db).count(QStringLiteral("payment")), 0);
+}
+
+TEST(CompanyTables, aCodeThatIsNotFiveLettersOrDigitsMakesNoFolder) {
+    nimbral::test::TempWorkFolder folder;
+    const WorkFolder work(folder.path());
+    for (const char* code : {"", "AB01", "AB0012", "../AB", "AB 01"}) {
+        EXPECT_THROW(createCompanyTables(work, QString::fromLatin1(code)), StoreError) << code;
+        EXPECT_FALSE(QFileInfo::exists(work.companyDatabase(QString::fromLatin1(code)))) << code;
+    }
+    EXPECT_TRUE(QDir(work.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST(Rebuild, quietRebuildMakesItsTagsAndPacksNothing) {

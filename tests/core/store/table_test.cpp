@@ -92,6 +92,51 @@ TEST(Table, refusesValuesThatDoNotFitAndChangesNothing) {
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
 }
 
+TEST(Table, refusesValuesOfTheWrongKindInsteadOfStoringThemEmptyOrCut) {
+    Fixture f;
+    const QVariantMap bad[] = {{{QStringLiteral("date"), QStringLiteral("31/03/2026")}},
+                               {{QStringLiteral("date"), QStringLiteral("2026-02-30")}},
+                               {{QStringLiteral("date"), 20260331}},
+                               {{QStringLiteral("amount"), 12.5}}};
+    for (const auto& values : bad)
+        EXPECT_THROW(f.t.append(QStringLiteral("sample"), values), StoreError) << values.firstKey().toStdString();
+    EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
+    // The empty date may come as a null date or as blank text.
+    const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("date"), QStringLiteral("  ")}});
+    f.t.update(QStringLiteral("sample"), rec, {{QStringLiteral("date"), QDate()}});
+    EXPECT_FALSE(f.t.get(QStringLiteral("sample"), rec)->date(QStringLiteral("date")).isValid());
+}
+
+TEST(Table, narrowingAFieldIsRefusedWhileAnyRowDeletedOrNotHoldsAWiderValue) {
+    Fixture f;
+    const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("amount"), qint64(123456)}}); // 1234.56
+    f.t.remove(QStringLiteral("sample"), rec);
+    EXPECT_THROW(f.t.changeField(QStringLiteral("sample"), {QStringLiteral("amount"), FieldType::Number, 6, 2}), StoreError);
+    EXPECT_THROW(f.t.changeField(QStringLiteral("sample"), {QStringLiteral("code"), FieldType::Text, 0, 0}), StoreError);
+    EXPECT_EQ(f.t.fieldWidth(QStringLiteral("sample"), QStringLiteral("amount")), 8);
+    f.t.pack(QStringLiteral("sample"));
+    f.t.changeField(QStringLiteral("sample"), {QStringLiteral("amount"), FieldType::Number, 6, 2});
+    EXPECT_EQ(f.t.fieldWidth(QStringLiteral("sample"), QStringLiteral("amount")), 6);
+}
+
+TEST(Table, copiedRowsNeverTakeTheNumberOfARowDeletedInTheTarget) {
+    Fixture f;
+    f.t.create({QStringLiteral("copy"), sample().fields});
+    for (int i = 0; i < 3; ++i) f.t.append(QStringLiteral("copy"), {{QStringLiteral("code"), QStringLiteral("OLD")}});
+    f.t.remove(QStringLiteral("copy"), 3);
+    f.t.copyRows(QStringLiteral("sample"), QStringLiteral("copy"));
+    f.t.restore(QStringLiteral("copy"), 3);
+    QStringList codes;
+    for (const Row& r : f.t.select(QStringLiteral("copy"))) codes << r.text(QStringLiteral("code"));
+    EXPECT_EQ(codes, (QStringList{"OLD", "OLD", "OLD", "C", "A", "B", "A"}));
+    // A copy into a field that means something else, or is too narrow, is refused.
+    f.t.create({QStringLiteral("other"), {{QStringLiteral("amount"), FieldType::Number, 8, 3}}});
+    EXPECT_THROW(f.t.copyRows(QStringLiteral("sample"), QStringLiteral("other")), StoreError);
+    f.t.create({QStringLiteral("narrow"), {{QStringLiteral("code"), FieldType::Text, 0, 0}}});
+    EXPECT_THROW(f.t.copyRows(QStringLiteral("sample"), QStringLiteral("narrow")), StoreError);
+    EXPECT_EQ(f.t.count(QStringLiteral("narrow")), 0);
+}
+
 TEST(Table, storesTextTrimmedAndTypedValuesBack) {
     Fixture f;
     const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("XY   ")},
@@ -163,4 +208,14 @@ TEST(Database, soleUseKeepsOtherConnectionsFromWriting) {
     sole.reset();
     other->exec(QStringLiteral("INSERT INTO sample (code) VALUES ('X')"));
     EXPECT_EQ(Tables(*other).count(QStringLiteral("sample")), 1);
+}
+
+TEST(Table, logicalTextIsReadAsItsLetterNotAsAnyText) {
+    Fixture f;
+    struct Case { const char* in; bool want; };
+    for (const Case c : {Case{"N", false}, Case{"F", false}, Case{"", false}, Case{"Y", true}, Case{".T.", true}}) {
+        const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("flag"), QString::fromLatin1(c.in)}});
+        EXPECT_EQ(f.t.get(QStringLiteral("sample"), rec)->logical(QStringLiteral("flag")), c.want) << c.in;
+    }
+    EXPECT_THROW(f.t.append(QStringLiteral("sample"), {{QStringLiteral("flag"), QStringLiteral("maybe")}}), StoreError);
 }
