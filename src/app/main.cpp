@@ -5,12 +5,9 @@
 #include "core/store/global_db.h"
 #include "ui/common/app_context.h"
 #include "ui/common/messages.h"
-#include "ui/company/company_screens.h"
-#include "ui/company/user_screens.h"
-#include "ui/masters/master_screens.h"
+#include "ui/shell/all_screens.h"
 #include "ui/shell/desktop_opener.h"
 #include "ui/shell/main_window.h"
-#include "ui/shell/shell_screens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,10 +68,7 @@ int main(int argc, char** argv) {
     }
 
     ui::ScreenRegistry screens;
-    ui::registerShellScreens(screens);
-    ui::registerUserScreens(screens);
-    ui::registerCompanyScreens(screens);
-    ui::registerMasterScreens(screens);
+    ui::registerAllScreens(screens);
 
     Session session;
     ui::AppContext ctx{

@@ -1,0 +1,17 @@
+#include "ui/shell/all_screens.h"
+
+#include "ui/company/company_screens.h"
+#include "ui/company/user_screens.h"
+#include "ui/masters/master_screens.h"
+#include "ui/shell/shell_screens.h"
+
+namespace nimbral::ui {
+
+void registerAllScreens(ScreenRegistry& registry) {
+    registerShellScreens(registry);
+    registerUserScreens(registry);
+    registerCompanyScreens(registry);
+    registerMasterScreens(registry);
+}
+
+} // namespace nimbral::ui
