@@ -2,6 +2,8 @@
 
 namespace nimbral::test {
 
-TempWorkFolder::TempWorkFolder() { dir_.setAutoRemove(true); }
+TempWorkFolder::TempWorkFolder() {
+    dir_.setAutoRemove(true);
+}
 
 } // namespace nimbral::test

@@ -27,15 +27,17 @@ private slots:
         platform::FixedDrives drives;
         ui::ScreenRegistry screens;
         ui::registerAllScreens(screens);
-        ui::AppContext ctx{work,     session, *global, clock, messages, {&launcher, nullptr, &drives, nullptr},
-                           {},       nullptr, {},      {},    &screens};
+        ui::AppContext ctx{
+            work, session, *global, clock, messages, {&launcher, nullptr, &drives, nullptr},
+            {},   nullptr, {},      {},    &screens};
         ui::MainWindow window(ctx);
         window.setAboutDuration(0);
         window.setQuitHandler([](int) {});
         QVERIFY(window.start());
 
-        for (const char* name : {"user", "userm", "trindex", "ncomp", "yearselc", "yearselcm", "yearselcd",
-                                 "bankmaster", "lastdate", "secselc", "MASTER", "bdoth", "ytrans"})
+        for (const char* name :
+             {"user", "userm", "trindex", "ncomp", "yearselc", "yearselcm", "yearselcd",
+              "bankmaster", "lastdate", "secselc", "MASTER", "bdoth", "ytrans"})
             QVERIFY2(screens.has(QString::fromLatin1(name)), name);
 
         auto entries = [&](const char* pad) {
@@ -46,10 +48,11 @@ private slots:
                 if (!a->isSeparator() && a->isVisible()) out << a->text().remove(u'&');
             return out;
         };
-        QCOMPARE(entries("Company"), (QStringList{"New", "Open", "Modify", "Delete", "Preference", "About",
-                                                  "Disclaimer", "Exit"}));
-        QCOMPARE(entries("Housekeeping"), (QStringList{"User/Passwords", "Indexing", "Bulk Master Delete",
-                                                       "Master Transfer from Last Year"}));
+        QCOMPARE(entries("Company"), (QStringList{"New", "Open", "Modify", "Delete", "Preference",
+                                                  "About", "Disclaimer", "Exit"}));
+        QCOMPARE(entries("Housekeeping"),
+                 (QStringList{"User/Passwords", "Indexing", "Bulk Master Delete",
+                              "Master Transfer from Last Year"}));
         const auto masters = window.menuBar()->findChildren<QAction*>(QStringLiteral("Masters"));
         QVERIFY(!masters.isEmpty() && masters.first()->isVisible());
     }

@@ -6,17 +6,25 @@ FinancialYear::FinancialYear(QString assessmentYear) : ay_(std::move(assessmentY
     y_ = ay_.left(4).toInt();
 }
 
-QDate FinancialYear::fydate() const { return QDate(y_ - 1, 4, 1); }
-QDate FinancialYear::fcdate() const { return QDate(y_, 3, 31); }
+QDate FinancialYear::fydate() const {
+    return QDate(y_ - 1, 4, 1);
+}
+QDate FinancialYear::fcdate() const {
+    return QDate(y_, 3, 31);
+}
 
 QString FinancialYear::prev() const {
     return QStringLiteral("%1-%2").arg(y_ - 1, 4, 10, QChar(u'0')).arg(ay_.mid(2, 2));
 }
 
-QString FinancialYear::nyear() const { return nextYearOf(ay_); }
+QString FinancialYear::nyear() const {
+    return nextYearOf(ay_);
+}
 
 QString FinancialYear::previousYear() const {
-    return QStringLiteral("%1-%2").arg(y_ - 1, 4, 10, QChar(u'0')).arg(y_ % 100, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1-%2")
+        .arg(y_ - 1, 4, 10, QChar(u'0'))
+        .arg(y_ % 100, 2, 10, QChar(u'0'));
 }
 
 std::optional<QString> FinancialYear::pdates(QDate d) const {
@@ -47,7 +55,9 @@ QDate FinancialYear::monthStart(int m) const {
 
 QString nextYearOf(const QString& assessmentYear) {
     const int y = assessmentYear.left(4).toInt();
-    return QStringLiteral("%1-%2").arg(y + 1, 4, 10, QChar(u'0')).arg((y + 2) % 100, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1-%2")
+        .arg(y + 1, 4, 10, QChar(u'0'))
+        .arg((y + 2) % 100, 2, 10, QChar(u'0'));
 }
 
 QString mondate(QDate d) {
@@ -72,7 +82,9 @@ int latedpmo(QDate due, QDate end) {
     return count;
 }
 
-QString dmy(QDate d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString dmy(QDate d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
 
 QDate parseDmy(const QString& text) {
     const QStringList parts = text.trimmed().split(u'/');

@@ -14,10 +14,10 @@ public:
     const QString& text() const { return ay_; }
     int y() const { return y_; }
 
-    QDate fydate() const;   // 01/04/(Y-1)
-    QDate fcdate() const;   // 31/03/Y
-    QString prev() const;   // "2025-26" for "2026-27"
-    QString nyear() const;  // "2027-28" for "2026-27"
+    QDate fydate() const;         // 01/04/(Y-1)
+    QDate fcdate() const;         // 31/03/Y
+    QString prev() const;         // "2025-26" for "2026-27"
+    QString nyear() const;        // "2027-28" for "2026-27"
     QString previousYear() const; // the assessment year before: "2025-26" for "2026-27"
 
     // Empty when the date lies in the financial year, else the message to show.

@@ -40,9 +40,11 @@ std::optional<std::int64_t> parseScaled(const QString& input, int decimals) {
         }
     }
     if (i != text.size() || (wholeDigits == 0 && fracDigits == 0)) return std::nullopt;
-    for (int k = std::min(fracDigits, decimals); k < decimals; ++k) frac *= 10;
+    for (int k = std::min(fracDigits, decimals); k < decimals; ++k)
+        frac *= 10;
     std::int64_t scale = 1;
-    for (int k = 0; k < decimals; ++k) scale *= 10;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10;
     std::int64_t value = whole * scale + frac + (roundUp ? 1 : 0);
     return negative ? -value : value;
 }
@@ -52,7 +54,8 @@ QString formatScaled(std::int64_t value, int decimals) {
     const std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value) : value;
     QString digits = QString::number(mag);
     if (decimals > 0) {
-        while (digits.size() <= decimals) digits.prepend(u'0');
+        while (digits.size() <= decimals)
+            digits.prepend(u'0');
         digits.insert(digits.size() - decimals, u'.');
     }
     return negative ? u'-' + digits : digits;
@@ -64,7 +67,9 @@ std::optional<Money> Money::parse(const QString& text) {
     return Money(*v);
 }
 
-QString Money::toString() const { return formatScaled(paise_, 2); }
+QString Money::toString() const {
+    return formatScaled(paise_, 2);
+}
 
 std::optional<Rate> Rate::parse(const QString& text) {
     auto v = parseScaled(text, 3);
@@ -72,6 +77,8 @@ std::optional<Rate> Rate::parse(const QString& text) {
     return Rate(*v);
 }
 
-QString Rate::toString() const { return formatScaled(t_, 3); }
+QString Rate::toString() const {
+    return formatScaled(t_, 3);
+}
 
 } // namespace nimbral

@@ -30,8 +30,14 @@ public:
     constexpr Money operator+(Money o) const { return Money(paise_ + o.paise_); }
     constexpr Money operator-(Money o) const { return Money(paise_ - o.paise_); }
     constexpr Money operator-() const { return Money(-paise_); }
-    Money& operator+=(Money o) { paise_ += o.paise_; return *this; }
-    Money& operator-=(Money o) { paise_ -= o.paise_; return *this; }
+    Money& operator+=(Money o) {
+        paise_ += o.paise_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        paise_ -= o.paise_;
+        return *this;
+    }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

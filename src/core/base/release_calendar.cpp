@@ -7,11 +7,19 @@ QStringList yearList() {
             QStringLiteral("2023-24"), QStringLiteral("2022-23"), QStringLiteral("2021-22")};
 }
 
-QDate startupCutover() { return QDate(2025, 4, 30); }
-QDate selectionCutover() { return QDate(2025, 5, 15); }
-QDate quarterOneCutover() { return QDate(2025, 6, 30); }
+QDate startupCutover() {
+    return QDate(2025, 4, 30);
+}
+QDate selectionCutover() {
+    return QDate(2025, 5, 15);
+}
+QDate quarterOneCutover() {
+    return QDate(2025, 6, 30);
+}
 
-QString startupYear(QDate today) { return today > startupCutover() ? kTargetYear : kSourceYear; }
+QString startupYear(QDate today) {
+    return today > startupCutover() ? kTargetYear : kSourceYear;
+}
 QString selectionYear(QDate today) {
     return today > selectionCutover() ? kTargetYear : kSourceYear;
 }
@@ -21,8 +29,12 @@ const QStringList kRecentYears = {QStringLiteral("2024-25"), QStringLiteral("202
                                   QStringLiteral("2026-27")};
 }
 
-bool writesDdField49(const QString& year) { return kRecentYears.contains(year); }
-bool csiEntryGreyed(const QString& year) { return kRecentYears.contains(year); }
+bool writesDdField49(const QString& year) {
+    return kRecentYears.contains(year);
+}
+bool csiEntryGreyed(const QString& year) {
+    return kRecentYears.contains(year);
+}
 
 QString runfileFor(const QString& year) {
     static const QList<std::pair<QString, QString>> map = {
@@ -44,5 +56,7 @@ bool sectionWithdrawn(const QString& year, const QString& code) {
 } // namespace nimbral::calendar
 
 namespace nimbral::calendar {
-QDate releaseDate() { return QDate(2026, 12, 22); }
+QDate releaseDate() {
+    return QDate(2026, 12, 22);
+}
 } // namespace nimbral::calendar

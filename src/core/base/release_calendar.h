@@ -19,11 +19,11 @@ inline const QString kFirstRateYear = QStringLiteral("2021-22");
 inline const QString kLastRateYear = QStringLiteral("2027-28");
 
 // Start-up picks the target year after this day, else the source year.
-QDate startupCutover();      // 30/04/2025
+QDate startupCutover(); // 30/04/2025
 // The company selection screens switch after this day.
-QDate selectionCutover();    // 15/05/2025
+QDate selectionCutover(); // 15/05/2025
 // The date a later screen compares collections against (quarter-one due dates).
-QDate quarterOneCutover();   // 30/06/2025
+QDate quarterOneCutover(); // 30/06/2025
 
 // The year a session starts in on a given day.
 QString startupYear(QDate today);

@@ -11,7 +11,8 @@ AppSettings AppSettings::load(QSettings& s) {
     a.supportContacts = s.value(QStringLiteral("maker/support"), a.supportContacts).toString();
     a.webSiteName = s.value(QStringLiteral("maker/webSiteName"), a.webSiteName).toString();
     a.webSiteUrl = s.value(QStringLiteral("maker/webSiteUrl"), a.webSiteUrl).toString();
-    a.legacyPasswordOffset = s.value(QStringLiteral("users/legacyOffset"), a.legacyPasswordOffset).toInt();
+    a.legacyPasswordOffset =
+        s.value(QStringLiteral("users/legacyOffset"), a.legacyPasswordOffset).toInt();
     a.backupFolders = s.value(QStringLiteral("backup/folders"), a.backupFolders).toStringList();
     return a;
 }

@@ -7,25 +7,25 @@
 namespace nimbral {
 
 struct Session {
-    QString xuser;      // logged-in application user; empty until a login succeeds
-    QString xyear;      // assessment year "YYYY-YY"
-    QString xccode;     // open company; empty = none
+    QString xuser;  // logged-in application user; empty until a login succeeds
+    QString xyear;  // assessment year "YYYY-YY"
+    QString xccode; // open company; empty = none
     QString xcname;
-    int xcat = 0;       // deductor category 1..16; 1 and 2 are the governments
+    int xcat = 0; // deductor category 1..16; 1 and 2 are the governments
     QString xtanno;
     QString xpanno;
     QString xuserid;
-    QString xpassword;   // decrypted only here and in the form's masked boxes
+    QString xpassword; // decrypted only here and in the form's masked boxes
     QString xitpassword;
     QDate xl_date;
-    QString xwdir;       // the working folder
-    QString xsec;        // chosen collection code
-    QString xsecd;       // its description
+    QString xwdir;                                // the working folder
+    QString xsec;                                 // chosen collection code
+    QString xsecd;                                // its description
     QString xsecselc = QStringLiteral("PAYMENT"); // which screen the code selection leads to
-    int xchoice = 0;     // company form mode: 1 new, 2 modify, 3 delete
+    int xchoice = 0;                              // company form mode: 1 new, 2 modify, 3 delete
     bool xprints = false;
     int salmonth = 1;
-    QString ver;         // release number as text, width 5 with 2 decimals
+    QString ver; // release number as text, width 5 with 2 decimals
 
     bool loggedIn() const { return !xuser.isEmpty(); }
     bool companyOpen() const { return !xccode.isEmpty(); }

@@ -56,24 +56,15 @@ QList<WorkRow> transferList(store::Tables& company, const QString& previousYear)
 
 int ytrans(store::Tables& company, store::Tables& global, const QString& ccode, const QString& year,
            const QString& previousYear, const QList<WorkRow>& rows) {
-    static const QStringList kCarried = {QStringLiteral("add1"),
-                                         QStringLiteral("add2"),
-                                         QStringLiteral("add3"),
-                                         QStringLiteral("add4"),
-                                         QStringLiteral("add5"),
-                                         QStringLiteral("state"),
-                                         QStringLiteral("statecode"),
-                                         QStringLiteral("pinno"),
-                                         QStringLiteral("remark"),
-                                         QStringLiteral("panno"),
-                                         kSection,
-                                         QStringLiteral("status"),
-                                         QStringLiteral("s_status"),
-                                         QStringLiteral("tds_r_at"),
-                                         // Residence and the 115BAC option carry over too: left
-                                         // blank, a master would be filed as opting under 115BAC.
-                                         QStringLiteral("nri"),
-                                         QStringLiteral("bac")};
+    static const QStringList kCarried = {
+        QStringLiteral("add1"), QStringLiteral("add2"), QStringLiteral("add3"),
+        QStringLiteral("add4"), QStringLiteral("add5"), QStringLiteral("state"),
+        QStringLiteral("statecode"), QStringLiteral("pinno"), QStringLiteral("remark"),
+        QStringLiteral("panno"), kSection, QStringLiteral("status"), QStringLiteral("s_status"),
+        QStringLiteral("tds_r_at"),
+        // Residence and the 115BAC option carry over too: left
+        // blank, a master would be filed as opting under 115BAC.
+        QStringLiteral("nri"), QStringLiteral("bac")};
     static const QStringList kRates = {QStringLiteral("trate"), QStringLiteral("surcharge"),
                                        QStringLiteral("cess"), QStringLiteral("total_rat"),
                                        QStringLiteral("lrate")};

@@ -8,8 +8,13 @@ namespace nimbral::platform {
 
 class RecordingLauncher final : public Launcher {
 public:
-    struct Start { QString program; QStringList args; QString workingDir; };
-    bool start(const QString& program, const QStringList& args, const QString& workingDir) override {
+    struct Start {
+        QString program;
+        QStringList args;
+        QString workingDir;
+    };
+    bool start(const QString& program, const QStringList& args,
+               const QString& workingDir) override {
         starts.append({program, args, workingDir});
         return succeed;
     }

@@ -25,7 +25,8 @@ std::optional<QString> findSuppliedProgram(const QString& workDir, const QString
     return std::nullopt;
 }
 
-bool ProcessLauncher::start(const QString& program, const QStringList& args, const QString& workingDir) {
+bool ProcessLauncher::start(const QString& program, const QStringList& args,
+                            const QString& workingDir) {
     return QProcess::startDetached(program, args, workingDir);
 }
 

@@ -12,7 +12,8 @@ class Launcher {
 public:
     virtual ~Launcher() = default;
     // False when the program could not be started (missing file, refused).
-    virtual bool start(const QString& program, const QStringList& args, const QString& workingDir) = 0;
+    virtual bool start(const QString& program, const QStringList& args,
+                       const QString& workingDir) = 0;
 };
 
 // Opens a file, folder or address with the system's default program.

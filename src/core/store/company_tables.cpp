@@ -11,20 +11,24 @@ namespace {
 bool isCompanyCode(const QString& code) {
     if (code.size() != 5) return false;
     for (QChar c : code)
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')))
+            return false;
     return true;
 }
 } // namespace
 
 void createCompanyTables(const WorkFolder& work, const QString& ccode) {
     if (!isCompanyCode(ccode.trimmed()))
-        throw StoreError(QStringLiteral("\"%1\" is not a company code of five letters or digits").arg(ccode));
+        throw StoreError(
+            QStringLiteral("\"%1\" is not a company code of five letters or digits").arg(ccode));
     if (!QDir().mkpath(work.companyDir(ccode)) || !QDir().mkpath(work.return27eqDir(ccode)))
-        throw StoreError(QStringLiteral("Cannot make the folder of company %1 in %2").arg(ccode, work.root()));
+        throw StoreError(
+            QStringLiteral("Cannot make the folder of company %1 in %2").arg(ccode, work.root()));
     auto db = Database::open(work.companyDatabase(ccode));
     Tables tables(*db);
     Transaction tx(*db);
-    for (const TableDef& def : catalogue::companyTables()) tables.recreate(def);
+    for (const TableDef& def : catalogue::companyTables())
+        tables.recreate(def);
     tx.commit();
 }
 

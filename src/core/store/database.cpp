@@ -34,15 +34,16 @@ void bindAll(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params) {
                 break;
             case QMetaType::QDate:
                 rc = v.toDate().isValid()
-                         ? sqlite3_bind_text(stmt, at, v.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                             SQLITE_TRANSIENT)
+                         ? sqlite3_bind_text(stmt, at,
+                                             v.toDate().toString(Qt::ISODate).toUtf8().constData(),
+                                             -1, SQLITE_TRANSIENT)
                          : sqlite3_bind_null(stmt, at);
                 break;
             case QMetaType::QDateTime:
                 rc = v.toDateTime().isValid()
-                         ? sqlite3_bind_text(stmt, at,
-                                             v.toDateTime().toString(Qt::ISODate).toUtf8().constData(), -1,
-                                             SQLITE_TRANSIENT)
+                         ? sqlite3_bind_text(
+                               stmt, at, v.toDateTime().toString(Qt::ISODate).toUtf8().constData(),
+                               -1, SQLITE_TRANSIENT)
                          : sqlite3_bind_null(stmt, at);
                 break;
             case QMetaType::QByteArray: {
@@ -73,20 +74,23 @@ std::unique_ptr<Database> Database::open(const QString& path, Access access) {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory");
+        const QString msg =
+            raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory");
         if (raw) sqlite3_close_v2(raw);
         throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
     }
     std::unique_ptr<Database> db(new Database(raw, path));
     sqlite3_busy_timeout(raw, 5000);
     if (access == Access::Sole) db->execScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE;"));
-    db->execScript(QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
+    db->execScript(QStringLiteral(
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
     return db;
 }
 
 std::unique_ptr<Database> Database::openMemory() {
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         throw StoreError(QStringLiteral("Cannot open an in-memory database"));
     return std::unique_ptr<Database>(new Database(raw, QStringLiteral(":memory:")));
 }
@@ -117,7 +121,9 @@ Statement Database::prepare(const QString& sql, const QVariantList& params) {
     return st;
 }
 
-qint64 Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+qint64 Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
 void Database::copyTo(const QString& targetPath) {
     sqlite3* target = nullptr;
@@ -131,9 +137,11 @@ void Database::copyTo(const QString& targetPath) {
     if (b) sqlite3_backup_finish(b);
     const QString msg = QString::fromUtf8(sqlite3_errmsg(target));
     // A copy is a plain single file: no write-ahead log beside it.
-    if (rc == SQLITE_DONE) sqlite3_exec(target, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_DONE)
+        sqlite3_exec(target, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
     sqlite3_close_v2(target);
-    if (rc != SQLITE_DONE) throw StoreError(QStringLiteral("Cannot copy to %1: %2").arg(targetPath, msg));
+    if (rc != SQLITE_DONE)
+        throw StoreError(QStringLiteral("Cannot copy to %1: %2").arg(targetPath, msg));
 }
 
 Statement::~Statement() {
@@ -147,10 +155,18 @@ bool Statement::step() {
     fail(db_->handle(), QString::fromUtf8(sqlite3_sql(stmt_)));
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
-QString Statement::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
-bool Statement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-qint64 Statement::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+bool Statement::isNull(int i) const {
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
+qint64 Statement::integer(int i) const {
+    return sqlite3_column_int64(stmt_, i);
+}
 
 QString Statement::text(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
@@ -180,7 +196,8 @@ Transaction::Transaction(Database& db) : db_(db) {
 Transaction::~Transaction() {
     if (done_) return;
     try {
-        db_.execScript(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") + name_);
+        db_.execScript(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") +
+                       name_);
     } catch (...) {
         // Nothing more can be done from a destructor; the outer unit sees the failure.
     }

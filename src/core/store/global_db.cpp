@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-static void initShippedData() { Q_INIT_RESOURCE(data); }
+static void initShippedData() {
+    Q_INIT_RESOURCE(data);
+}
 
 namespace nimbral::store {
 
@@ -19,7 +21,9 @@ const QStringList kReferenceTables = {QStringLiteral("state"), QStringLiteral("m
 QVariant fieldValue(const FieldDef& f, const QString& text, const QString& file, int line) {
     if (f.type != FieldType::Number) return text;
     const auto v = parseScaled(text, f.decimals);
-    if (!v) throw ReferenceDataError(QStringLiteral("%1 line %2: \"%3\" is not a number").arg(file).arg(line).arg(text));
+    if (!v)
+        throw ReferenceDataError(
+            QStringLiteral("%1 line %2: \"%3\" is not a number").arg(file).arg(line).arg(text));
     return QVariant::fromValue<qint64>(*v);
 }
 
@@ -28,10 +32,12 @@ QVariant fieldValue(const FieldDef& f, const QString& text, const QString& file,
 void loadReferenceTable(Tables& tables, const QString& table, const QString& dataDir) {
     initShippedData();
     const QString fileName = table + QStringLiteral(".csv");
-    const QString path = dataDir.isEmpty() ? QStringLiteral(":/data/") + fileName : QDir(dataDir).filePath(fileName);
+    const QString path =
+        dataDir.isEmpty() ? QStringLiteral(":/data/") + fileName : QDir(dataDir).filePath(fileName);
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        throw ReferenceDataError(QStringLiteral("The reference file %1 cannot be read").arg(fileName));
+        throw ReferenceDataError(
+            QStringLiteral("The reference file %1 cannot be read").arg(fileName));
     auto parsed = readCsv(in, fileName, referenceHeader(table));
     if (auto* err = std::get_if<ReferenceError>(&parsed)) throw ReferenceDataError(err->message());
     const CsvTable& csv = std::get<CsvTable>(parsed);
@@ -50,7 +56,8 @@ void loadReferenceTable(Tables& tables, const QString& table, const QString& dat
         try {
             tables.append(table, values);
         } catch (const StoreError& e) {
-            throw ReferenceDataError(QStringLiteral("%1 line %2: %3").arg(fileName).arg(r + 2).arg(e.message()));
+            throw ReferenceDataError(
+                QStringLiteral("%1 line %2: %3").arg(fileName).arg(r + 2).arg(e.message()));
         }
     }
     tx.commit();
@@ -72,13 +79,15 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
     for (const TableDef& def : catalogue::globalTables()) {
         if (tables.exists(def.name)) continue;
         tables.create(def);
-        for (const TagDef& tag : catalogue::tagsOf(catalogue::shippedTags(), def.name)) tables.makeTag(tag);
+        for (const TagDef& tag : catalogue::tagsOf(catalogue::shippedTags(), def.name))
+            tables.makeTag(tag);
     }
     for (const QString& t : kReferenceTables)
         if (tables.count(t) == 0) loadReferenceTable(tables, t, dataDir);
     if (tables.count(QStringLiteral("version")) == 0)
-        tables.append(QStringLiteral("version"), {{QStringLiteral("version"), calendar::kReleaseNumberHundredths},
-                                                  {QStringLiteral("date"), calendar::releaseDate()}});
+        tables.append(QStringLiteral("version"),
+                      {{QStringLiteral("version"), calendar::kReleaseNumberHundredths},
+                       {QStringLiteral("date"), calendar::releaseDate()}});
     if (tables.count(QStringLiteral("backdt")) == 0) tables.append(QStringLiteral("backdt"), {});
     tx.commit();
     return db;
@@ -87,7 +96,8 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
 std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode) {
     const QString path = work.companyDatabase(ccode);
     if (!QFileInfo::exists(path))
-        throw StoreError(QStringLiteral("The tables of company %1 are missing in %2").arg(ccode, work.companyDir(ccode)));
+        throw StoreError(QStringLiteral("The tables of company %1 are missing in %2")
+                             .arg(ccode, work.companyDir(ccode)));
     return Database::open(path);
 }
 

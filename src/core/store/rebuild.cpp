@@ -21,9 +21,10 @@ void makeTags(Tables& tables, const QList<TagDef>& tags, const RebuildProgress& 
 
 void ncindex(Tables& global, Tables& company, const RebuildProgress& progress) {
     const QList<TagDef> all = catalogue::quietRebuildTags();
-    for (const QString& t : {QStringLiteral("company"), QStringLiteral("company2"), QStringLiteral("trate"),
-                             QStringLiteral("payment"), QStringLiteral("dep_adj"), QStringLiteral("dp_trans"),
-                             QStringLiteral("ot_mast")})
+    for (const QString& t :
+         {QStringLiteral("company"), QStringLiteral("company2"), QStringLiteral("trate"),
+          QStringLiteral("payment"), QStringLiteral("dep_adj"), QStringLiteral("dp_trans"),
+          QStringLiteral("ot_mast")})
         makeTags(isGlobalTable(t) ? global : company, catalogue::tagsOf(all, t), progress);
 }
 
@@ -32,8 +33,9 @@ void trindex(Tables& global, Tables& company, const QString& ccode, const QStrin
     const QList<TagDef> all = catalogue::indexingRebuildTags();
     {
         Transaction tx(global.db());
-        for (const Row& r : global.select(QStringLiteral("company2"),
-                                          Where::equals({{QStringLiteral("ccode"), ccode}, {QStringLiteral("year"), year}})))
+        for (const Row& r : global.select(
+                 QStringLiteral("company2"),
+                 Where::equals({{QStringLiteral("ccode"), ccode}, {QStringLiteral("year"), year}})))
             global.update(QStringLiteral("company2"), r.recno(), {{QStringLiteral("l1"), true}});
         tx.commit();
     }
@@ -49,7 +51,8 @@ void trindex(Tables& global, Tables& company, const QString& ccode, const QStrin
     {
         // An adjustment that names no collection cannot be undone or reported; drop it.
         Transaction tx(company.db());
-        company.removeWhere(QStringLiteral("dep_adj"), Where(QStringLiteral("trim(\"pdno\") = ''")));
+        company.removeWhere(QStringLiteral("dep_adj"),
+                            Where(QStringLiteral("trim(\"pdno\") = ''")));
         tx.commit();
     }
     packAndTag(company, QStringLiteral("dep_adj"));

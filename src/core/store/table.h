@@ -58,8 +58,8 @@ public:
 
     // Layout
     bool exists(const QString& table);
-    void create(const TableDef& def);     // fails when it exists
-    void recreate(const TableDef& def);   // drops and creates empty, with no tags
+    void create(const TableDef& def);   // fails when it exists
+    void recreate(const TableDef& def); // drops and creates empty, with no tags
     void drop(const QString& table);
     TableDef layout(const QString& table);
     int fieldCount(const QString& table);
@@ -76,24 +76,27 @@ public:
     int removeWhere(const QString& table, const Where& where);
     void restore(const QString& table, qint64 recno);
     int deletedCount(const QString& table);
-    void pack(const QString& table);  // forgets deleted rows for good
-    void zap(const QString& table);   // empties the table, keeping nothing
+    void pack(const QString& table); // forgets deleted rows for good
+    void zap(const QString& table);  // empties the table, keeping nothing
     // Rows in the order of the named fields, then record order.
-    QList<Row> select(const QString& table, const Where& where = {}, const QStringList& orderBy = {});
-    std::optional<Row> first(const QString& table, const Where& where = {}, const QStringList& orderBy = {});
+    QList<Row> select(const QString& table, const Where& where = {},
+                      const QStringList& orderBy = {});
+    std::optional<Row> first(const QString& table, const Where& where = {},
+                             const QStringList& orderBy = {});
     std::optional<Row> get(const QString& table, qint64 recno);
     int count(const QString& table, const Where& where = {});
     // Copies every live row of one table into another of the same layout.
     void copyRows(const QString& from, const QString& to);
 
     // Tags
-    void makeTag(const TagDef& tag);  // replaces a tag of the same name
+    void makeTag(const TagDef& tag); // replaces a tag of the same name
     bool hasTag(const QString& table, const QString& tag);
     QString tagExpression(const QString& table, const QString& tag); // empty when none
     QStringList tags(const QString& table);
 
 private:
-    QList<Row> selectLimited(const QString& table, const Where& where, const QStringList& orderBy, int limit);
+    QList<Row> selectLimited(const QString& table, const Where& where, const QStringList& orderBy,
+                             int limit);
     QVariant toStored(const QString& table, const FieldDef& f, const QVariant& v);
     QVariant fromStored(const FieldDef& f, const QVariant& v) const;
     QVariantMap checkedValues(const QString& table, const QVariantMap& values, bool fill);

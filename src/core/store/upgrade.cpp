@@ -8,7 +8,9 @@ const QString kDpTrans = QStringLiteral("dp_trans");
 const QString kDepAdj = QStringLiteral("dep_adj");
 const QString kOtMast = QStringLiteral("ot_mast");
 
-FieldDef currentField(const TableDef& def, const QString& name) { return *def.field(name); }
+FieldDef currentField(const TableDef& def, const QString& name) {
+    return *def.field(name);
+}
 
 void addUserAndWidenAdjusted(Tables& t, const QString& table, const TableDef& current) {
     Transaction tx(t.db());
@@ -21,7 +23,8 @@ void addUserAndWidenAdjusted(Tables& t, const QString& table, const TableDef& cu
 bool upgradeCompanyLayout(Tables& global) {
     if (global.fieldCount(QStringLiteral("company")) != 54) return false;
     // The added field takes the width the protected password form needs.
-    global.addField(QStringLiteral("company"), currentField(catalogue::company(), QStringLiteral("itpassword")));
+    global.addField(QStringLiteral("company"),
+                    currentField(catalogue::company(), QStringLiteral("itpassword")));
     return true;
 }
 
@@ -61,7 +64,8 @@ CompanyUpgrade upgradeCompanyTables(Tables& t) {
         for (const Row& r : t.select(kOtMast)) {
             const bool wasNonResident = r.number(QStringLiteral("status")) == 3;
             t.update(kOtMast, r.recno(),
-                     {{QStringLiteral("nri"), wasNonResident ? QStringLiteral("Y") : QStringLiteral("N")},
+                     {{QStringLiteral("nri"),
+                       wasNonResident ? QStringLiteral("Y") : QStringLiteral("N")},
                       {QStringLiteral("status"), statusFromPan(r.text(QStringLiteral("panno")))},
                       {QStringLiteral("bac"), QStringLiteral("N")}});
         }

@@ -9,7 +9,9 @@ namespace {
 
 const QChar kSep = u'^';
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 QString digitsOnly(const QString& text) {
     QString out;
@@ -26,18 +28,29 @@ QString column(const QString& text, int width) {
 
 std::int64_t scaleOf(int k) {
     std::int64_t p = 1;
-    while (k-- > 0) p *= 10;
+    while (k-- > 0)
+        p *= 10;
     return p;
 }
 
 } // namespace
 
-QString nsnum(std::int64_t n) { return QString::number(n) + kSep; }
-QString nsnum(Money m) { return nsnum(m.rupees()); }
-QString ndsnum(Money m) { return m.toString() + kSep; }
+QString nsnum(std::int64_t n) {
+    return QString::number(n) + kSep;
+}
+QString nsnum(Money m) {
+    return nsnum(m.rupees());
+}
+QString ndsnum(Money m) {
+    return m.toString() + kSep;
+}
 
-QString retayear(const QString& year) { return digitsOnly(year); }
-QString retpyear(const QString& year) { return digitsOnly(year); }
+QString retayear(const QString& year) {
+    return digitsOnly(year);
+}
+QString retpyear(const QString& year) {
+    return digitsOnly(year);
+}
 
 QString retsnum(const QString& text, int width) {
     if (width <= 0) return QString();
@@ -58,31 +71,40 @@ QString ssall(Money value, int width) {
 QString ssall2(std::int64_t scaledValue, int scaleDecimals, int width, int decimals) {
     if (scaledValue == 0) return QString(std::max(width, 0), u' ');
     decimals = std::max(decimals, 0);
-    const std::int64_t v = decimals < scaleDecimals ? roundDiv(scaledValue, scaleOf(scaleDecimals - decimals))
-                                                    : scaledValue * scaleOf(decimals - scaleDecimals);
+    const std::int64_t v = decimals < scaleDecimals
+                               ? roundDiv(scaledValue, scaleOf(scaleDecimals - decimals))
+                               : scaledValue * scaleOf(decimals - scaleDecimals);
     return column(formatScaled(v, decimals), width);
 }
 
-QString ssall2(Money value, int width, int decimals) { return ssall2(value.paise(), 2, width, decimals); }
-QString ssall2(Rate value, int width, int decimals) { return ssall2(value.thousandths(), 3, width, decimals); }
+QString ssall2(Money value, int width, int decimals) {
+    return ssall2(value.paise(), 2, width, decimals);
+}
+QString ssall2(Rate value, int width, int decimals) {
+    return ssall2(value.thousandths(), 3, width, decimals);
+}
 
 std::int64_t sval1(const QString& text) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && text[i] == u' ') ++i;
+    while (i < n && text[i] == u' ')
+        ++i;
     bool negative = false;
     if (i < n && (text[i] == u'-' || text[i] == u'+')) negative = text[i++] == u'-';
     std::int64_t whole = 0;
     bool saturated = false;
     for (; i < n && isAsciiDigit(text[i]); ++i) {
         const int d = text[i].digitValue();
-        if (whole > (kMax - d) / 10) saturated = true;
-        else whole = whole * 10 + d;
+        if (whole > (kMax - d) / 10)
+            saturated = true;
+        else
+            whole = whole * 10 + d;
     }
     if (saturated) return negative ? std::numeric_limits<std::int64_t>::min() : kMax;
     // Only the first decimal decides a half; the rest cannot change it.
-    if (i + 1 < n && text[i] == u'.' && isAsciiDigit(text[i + 1]) && text[i + 1].digitValue() >= 5 && whole < kMax)
+    if (i + 1 < n && text[i] == u'.' && isAsciiDigit(text[i + 1]) &&
+        text[i + 1].digitValue() >= 5 && whole < kMax)
         ++whole;
     return negative ? -whole : whole;
 }
@@ -94,6 +116,8 @@ QString WNAME(const QString& name) {
     return out.trimmed();
 }
 
-bool ISCOMPAL(QChar c) { return c >= u'A' && c <= u'Z'; }
+bool ISCOMPAL(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
 
 } // namespace nimbral::text

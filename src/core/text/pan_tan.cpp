@@ -21,7 +21,9 @@ ShapeCheck result(bool ok, const char* message) {
 
 } // namespace
 
-bool npanchk(const QString& pan) { return shapeOk(pan, 6, 9); }
+bool npanchk(const QString& pan) {
+    return shapeOk(pan, 6, 9);
+}
 
 ShapeCheck panchk(const QString& pan) {
     return result(npanchk(pan), " PAN is not in Proper Format XXXXX1111X");

@@ -1,14 +1,14 @@
 #include "ui/common/field_hooks.h"
 
 #include <QAbstractItemView>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QPointer>
 #include <QWidget>
 
 namespace nimbral::ui {
@@ -23,10 +23,13 @@ void moveOn(QWidget* from) {
 
 FieldHooks::FieldHooks(QWidget* screen) : QObject(screen), screen_(screen) {
     screen->installEventFilter(this);
-    for (QWidget* w : screen->findChildren<QWidget*>()) w->installEventFilter(this);
+    for (QWidget* w : screen->findChildren<QWidget*>())
+        w->installEventFilter(this);
 }
 
-void FieldHooks::watch(QWidget* control) { control->installEventFilter(this); }
+void FieldHooks::watch(QWidget* control) {
+    control->installEventFilter(this);
+}
 
 void FieldHooks::onEnter(QWidget* control, std::function<void()> fn) {
     watch(control);

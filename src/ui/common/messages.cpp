@@ -14,11 +14,21 @@ bool BoxMessages::show(const Message& m, QWidget* parent) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     box.setText(text);
     switch (m.kind) {
-    case MessageKind::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageKind::Stop: box.setIcon(QMessageBox::Critical); break;
-    case MessageKind::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageKind::Plain: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Stop:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageKind::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     if (m.yesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -26,7 +36,8 @@ bool BoxMessages::show(const Message& m, QWidget* parent) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    if (m.timeoutMs > 0) QTimer::singleShot(m.timeoutMs, &box, [&box] { box.done(QMessageBox::Ok); });
+    if (m.timeoutMs > 0)
+        QTimer::singleShot(m.timeoutMs, &box, [&box] { box.done(QMessageBox::Ok); });
     return box.exec() != QMessageBox::No;
 }
 
@@ -39,7 +50,8 @@ bool RecordingMessages::show(const Message& m, QWidget*) {
 
 QStringList RecordingMessages::texts() const {
     QStringList out;
-    for (const auto& m : shown) out << m.text;
+    for (const auto& m : shown)
+        out << m.text;
     return out;
 }
 

@@ -25,21 +25,25 @@ public:
     virtual bool show(const Message& m, QWidget* parent = nullptr) = 0;
 
     // The common shapes, titled "NIMBRAL" unless told.
-    bool info(const QString& text, const QString& title = QStringLiteral("NIMBRAL"), QWidget* p = nullptr) {
+    bool info(const QString& text, const QString& title = QStringLiteral("NIMBRAL"),
+              QWidget* p = nullptr) {
         return show({MessageKind::Information, title, text, false, 0}, p);
     }
-    bool warning(const QString& text, const QString& title = QStringLiteral("NIMBRAL"), QWidget* p = nullptr) {
+    bool warning(const QString& text, const QString& title = QStringLiteral("NIMBRAL"),
+                 QWidget* p = nullptr) {
         return show({MessageKind::Warning, title, text, false, 0}, p);
     }
-    bool stop(const QString& text, const QString& title = QStringLiteral("NIMBRAL"), QWidget* p = nullptr) {
+    bool stop(const QString& text, const QString& title = QStringLiteral("NIMBRAL"),
+              QWidget* p = nullptr) {
         return show({MessageKind::Stop, title, text, false, 0}, p);
     }
     // A question-mark box with one OK button.
-    bool note(const QString& text, const QString& title = QStringLiteral("NIMBRAL"), QWidget* p = nullptr) {
+    bool note(const QString& text, const QString& title = QStringLiteral("NIMBRAL"),
+              QWidget* p = nullptr) {
         return show({MessageKind::Question, title, text, false, 0}, p);
     }
-    bool ask(const QString& text, const QString& title = QStringLiteral("NIMBRAL"), QWidget* p = nullptr,
-             MessageKind kind = MessageKind::Question) {
+    bool ask(const QString& text, const QString& title = QStringLiteral("NIMBRAL"),
+             QWidget* p = nullptr, MessageKind kind = MessageKind::Question) {
         return show({kind, title, text, true, 0}, p);
     }
 };

@@ -14,7 +14,9 @@ using ScreenFactory = std::function<QWidget*(AppContext&)>;
 
 class ScreenRegistry {
 public:
-    void add(const QString& name, ScreenFactory factory) { factories_.insert(name, std::move(factory)); }
+    void add(const QString& name, ScreenFactory factory) {
+        factories_.insert(name, std::move(factory));
+    }
     bool has(const QString& name) const { return factories_.contains(name); }
     // Null when no such screen is registered.
     QWidget* create(const QString& name, AppContext& ctx) const {

@@ -5,6 +5,7 @@
 #include "core/company/startup.h"
 #include "ui/common/app_context.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFormLayout>
 #include <QFrame>
@@ -13,7 +14,6 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QSysInfo>
-#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -17,9 +17,15 @@ TEST(FinancialYear, boundsAndNeighbourYears) {
 
 TEST(FinancialYear, pdatesAcceptsOnlyTheFinancialYear) {
     const FinancialYear fy(QStringLiteral("2026-27"));
-    struct Case { QDate d; bool inside; };
-    const Case cases[] = {{QDate(2025, 3, 31), false}, {QDate(2026, 4, 1), false}, {QDate(2025, 4, 1), true},
-                          {QDate(2026, 3, 31), true},  {QDate(2025, 12, 31), true}};
+    struct Case {
+        QDate d;
+        bool inside;
+    };
+    const Case cases[] = {{QDate(2025, 3, 31), false},
+                          {QDate(2026, 4, 1), false},
+                          {QDate(2025, 4, 1), true},
+                          {QDate(2026, 3, 31), true},
+                          {QDate(2025, 12, 31), true}};
     for (const auto& c : cases) {
         const auto msg = fy.pdates(c.d);
         EXPECT_EQ(!msg.has_value(), c.inside) << c.d.toString().toStdString();
@@ -46,7 +52,10 @@ TEST(FinancialYear, quartersAndMonths) {
 }
 
 TEST(DateHelpers, latedpmoCountsMonthsAcrossYearEndsAndLeapFebruaries) {
-    struct Case { QDate due, end; int months; };
+    struct Case {
+        QDate due, end;
+        int months;
+    };
     const Case cases[] = {
         {QDate(2025, 6, 7), QDate(2025, 6, 10), 2},   {QDate(2025, 6, 7), QDate(2025, 7, 1), 3},
         {QDate(2024, 12, 7), QDate(2026, 1, 10), 15}, {QDate(2025, 12, 7), QDate(2026, 1, 5), 3},
@@ -54,8 +63,8 @@ TEST(DateHelpers, latedpmoCountsMonthsAcrossYearEndsAndLeapFebruaries) {
         {QDate(2024, 2, 29), QDate(2024, 3, 1), 3},   {QDate(2023, 11, 30), QDate(2024, 3, 31), 6},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(latedpmo(c.due, c.end), c.months) << c.due.toString().toStdString() << " "
-                                                    << c.end.toString().toStdString();
+        EXPECT_EQ(latedpmo(c.due, c.end), c.months)
+            << c.due.toString().toStdString() << " " << c.end.toString().toStdString();
 }
 
 TEST(DateHelpers, mondateAndDayMonthYearText) {

@@ -165,8 +165,12 @@ TEST(YearTransfer, copiesMarkedMastersThatTheYearLacks) {
 TEST(YearTransfer, fullRateMasterWithoutAPanKeepsTheNoPanRate) {
     Company c;
     c.master("NP", "E", kLastYear,
-             {{"panno", "PANNOTAVBL"}, {"tds_r_at", 1}, {"s_status", 2}, {"trate", 5000},
-              {"cess", 40}, {"total_rat", 5040}});
+             {{"panno", "PANNOTAVBL"},
+              {"tds_r_at", 1},
+              {"s_status", 2},
+              {"trate", 5000},
+              {"cess", 40},
+              {"total_rat", 5040}});
     c.master("WP", "E", kLastYear,
              {{"panno", "ABCPE1234F"}, {"tds_r_at", 1}, {"s_status", 2}, {"trate", 1000}});
     ytrans(c.t, c.global, "C0001", kYear, kLastYear, markAll(transferList(c.t, kLastYear)));

@@ -61,7 +61,8 @@ TEST(GlobalDatabase, malformedReferenceFileStopsStartUpNamingFileAndLine) {
         openGlobalDatabase(WorkFolder(folder.path()), data.path());
         FAIL() << "a malformed file was accepted";
     } catch (const ReferenceDataError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("section.csv"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("section.csv")))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("line 3"))) << e.message().toStdString();
     }
     // Nothing half-loaded stays behind: the next start with good data loads cleanly.

@@ -18,7 +18,8 @@ struct Stores {
     std::unique_ptr<Database> companyDb;
     std::unique_ptr<Tables> company;
     Stores() {
-        for (const auto& def : {catalogue::company(), catalogue::company2(), catalogue::trate()}) global.create(def);
+        for (const auto& def : {catalogue::company(), catalogue::company2(), catalogue::trate()})
+            global.create(def);
         createCompanyTables(work, QStringLiteral("AB001"));
         companyDb = Database::open(work.companyDatabase(QStringLiteral("AB001")));
         company = std::make_unique<Tables>(*companyDb);
@@ -55,13 +56,17 @@ TEST(CompanyTables, aCodeThatIsNotFiveLettersOrDigitsMakesNoFolder) {
 
 TEST(Rebuild, quietRebuildMakesItsTagsAndPacksNothing) {
     Stores s;
-    const qint64 rec = s.company->append(QStringLiteral("payment"), {{QStringLiteral("dno"), QStringLiteral("1")}});
+    const qint64 rec = s.company->append(QStringLiteral("payment"),
+                                         {{QStringLiteral("dno"), QStringLiteral("1")}});
     s.company->remove(QStringLiteral("payment"), rec);
     QStringList seen;
     ncindex(s.global, *s.company, [&](const RebuildStep& st) { seen << st.table + u'.' + st.tag; });
     for (const auto& tag : catalogue::quietRebuildTags()) {
-        Tables& t = (tag.table == u"company" || tag.table == u"company2" || tag.table == u"trate") ? s.global : *s.company;
-        EXPECT_EQ(t.tagExpression(tag.table, tag.name), tag.expression) << tag.table.toStdString() << "." << tag.name.toStdString();
+        Tables& t = (tag.table == u"company" || tag.table == u"company2" || tag.table == u"trate")
+                        ? s.global
+                        : *s.company;
+        EXPECT_EQ(t.tagExpression(tag.table, tag.name), tag.expression)
+            << tag.table.toStdString() << "." << tag.name.toStdString();
     }
     EXPECT_EQ(seen.first(), QStringLiteral("company.ccode"));
     EXPECT_EQ(seen.last(), QStringLiteral("ot_mast.sectname"));
@@ -72,22 +77,30 @@ TEST(Rebuild, quietRebuildMakesItsTagsAndPacksNothing) {
 TEST(Rebuild, indexingPacksDropsBlankCollectionAdjustmentsAndSetsTheFlag) {
     Stores s;
     for (const char* y : {"2026-27", "2025-26"})
-        s.global.append(QStringLiteral("company2"), {{QStringLiteral("ccode"), QStringLiteral("AB001")}, {QStringLiteral("year"), QString::fromLatin1(y)}});
+        s.global.append(QStringLiteral("company2"),
+                        {{QStringLiteral("ccode"), QStringLiteral("AB001")},
+                         {QStringLiteral("year"), QString::fromLatin1(y)}});
     for (const char* p : {"P1", "", "  ", "P2"})
-        s.company->append(QStringLiteral("dep_adj"), {{QStringLiteral("pdno"), QString::fromLatin1(p)}, {QStringLiteral("ddno"), QStringLiteral("D1")}});
-    const qint64 gone = s.company->append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("X")}});
+        s.company->append(QStringLiteral("dep_adj"),
+                          {{QStringLiteral("pdno"), QString::fromLatin1(p)},
+                           {QStringLiteral("ddno"), QStringLiteral("D1")}});
+    const qint64 gone = s.company->append(QStringLiteral("ot_mast"),
+                                          {{QStringLiteral("ocode"), QStringLiteral("X")}});
     s.company->remove(QStringLiteral("ot_mast"), gone);
-    const qint64 dpGone = s.company->append(QStringLiteral("dp_trans"), {{QStringLiteral("dno"), QStringLiteral("D1")}});
+    const qint64 dpGone = s.company->append(QStringLiteral("dp_trans"),
+                                            {{QStringLiteral("dno"), QStringLiteral("D1")}});
     s.company->remove(QStringLiteral("dp_trans"), dpGone);
     ncindex(s.global, *s.company);
 
     QStringList targets;
-    trindex(s.global, *s.company, QStringLiteral("AB001"), QStringLiteral("2026-27"), [&](const RebuildStep& st) {
-        if (!st.tag.isEmpty()) targets << rebuildTargetText(s.work.root(), st);
-    });
+    trindex(s.global, *s.company, QStringLiteral("AB001"), QStringLiteral("2026-27"),
+            [&](const RebuildStep& st) {
+                if (!st.tag.isEmpty()) targets << rebuildTargetText(s.work.root(), st);
+            });
 
     QStringList left;
-    for (const Row& r : s.company->select(QStringLiteral("dep_adj"))) left << r.text(QStringLiteral("pdno"));
+    for (const Row& r : s.company->select(QStringLiteral("dep_adj")))
+        left << r.text(QStringLiteral("pdno"));
     EXPECT_EQ(left, (QStringList{"P1", "P2"}));
     EXPECT_EQ(s.company->deletedCount(QStringLiteral("dep_adj")), 0);
     EXPECT_EQ(s.company->deletedCount(QStringLiteral("ot_mast")), 0);
@@ -96,10 +109,13 @@ TEST(Rebuild, indexingPacksDropsBlankCollectionAdjustmentsAndSetsTheFlag) {
     EXPECT_FALSE(flags[0].logical(QStringLiteral("l1"))); // 2025-26
     EXPECT_TRUE(flags[1].logical(QStringLiteral("l1")));  // 2026-27
     // The key of the rebuild that ran last wins.
-    EXPECT_EQ(s.company->tagExpression(QStringLiteral("payment"), QStringLiteral("onamedat")), QStringLiteral("oname+ocode+dtos(date)"));
+    EXPECT_EQ(s.company->tagExpression(QStringLiteral("payment"), QStringLiteral("onamedat")),
+              QStringLiteral("oname+ocode+dtos(date)"));
     EXPECT_TRUE(s.company->hasTag(QStringLiteral("dep_adj"), QStringLiteral("bankadd")));
     const QString sep = QDir::separator();
-    EXPECT_TRUE(targets.contains(QDir::toNativeSeparators(s.work.root()) + sep + QStringLiteral("PAYMENT") + sep + QStringLiteral("YEARDNO")));
+    EXPECT_TRUE(targets.contains(QDir::toNativeSeparators(s.work.root()) + sep +
+                                 QStringLiteral("PAYMENT") + sep + QStringLiteral("YEARDNO")));
     ncindex(s.global, *s.company);
-    EXPECT_EQ(s.company->tagExpression(QStringLiteral("payment"), QStringLiteral("onamedat")), QStringLiteral("oname+dtos(date)"));
+    EXPECT_EQ(s.company->tagExpression(QStringLiteral("payment"), QStringLiteral("onamedat")),
+              QStringLiteral("oname+dtos(date)"));
 }

@@ -22,11 +22,13 @@ struct Fixture {
     Tables t{*db};
     Fixture() {
         t.create(sample());
-        for (const char* c : {"C", "A", "B", "A"}) t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QString::fromLatin1(c)}});
+        for (const char* c : {"C", "A", "B", "A"})
+            t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QString::fromLatin1(c)}});
     }
     QStringList codes(const QStringList& order = {}) {
         QStringList out;
-        for (const Row& r : t.select(QStringLiteral("sample"), {}, order)) out << r.text(QStringLiteral("code"));
+        for (const Row& r : t.select(QStringLiteral("sample"), {}, order))
+            out << r.text(QStringLiteral("code"));
         return out;
     }
 };
@@ -81,14 +83,19 @@ TEST(Table, refusesValuesThatDoNotFitAndChangesNothing) {
     Fixture f;
     const qint64 rec = f.t.select(QStringLiteral("sample"))[0].recno();
     try {
-        f.t.update(QStringLiteral("sample"), rec, {{QStringLiteral("code"), QStringLiteral("TOOLONG")}});
+        f.t.update(QStringLiteral("sample"), rec,
+                   {{QStringLiteral("code"), QStringLiteral("TOOLONG")}});
         FAIL() << "too-long text was stored";
     } catch (const StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("sample.code"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("sample.code")))
+            << e.message().toStdString();
     }
-    EXPECT_THROW(f.t.append(QStringLiteral("sample"), {{QStringLiteral("amount"), qint64(100000000)}}), StoreError);
+    EXPECT_THROW(
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("amount"), qint64(100000000)}}),
+        StoreError);
     EXPECT_THROW(f.t.append(QStringLiteral("sample"), {{QStringLiteral("nosuch"), 1}}), StoreError);
-    EXPECT_EQ(f.t.get(QStringLiteral("sample"), rec)->text(QStringLiteral("code")), QStringLiteral("C"));
+    EXPECT_EQ(f.t.get(QStringLiteral("sample"), rec)->text(QStringLiteral("code")),
+              QStringLiteral("C"));
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
 }
 
@@ -99,20 +106,27 @@ TEST(Table, refusesValuesOfTheWrongKindInsteadOfStoringThemEmptyOrCut) {
                                {{QStringLiteral("date"), 20260331}},
                                {{QStringLiteral("amount"), 12.5}}};
     for (const auto& values : bad)
-        EXPECT_THROW(f.t.append(QStringLiteral("sample"), values), StoreError) << values.firstKey().toStdString();
+        EXPECT_THROW(f.t.append(QStringLiteral("sample"), values), StoreError)
+            << values.firstKey().toStdString();
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
     // The empty date may come as a null date or as blank text.
-    const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("date"), QStringLiteral("  ")}});
+    const qint64 rec =
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("date"), QStringLiteral("  ")}});
     f.t.update(QStringLiteral("sample"), rec, {{QStringLiteral("date"), QDate()}});
     EXPECT_FALSE(f.t.get(QStringLiteral("sample"), rec)->date(QStringLiteral("date")).isValid());
 }
 
 TEST(Table, narrowingAFieldIsRefusedWhileAnyRowDeletedOrNotHoldsAWiderValue) {
     Fixture f;
-    const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("amount"), qint64(123456)}}); // 1234.56
+    const qint64 rec = f.t.append(QStringLiteral("sample"),
+                                  {{QStringLiteral("amount"), qint64(123456)}}); // 1234.56
     f.t.remove(QStringLiteral("sample"), rec);
-    EXPECT_THROW(f.t.changeField(QStringLiteral("sample"), {QStringLiteral("amount"), FieldType::Number, 6, 2}), StoreError);
-    EXPECT_THROW(f.t.changeField(QStringLiteral("sample"), {QStringLiteral("code"), FieldType::Text, 0, 0}), StoreError);
+    EXPECT_THROW(f.t.changeField(QStringLiteral("sample"),
+                                 {QStringLiteral("amount"), FieldType::Number, 6, 2}),
+                 StoreError);
+    EXPECT_THROW(
+        f.t.changeField(QStringLiteral("sample"), {QStringLiteral("code"), FieldType::Text, 0, 0}),
+        StoreError);
     EXPECT_EQ(f.t.fieldWidth(QStringLiteral("sample"), QStringLiteral("amount")), 8);
     f.t.pack(QStringLiteral("sample"));
     f.t.changeField(QStringLiteral("sample"), {QStringLiteral("amount"), FieldType::Number, 6, 2});
@@ -122,12 +136,14 @@ TEST(Table, narrowingAFieldIsRefusedWhileAnyRowDeletedOrNotHoldsAWiderValue) {
 TEST(Table, copiedRowsNeverTakeTheNumberOfARowDeletedInTheTarget) {
     Fixture f;
     f.t.create({QStringLiteral("copy"), sample().fields});
-    for (int i = 0; i < 3; ++i) f.t.append(QStringLiteral("copy"), {{QStringLiteral("code"), QStringLiteral("OLD")}});
+    for (int i = 0; i < 3; ++i)
+        f.t.append(QStringLiteral("copy"), {{QStringLiteral("code"), QStringLiteral("OLD")}});
     f.t.remove(QStringLiteral("copy"), 3);
     f.t.copyRows(QStringLiteral("sample"), QStringLiteral("copy"));
     f.t.restore(QStringLiteral("copy"), 3);
     QStringList codes;
-    for (const Row& r : f.t.select(QStringLiteral("copy"))) codes << r.text(QStringLiteral("code"));
+    for (const Row& r : f.t.select(QStringLiteral("copy")))
+        codes << r.text(QStringLiteral("code"));
     EXPECT_EQ(codes, (QStringList{"OLD", "OLD", "OLD", "C", "A", "B", "A"}));
     // A copy into a field that means something else, or is too narrow, is refused.
     f.t.create({QStringLiteral("other"), {{QStringLiteral("amount"), FieldType::Number, 8, 3}}});
@@ -139,10 +155,11 @@ TEST(Table, copiedRowsNeverTakeTheNumberOfARowDeletedInTheTarget) {
 
 TEST(Table, storesTextTrimmedAndTypedValuesBack) {
     Fixture f;
-    const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("XY   ")},
-                                                            {QStringLiteral("amount"), qint64(-12345)},
-                                                            {QStringLiteral("date"), QDate(2024, 2, 29)},
-                                                            {QStringLiteral("flag"), true}});
+    const qint64 rec =
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("XY   ")},
+                                              {QStringLiteral("amount"), qint64(-12345)},
+                                              {QStringLiteral("date"), QDate(2024, 2, 29)},
+                                              {QStringLiteral("flag"), true}});
     const Row r = *f.t.get(QStringLiteral("sample"), rec);
     EXPECT_EQ(r.text(QStringLiteral("code")), QStringLiteral("XY"));
     EXPECT_EQ(r.money(QStringLiteral("amount")).toString(), QStringLiteral("-123.45"));
@@ -154,19 +171,22 @@ TEST(Table, storesTextTrimmedAndTypedValuesBack) {
 TEST(Table, addAndWidenFieldsKeepData) {
     Fixture f;
     f.t.remove(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno());
-    f.t.update(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno(), {{QStringLiteral("amount"), qint64(150)}});
+    f.t.update(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno(),
+               {{QStringLiteral("amount"), qint64(150)}});
     f.t.addField(QStringLiteral("sample"), {QStringLiteral("user"), FieldType::Text, 10, 0});
     f.t.changeField(QStringLiteral("sample"), {QStringLiteral("code"), FieldType::Text, 8, 0});
     f.t.changeField(QStringLiteral("sample"), {QStringLiteral("amount"), FieldType::Number, 13, 3});
     EXPECT_EQ(f.t.fieldCount(QStringLiteral("sample")), 5);
     EXPECT_EQ(f.t.fieldWidth(QStringLiteral("sample"), QStringLiteral("code")), 8);
-    f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("EIGHTCHR")}, {QStringLiteral("user"), QStringLiteral("u")}});
+    f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("EIGHTCHR")},
+                                          {QStringLiteral("user"), QStringLiteral("u")}});
     const Row first = f.t.select(QStringLiteral("sample"))[0];
     EXPECT_EQ(first.number(QStringLiteral("amount")), 1500); // 1.50 kept as 1.500
     EXPECT_EQ(first.text(QStringLiteral("user")), QString());
     // The deleted row gained the field too and comes back whole.
     f.t.restore(QStringLiteral("sample"), 1);
-    EXPECT_EQ(f.t.get(QStringLiteral("sample"), 1)->text(QStringLiteral("code")), QStringLiteral("C"));
+    EXPECT_EQ(f.t.get(QStringLiteral("sample"), 1)->text(QStringLiteral("code")),
+              QStringLiteral("C"));
 }
 
 TEST(Table, unitOfWorkRollsBackUnlessCommitted) {
@@ -188,12 +208,21 @@ TEST(Table, unitOfWorkRollsBackUnlessCommitted) {
 
 TEST(Table, tagsAreReplacedByName) {
     Fixture f;
-    f.t.makeTag({QStringLiteral("sample"), QStringLiteral("k"), QStringLiteral("code"), {QStringLiteral("code")}});
-    f.t.makeTag({QStringLiteral("sample"), QStringLiteral("k"), QStringLiteral("code+dtos(date)"),
+    f.t.makeTag({QStringLiteral("sample"),
+                 QStringLiteral("k"),
+                 QStringLiteral("code"),
+                 {QStringLiteral("code")}});
+    f.t.makeTag({QStringLiteral("sample"),
+                 QStringLiteral("k"),
+                 QStringLiteral("code+dtos(date)"),
                  {QStringLiteral("code"), QStringLiteral("date")}});
     EXPECT_EQ(f.t.tags(QStringLiteral("sample")), QStringList{QStringLiteral("k")});
-    EXPECT_EQ(f.t.tagExpression(QStringLiteral("sample"), QStringLiteral("k")), QStringLiteral("code+dtos(date)"));
-    EXPECT_THROW(f.t.makeTag({QStringLiteral("sample"), QStringLiteral("bad"), QStringLiteral("x"), {QStringLiteral("x")}}),
+    EXPECT_EQ(f.t.tagExpression(QStringLiteral("sample"), QStringLiteral("k")),
+              QStringLiteral("code+dtos(date)"));
+    EXPECT_THROW(f.t.makeTag({QStringLiteral("sample"),
+                              QStringLiteral("bad"),
+                              QStringLiteral("x"),
+                              {QStringLiteral("x")}}),
                  StoreError);
 }
 
@@ -212,10 +241,18 @@ TEST(Database, soleUseKeepsOtherConnectionsFromWriting) {
 
 TEST(Table, logicalTextIsReadAsItsLetterNotAsAnyText) {
     Fixture f;
-    struct Case { const char* in; bool want; };
-    for (const Case c : {Case{"N", false}, Case{"F", false}, Case{"", false}, Case{"Y", true}, Case{".T.", true}}) {
-        const qint64 rec = f.t.append(QStringLiteral("sample"), {{QStringLiteral("flag"), QString::fromLatin1(c.in)}});
-        EXPECT_EQ(f.t.get(QStringLiteral("sample"), rec)->logical(QStringLiteral("flag")), c.want) << c.in;
+    struct Case {
+        const char* in;
+        bool want;
+    };
+    for (const Case c : {Case{"N", false}, Case{"F", false}, Case{"", false}, Case{"Y", true},
+                         Case{".T.", true}}) {
+        const qint64 rec = f.t.append(QStringLiteral("sample"),
+                                      {{QStringLiteral("flag"), QString::fromLatin1(c.in)}});
+        EXPECT_EQ(f.t.get(QStringLiteral("sample"), rec)->logical(QStringLiteral("flag")), c.want)
+            << c.in;
     }
-    EXPECT_THROW(f.t.append(QStringLiteral("sample"), {{QStringLiteral("flag"), QStringLiteral("maybe")}}), StoreError);
+    EXPECT_THROW(
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("flag"), QStringLiteral("maybe")}}),
+        StoreError);
 }

@@ -11,14 +11,19 @@ struct Db {
 };
 
 TableDef withSpareCount(TableDef def, int count) {
-    while (def.fields.size() > count) def.fields.removeLast();
-    while (def.fields.size() < count) def.fields.append({QStringLiteral("x%1").arg(def.fields.size()), FieldType::Text, 5, 0});
+    while (def.fields.size() > count)
+        def.fields.removeLast();
+    while (def.fields.size() < count)
+        def.fields.append({QStringLiteral("x%1").arg(def.fields.size()), FieldType::Text, 5, 0});
     return def;
 }
 } // namespace
 
 TEST(LayoutUpgrade, companyOfFiftyFourFieldsAloneGainsItPassword) {
-    struct Case { int fields; bool upgraded; };
+    struct Case {
+        int fields;
+        bool upgraded;
+    };
     for (const Case c : {Case{53, false}, Case{54, true}, Case{55, false}}) {
         Db d;
         TableDef def = c.fields == 54 ? catalogue::legacyCompany54()
@@ -28,14 +33,18 @@ TEST(LayoutUpgrade, companyOfFiftyFourFieldsAloneGainsItPassword) {
         d.t.append(QStringLiteral("company"), {{QStringLiteral("ccode"), QStringLiteral("AB001")}});
         EXPECT_EQ(upgradeCompanyLayout(d.t), c.upgraded) << c.fields;
         EXPECT_EQ(d.t.fieldCount(QStringLiteral("company")), c.upgraded ? 55 : c.fields);
-        EXPECT_EQ(d.t.layout(QStringLiteral("company")).field(QStringLiteral("itpassword")).has_value(), c.fields != 53);
-        EXPECT_EQ(d.t.select(QStringLiteral("company"))[0].text(QStringLiteral("ccode")), QStringLiteral("AB001"));
+        EXPECT_EQ(
+            d.t.layout(QStringLiteral("company")).field(QStringLiteral("itpassword")).has_value(),
+            c.fields != 53);
+        EXPECT_EQ(d.t.select(QStringLiteral("company"))[0].text(QStringLiteral("ccode")),
+                  QStringLiteral("AB001"));
     }
 }
 
 TEST(LayoutUpgrade, currentCompanyTablesAreLeftAlone) {
     Db d;
-    for (const auto& def : catalogue::companyTables()) d.t.create(def);
+    for (const auto& def : catalogue::companyTables())
+        d.t.create(def);
     const CompanyUpgrade u = upgradeCompanyTables(d.t);
     EXPECT_FALSE(u.sectionWidened || u.depAdjUpgraded || u.paymentUpgraded || u.otMastUpgraded);
     EXPECT_EQ(d.t.fieldCount(QStringLiteral("dep_adj")), 16);
@@ -49,7 +58,9 @@ TEST(LayoutUpgrade, narrowSectionIsWidenedInAllThreeTables) {
     d.t.create(catalogue::withNarrowSection(catalogue::dpTrans()));
     d.t.create(catalogue::withNarrowSection(catalogue::depAdj()));
     d.t.create(catalogue::otMast());
-    EXPECT_THROW(d.t.append(QStringLiteral("payment"), {{QStringLiteral("section"), QStringLiteral("MA")}}), StoreError);
+    EXPECT_THROW(
+        d.t.append(QStringLiteral("payment"), {{QStringLiteral("section"), QStringLiteral("MA")}}),
+        StoreError);
     EXPECT_TRUE(upgradeCompanyTables(d.t).sectionWidened);
     for (const char* t : {"payment", "dp_trans", "dep_adj"}) {
         EXPECT_EQ(d.t.fieldWidth(QString::fromLatin1(t), QStringLiteral("section")), 2) << t;
@@ -63,7 +74,8 @@ TEST(LayoutUpgrade, oldAdjustmentAndCollectionTablesGainUserAndWiderAdjustedAmou
     d.t.create(catalogue::dpTrans());
     d.t.create(catalogue::legacyDepAdj15());
     d.t.create(catalogue::otMast());
-    d.t.append(QStringLiteral("dep_adj"), {{QStringLiteral("pdno"), QStringLiteral("P1")}, {QStringLiteral("adj_amt"), qint64(12345)}});
+    d.t.append(QStringLiteral("dep_adj"), {{QStringLiteral("pdno"), QStringLiteral("P1")},
+                                           {QStringLiteral("adj_amt"), qint64(12345)}});
     const CompanyUpgrade u = upgradeCompanyTables(d.t);
     EXPECT_TRUE(u.depAdjUpgraded);
     EXPECT_TRUE(u.paymentUpgraded);
@@ -73,7 +85,8 @@ TEST(LayoutUpgrade, oldAdjustmentAndCollectionTablesGainUserAndWiderAdjustedAmou
         EXPECT_EQ(def.field(QStringLiteral("adj_amt"))->width, 13) << t;
         EXPECT_EQ(def.field(QStringLiteral("adj_amt"))->decimals, 2) << t;
     }
-    EXPECT_EQ(d.t.select(QStringLiteral("dep_adj"))[0].money(QStringLiteral("adj_amt")).toString(), QStringLiteral("123.45"));
+    EXPECT_EQ(d.t.select(QStringLiteral("dep_adj"))[0].money(QStringLiteral("adj_amt")).toString(),
+              QStringLiteral("123.45"));
     // A second opening finds nothing more to do.
     const CompanyUpgrade again = upgradeCompanyTables(d.t);
     EXPECT_FALSE(again.depAdjUpgraded || again.paymentUpgraded);
@@ -81,19 +94,29 @@ TEST(LayoutUpgrade, oldAdjustmentAndCollectionTablesGainUserAndWiderAdjustedAmou
 
 TEST(LayoutUpgrade, oldCollecteeMastersGetResidenceStatusAndBacFromTheirOldValues) {
     Db d;
-    for (const auto& def : {catalogue::payment(), catalogue::dpTrans(), catalogue::depAdj(), catalogue::legacyOtMast29()})
+    for (const auto& def : {catalogue::payment(), catalogue::dpTrans(), catalogue::depAdj(),
+                            catalogue::legacyOtMast29()})
         d.t.create(def);
-    struct Case { const char* pan; int oldStatus; const char* nri; int status; };
-    const Case cases[] = {{"ABCPE1234F", 3, "Y", 2}, {"ABCCE1234F", 1, "N", 1}, {"ABCHE1234F", 2, "N", 3},
-                          {"ABCFE1234F", 3, "Y", 7}, {"PANNOTAVBL", 5, "N", 10}, {"", 0, "N", 10}};
+    struct Case {
+        const char* pan;
+        int oldStatus;
+        const char* nri;
+        int status;
+    };
+    const Case cases[] = {{"ABCPE1234F", 3, "Y", 2},  {"ABCCE1234F", 1, "N", 1},
+                          {"ABCHE1234F", 2, "N", 3},  {"ABCFE1234F", 3, "Y", 7},
+                          {"PANNOTAVBL", 5, "N", 10}, {"", 0, "N", 10}};
     for (const auto& c : cases)
-        d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("panno"), QString::fromLatin1(c.pan)}, {QStringLiteral("status"), c.oldStatus}});
+        d.t.append(QStringLiteral("ot_mast"),
+                   {{QStringLiteral("panno"), QString::fromLatin1(c.pan)},
+                    {QStringLiteral("status"), c.oldStatus}});
     EXPECT_TRUE(upgradeCompanyTables(d.t).otMastUpgraded);
     EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 31);
     EXPECT_EQ(d.t.fieldWidth(QStringLiteral("ot_mast"), QStringLiteral("status")), 2);
     const auto rows = d.t.select(QStringLiteral("ot_mast"));
     for (int i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].text(QStringLiteral("nri")), QString::fromLatin1(cases[i].nri)) << cases[i].pan;
+        EXPECT_EQ(rows[i].text(QStringLiteral("nri")), QString::fromLatin1(cases[i].nri))
+            << cases[i].pan;
         EXPECT_EQ(rows[i].number(QStringLiteral("status")), cases[i].status) << cases[i].pan;
         EXPECT_EQ(rows[i].text(QStringLiteral("bac")), QStringLiteral("N"));
     }

@@ -7,7 +7,10 @@
 using namespace nimbral::text;
 
 TEST(Words, wholeAmountsInIndianNumbering) {
-    struct Case { std::int64_t n; const char* want; };
+    struct Case {
+        std::int64_t n;
+        const char* want;
+    };
     const Case cases[] = {
         {0, ""},
         {7, "Seven"},
@@ -34,23 +37,30 @@ TEST(Words, wholeAmountsInIndianNumbering) {
         {20000000, "Two Crores "},
         {100000000, "Ten Crores "},
         {123456789, "Twelve Crores Thirty Four Lacs Fifty Six Thousand Seven Hundred Eighty Nine"},
-        {999999999, "Ninety Nine Crores Ninety Nine Lacs Ninety Nine Thousand Nine Hundred Ninety Nine"},
+        {999999999,
+         "Ninety Nine Crores Ninety Nine Lacs Ninety Nine Thousand Nine Hundred Ninety Nine"},
         {1000000000, ".........."},
         {std::numeric_limits<std::int64_t>::max(), ".........."},
         {-5, ".........."},
     };
-    for (const auto& c : cases) EXPECT_EQ(words(c.n), QString::fromLatin1(c.want)) << c.n;
+    for (const auto& c : cases)
+        EXPECT_EQ(words(c.n), QString::fromLatin1(c.want)) << c.n;
 }
 
 TEST(Words, digitAndPairWordsAreEmptyOutsideTheirRange) {
     EXPECT_EQ(c_ones(9), QStringLiteral("Nine"));
     EXPECT_EQ(c_tens(90), QStringLiteral("Ninety"));
-    for (int n : {0, -1, 10}) EXPECT_TRUE(c_ones(n).isEmpty()) << n;
-    for (int n : {0, 5, 100, -12}) EXPECT_TRUE(c_tens(n).isEmpty()) << n;
+    for (int n : {0, -1, 10})
+        EXPECT_TRUE(c_ones(n).isEmpty()) << n;
+    for (int n : {0, 5, 100, -12})
+        EXPECT_TRUE(c_tens(n).isEmpty()) << n;
 }
 
 TEST(Words, placeWordsForChallanBoxes) {
-    struct Case { std::int64_t n; const char *c, *lac, *th, *h, *t, *u; };
+    struct Case {
+        std::int64_t n;
+        const char *c, *lac, *th, *h, *t, *u;
+    };
     const Case cases[] = {
         {50, "", "", "", "", "Five", ""},
         {123456789, "Twelve", "Thirty Four", "Fifty Six", "Seven", "Eight", "Nine"},
@@ -87,7 +97,8 @@ TEST(Words, financialYearMonths) {
     EXPECT_EQ(mntconv(12), QStringLiteral("March     "));
     EXPECT_EQ(mtconv(12), QStringLiteral("March     "));
     EXPECT_EQ(mtconv(13), QStringLiteral("Full Year "));
-    for (int m : {0, 13}) EXPECT_EQ(mntconv(m), QString(10, u' ')) << m;
+    for (int m : {0, 13})
+        EXPECT_EQ(mntconv(m), QString(10, u' ')) << m;
     EXPECT_EQ(mtconv(14), QString(10, u' '));
 }
 
