@@ -112,11 +112,17 @@ TEST(FieldText, ssall2RoundsToTheAskedDecimals) {
         const char* want;
     };
     const Case cases[] = {
-        {0, 2, 8, 3, "        "},    {0, 3, 5, 0, "     "},        {123450, 2, 10, 2, "   1234.50"},
-        {1005, 3, 8, 2, "    1.01"}, {-1005, 3, 8, 2, "   -1.01"}, {1250, 2, 6, 0, "    13"},
-        {1249, 2, 6, 0, "    12"},   {4, 3, 6, 2, "  0.00"}, // not zero, so it shows although it
-                                                             // rounds to nothing
-        {75, 3, 6, 4, "0.0750"},     {123456, 2, 5, 2, "*****"},
+        {0, 2, 8, 3, "        "},
+        {0, 3, 5, 0, "     "},
+        {123450, 2, 10, 2, "   1234.50"},
+        {1005, 3, 8, 2, "    1.01"},
+        {-1005, 3, 8, 2, "   -1.01"},
+        {1250, 2, 6, 0, "    13"},
+        {1249, 2, 6, 0, "    12"},
+        {4, 3, 6, 2, "  0.00"}, // not zero, so it shows although it
+                                // rounds to nothing
+        {75, 3, 6, 4, "0.0750"},
+        {123456, 2, 5, 2, "*****"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ssall2(c.scaled, c.scale, c.width, c.decimals), s(c.want))
