@@ -71,14 +71,19 @@ int main(int argc, char** argv) {
     ui::registerAllScreens(screens);
 
     Session session;
-    ui::AppContext ctx{
-        work,     session, *global, clock, messages, {&launcher, &opener, &drives, &keys},
-        settings, nullptr, {},      {},    &screens};
+    ui::AppContext ctx{.work = work,
+                       .session = session,
+                       .global = *global,
+                       .clock = clock,
+                       .messages = messages,
+                       .platform = {launcher, opener, drives, keys},
+                       .settings = settings,
+                       .screens = &screens};
 
     ui::MainWindow window(ctx);
     window.showMaximized();
     if (!window.start()) return 1;
     const int code = app.exec();
-    ctx.company.reset();
+    ctx.closeCompany();
     return code;
 }

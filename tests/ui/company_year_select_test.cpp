@@ -34,7 +34,7 @@ void registerIndexingStandIn(CompanyFixture& f, int& runs) {
         w->setObjectName(QStringLiteral("trindex"));
         w->setAttribute(Qt::WA_DeleteOnClose);
         QTimer::singleShot(0, w, [w, &c] {
-            store::Tables global(c.global), company(*c.company);
+            store::Tables global(c.global), company(c.company());
             store::trindex(global, company, c.session.xccode, c.session.xyear);
             w->close();
         });
@@ -170,7 +170,7 @@ private slots:
             QCOMPARE(f.session.xtanno, QStringLiteral("PNEA12345B"));
             QCOMPARE(f.session.xpassword, QStringLiteral("Cpc#Secret1"));
             QCOMPARE(f.session.xl_date, QDate(2026, 3, 31));
-            QVERIFY(f.ctx.company);
+            QVERIFY(f.ctx.companyOpen());
             QVERIFY(f.changes > 0); // the caption follows the session
             QVERIFY(f.messages.shown.isEmpty());
             QVERIFY(!f.screen(QStringLiteral("ncomp")));
@@ -196,7 +196,7 @@ private slots:
         // Closing that form leaves no company open.
         form->close();
         QVERIFY(f.session.xccode.isEmpty());
-        QVERIFY(!f.ctx.company);
+        QVERIFY(!f.ctx.companyOpen());
     }
 
     void openingAnOldCompanyUpgradesItsMastersAndSaysSo() {
@@ -217,7 +217,7 @@ private slots:
         QVERIFY(m.yesNo);
         QVERIFY(m.text.startsWith(
             QStringLiteral("       CHANGES IN RETURN  \n\nNew Fields Added in Master")));
-        QCOMPARE(store::Tables(*f.ctx.company).fieldCount(QStringLiteral("ot_mast")),
+        QCOMPARE(store::Tables(f.ctx.company()).fieldCount(QStringLiteral("ot_mast")),
                  store::catalogue::otMast().fields.size());
         QCOMPARE(f.session.xccode, QStringLiteral("ABC12"));
         QCOMPARE(runs, 1);
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(f.messages.shown.size(), 1);
         QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Stop);
         QVERIFY(f.session.xccode.isEmpty());
-        QVERIFY(!f.ctx.company);
+        QVERIFY(!f.ctx.companyOpen());
         QCOMPARE(runs, 0);
     }
 

@@ -27,9 +27,15 @@ private slots:
         platform::FixedDrives drives;
         ui::ScreenRegistry screens;
         ui::registerAllScreens(screens);
-        ui::AppContext ctx{
-            work, session, *global, clock, messages, {&launcher, nullptr, &drives, nullptr},
-            {},   nullptr, {},      {},    &screens};
+        platform::RecordingOpener opener;
+        platform::MemoryKeyStore keys;
+        ui::AppContext ctx{.work = work,
+                           .session = session,
+                           .global = *global,
+                           .clock = clock,
+                           .messages = messages,
+                           .platform = {launcher, opener, drives, keys},
+                           .screens = &screens};
         ui::MainWindow window(ctx);
         window.setAboutDuration(0);
         window.setQuitHandler([](int) {});

@@ -1,4 +1,5 @@
 // Exit with its backup, the Indexing screen, SUPPORT and the Disclaimer window.
+#include "core/company/company_register.h"
 #include "core/company/users.h"
 #include "core/platform/fakes.h"
 #include "core/store/company_tables.h"
@@ -34,14 +35,21 @@ struct Shell {
     ui::RecordingMessages messages;
     platform::RecordingLauncher launcher;
     platform::FixedDrives drives;
+    platform::RecordingOpener opener;
+    platform::MemoryKeyStore keys;
     ui::ScreenRegistry screens;
     ui::AppContext ctx;
     QList<int> quits;
     std::unique_ptr<ui::MainWindow> window;
 
     Shell()
-        : ctx{work, session, *global, clock, messages, {&launcher, nullptr, &drives, nullptr},
-              {},   nullptr, {},      {},    &screens} {
+        : ctx{.work = work,
+              .session = session,
+              .global = *global,
+              .clock = clock,
+              .messages = messages,
+              .platform = {launcher, opener, drives, keys},
+              .screens = &screens} {
         ui::registerShellScreens(screens);
         ui::registerUserScreens(screens);
         company::Users(tables, 10).add(QStringLiteral("ABC"), QStringLiteral("PW1"));
@@ -155,16 +163,20 @@ void ShellScreensTest::exitAsksWithTheLastBackupDateAndBacksUpOnYes() {
 
 void ShellScreensTest::indexingShowsItsWorkSaysDoneAndCloses() {
     Shell s;
-    store::createCompanyTables(s.work, QStringLiteral("AB001"));
-    s.tables.append(QStringLiteral("company2"),
-                    {{QStringLiteral("ccode"), QStringLiteral("AB001")},
-                     {QStringLiteral("year"), QStringLiteral("2026-27")}});
-    s.ctx.company = store::openCompanyDatabase(s.work, QStringLiteral("AB001"));
-    store::Tables company(*s.ctx.company);
+    s.session.xyear = QStringLiteral("2026-27");
+    company::Credentials credentials(s.keys);
+    company::CompanyDetails d;
+    d.ccode = QStringLiteral("AB001");
+    d.cname = QStringLiteral("Acme");
+    company::CompanyRegister(s.tables, s.work, credentials)
+        .createCompany(d, s.session.xyear, company::NewStart::Afresh);
+    // Opened with the year's indexing left for the screen under test.
+    company::OpenSteps later;
+    later.indexing = [] {};
+    QVERIFY(s.ctx.openCompany(QStringLiteral("AB001"), later).ok());
+    store::Tables company(s.ctx.company());
     const qint64 blank =
         company.append(QStringLiteral("dep_adj"), {{QStringLiteral("ddno"), QStringLiteral("D1")}});
-    s.session.xccode = QStringLiteral("AB001");
-    s.session.xyear = QStringLiteral("2026-27");
 
     QVERIFY(s.ctx.open(QStringLiteral("trindex")));
     // The work is done by the time the screen that opened it goes on.
@@ -181,7 +193,10 @@ void ShellScreensTest::indexingShowsItsWorkSaysDoneAndCloses() {
     QCOMPARE(s.messages.shown[0].title, QStringLiteral("NIMBRAL"));
     QCOMPARE(s.messages.shown[0].kind, ui::MessageKind::Information);
     QCOMPARE(s.messages.shown[0].timeoutMs, 4096);
-    const auto flag = s.tables.first(QStringLiteral("company2"));
+    const auto flag =
+        s.tables.first(QStringLiteral("company2"),
+                       store::Where::equals({{QStringLiteral("ccode"), QStringLiteral("AB001")},
+                                             {QStringLiteral("year"), QStringLiteral("2026-27")}}));
     QVERIFY(flag->logical(QStringLiteral("l1")));
     QVERIFY(!company.get(QStringLiteral("dep_adj"), blank));
     Shell::settle();

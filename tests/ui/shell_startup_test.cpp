@@ -32,14 +32,21 @@ struct Shell {
     ui::RecordingMessages messages;
     platform::RecordingLauncher launcher;
     platform::FixedDrives drives;
+    platform::RecordingOpener opener;
+    platform::MemoryKeyStore keys;
     ui::ScreenRegistry screens;
     ui::AppContext ctx;
     QStringList opened;
     std::unique_ptr<ui::MainWindow> window;
 
     Shell()
-        : ctx{work, session, *global, clock, messages, {&launcher, nullptr, &drives, nullptr},
-              {},   nullptr, {},      {},    &screens} {
+        : ctx{.work = work,
+              .session = session,
+              .global = *global,
+              .clock = clock,
+              .messages = messages,
+              .platform = {launcher, opener, drives, keys},
+              .screens = &screens} {
         ui::registerShellScreens(screens);
         ui::registerUserScreens(screens);
     }
@@ -138,6 +145,7 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
             s.ctx.changed();
         } else if (QByteArray(st.label) == "company open") {
             s.session.xccode = QStringLiteral("AB001");
+            s.session.xopen = true; // the menu and caption only
             s.session.xcname = QStringLiteral("ACME LTD  ");
             s.session.xtanno = QStringLiteral("PNEA12345B");
             s.ctx.changed();

@@ -1,6 +1,7 @@
 #pragma once
 // The company register: the records of `company` and `company2` that the company form
 // writes, its lists, and its checks before saving.
+#include "core/base/checks.h"
 #include "core/company/credentials.h"
 #include "core/store/paths.h"
 #include "core/store/table.h"
@@ -13,17 +14,7 @@
 
 namespace nimbral::company {
 
-// The "=> " lines collected by a check before saving, and the field of the first failure.
-struct Checks {
-    QStringList lines;
-    QString firstField;
-    bool ok() const { return lines.isEmpty(); }
-    QString message() const { return lines.join(QLatin1Char('\n')); }
-    void add(const QString& line, const QString& field) {
-        if (lines.isEmpty()) firstField = field;
-        lines << line;
-    }
-};
+using Checks = nimbral::Checks;
 
 // Deductor categories, position 1..16 (company.cat) with their letter (company2.c24).
 struct Category {

@@ -9,7 +9,7 @@ namespace nimbral {
 struct Session {
     QString xuser;  // logged-in application user; empty until a login succeeds
     QString xyear;  // assessment year "YYYY-YY"
-    QString xccode; // open company; empty = none
+    QString xccode; // the open company, or the one the company form works on
     QString xcname;
     int xcat = 0; // deductor category 1..16; 1 and 2 are the governments
     QString xtanno;
@@ -26,11 +26,14 @@ struct Session {
     bool xprints = false;
     int salmonth = 1;
     QString ver; // release number as text, width 5 with 2 decimals
+    // Set only by the company lifecycle, together with the company's database.
+    bool xopen = false;
 
     bool loggedIn() const { return !xuser.isEmpty(); }
-    bool companyOpen() const { return !xccode.isEmpty(); }
-    // Forget the open company (the form closing, or another company opening).
+    bool companyOpen() const { return xopen; }
+    // Forgets the open company's values; the lifecycle calls it as it closes the database.
     void closeCompany() {
+        xopen = false;
         xccode.clear();
         xcname.clear();
         xcat = 0;

@@ -3,6 +3,7 @@
 // message service and the platform services. No screen looks any of these up.
 #include "core/base/clock.h"
 #include "core/base/settings.h"
+#include "core/company/lifecycle.h"
 #include "core/company/session.h"
 #include "core/platform/platform.h"
 #include "core/store/database.h"
@@ -10,13 +11,21 @@
 #include "ui/common/messages.h"
 #include "ui/common/screen_registry.h"
 
+#include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <memory>
 
-class QWidget;
-class QMdiArea;
-
 namespace nimbral::ui {
+
+// The platform services, never null: host ones in the program, fakes in tests.
+struct Platform {
+    platform::Launcher& launcher;
+    platform::Opener& opener;
+    platform::Drives& drives;
+    platform::KeyStore& keys;
+};
 
 struct AppContext {
     store::WorkFolder work;
@@ -24,27 +33,44 @@ struct AppContext {
     store::Database& global;
     const Clock& clock;
     Messages& messages;
-    platform::Services platform;
-    AppSettings settings;
-    // The open company's database, opened by the company selection; null when none.
-    std::unique_ptr<store::Database> company;
-    // Shows a screen as a sub-window of the main window (or top-level when there is none).
-    std::function<void(QWidget*)> showScreen;
-    // Called whenever the session changes in a way the menu and caption reflect.
-    std::function<void()> sessionChanged;
+    Platform platform;
+    AppSettings settings = {};
     ScreenRegistry* screens = nullptr;
+    // Shows a screen as a sub-window of the main window (or top-level when there is none).
+    std::function<void(QWidget*)> showScreen = {};
+    // Called whenever the session changes in a way the menu and caption reflect.
+    std::function<void()> sessionChanged = {};
+    // The open company: database and session values together.
+    std::shared_ptr<company::CompanyLifecycle> companies =
+        std::make_shared<company::CompanyLifecycle>();
+    // Every screen shown through show(), so closing a company can close its screens.
+    std::shared_ptr<QList<QPointer<QWidget>>> shown = std::make_shared<QList<QPointer<QWidget>>>();
 
-    // Creates the named screen and shows it; false when no such screen exists.
-    bool open(const QString& name) {
-        if (!screens) return false;
-        QWidget* w = screens->create(name, *this);
-        if (!w) return false;
-        if (showScreen) showScreen(w);
-        return true;
-    }
+    bool companyOpen() const { return companies->isOpen(); }
+    // The open company's database; a StoreError when none is open.
+    store::Database& company() const { return companies->database(); }
+
+    // Opens a company for session.xyear; the screens of the one open before close first.
+    company::OpenOutcome openCompany(const QString& ccode, const company::OpenSteps& steps = {});
+    // Closes every screen that needs the company, then the company.
+    void closeCompany();
+
+    // Creates the named screen and shows it; false when it does not exist or cannot
+    // open now (a screen that needs a company when none is open says so).
+    bool open(const QString& name);
+    // Shows a screen made by a screen.
+    void show(QWidget* screen);
     void changed() {
         if (sessionChanged) sessionChanged();
     }
 };
+
+// Marks a screen as one that works on the open company.
+void setNeedsCompany(QWidget* screen, bool needs = true);
+bool needsCompany(const QWidget* screen);
+// Closes the screen, and its sub-window when it has one, at once.
+void closeScreenNow(QWidget* screen);
+
+inline const QString kNoCompanyOpen = QStringLiteral("Please open a company first");
 
 } // namespace nimbral::ui

@@ -33,12 +33,12 @@ void FieldHooks::watch(QWidget* control) {
 
 void FieldHooks::onEnter(QWidget* control, std::function<void()> fn) {
     watch(control);
-    enter_.insert(control, std::move(fn));
+    enter_[control].append(std::move(fn));
 }
 
 void FieldHooks::onLeave(QWidget* control, std::function<bool()> fn) {
     watch(control);
-    leave_.insert(control, std::move(fn));
+    leave_[control].append(std::move(fn));
 }
 
 void FieldHooks::upperCase(QLineEdit* box) {
@@ -66,7 +66,15 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
     case QEvent::FocusIn:
         // Coming back from a message box or another window is not entering the control.
         if (static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) break;
-        if (auto it = enter_.find(w); it != enter_.end() && !inLeave_) it.value()();
+        if (auto it = enter_.find(w); it != enter_.end() && !inLeave_) {
+            // A rule may close the screen; copy the list so it outlives that.
+            const auto rules = it.value();
+            QPointer<FieldHooks> alive(this);
+            for (const auto& rule : rules) {
+                rule();
+                if (!alive) return false;
+            }
+        }
         break;
     case QEvent::FocusOut: {
         auto it = leave_.find(w);
@@ -76,7 +84,14 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(ev)->reason();
         if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
         inLeave_ = true;
-        const bool ok = it.value()();
+        bool ok = true;
+        const auto rules = it.value();
+        QPointer<FieldHooks> alive(this);
+        for (const auto& rule : rules) {
+            ok = rule();
+            if (!alive) return false;
+            if (!ok) break;
+        }
         inLeave_ = false;
         if (!ok) {
             QPointer<QWidget> back(w);

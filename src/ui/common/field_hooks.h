@@ -3,6 +3,7 @@
 // keyboard habits every entry screen shares: Enter moves on like Tab, a box filled to
 // its width moves on by itself, and typed letters arrive in capitals while asked.
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <functional>
 
@@ -17,7 +18,7 @@ public:
     // Installs itself on `screen` and all its current children.
     explicit FieldHooks(QWidget* screen);
 
-    // Runs when the control gets the focus.
+    // Runs when the control gets the focus (every rule given, in order).
     void onEnter(QWidget* control, std::function<void()> fn);
     // Runs when the control is about to lose the focus; returning false sends the focus
     // back to it (a single-field check that failed).
@@ -34,8 +35,8 @@ protected:
 
 private:
     QWidget* screen_;
-    QHash<QWidget*, std::function<void()>> enter_;
-    QHash<QWidget*, std::function<bool()>> leave_;
+    QHash<QWidget*, QList<std::function<void()>>> enter_;
+    QHash<QWidget*, QList<std::function<bool()>>> leave_;
     bool inLeave_ = false;
 };
 

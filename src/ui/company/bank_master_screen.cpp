@@ -161,7 +161,7 @@ void BankMasterScreen::addition() {
     const company::Checks check = banks_->checkAddition(bank);
     if (!check.ok()) {
         (check.firstField == u"bankcode" ? code_ : name_)->setFocus();
-        ctx_.messages.warning(check.message());
+        ctx_.messages.warning(check.text());
         return;
     }
     banks_->add(bank);

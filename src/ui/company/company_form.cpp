@@ -44,7 +44,7 @@ CompanyForm::CompanyForm(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     setWindowTitle(mode_ == 1   ? QStringLiteral("New Company")
                    : mode_ == 2 ? QStringLiteral("Modify Company")
                                 : QStringLiteral("Delete Company"));
-    credentials_ = std::make_unique<company::Credentials>(keyStore(ctx));
+    credentials_ = std::make_unique<company::Credentials>(ctx.platform.keys);
     global_ = std::make_unique<store::Tables>(ctx.global);
     register_ = std::make_unique<company::CompanyRegister>(*global_, ctx.work, *credentials_);
     register_->prepareForm();
@@ -494,7 +494,7 @@ void CompanyForm::save() {
         ctx_.messages.note(m);
     if (!check.collected.ok()) {
         focusNow(check.collected.firstField);
-        ctx_.messages.warning(check.collected.message());
+        ctx_.messages.warning(check.collected.text());
     }
     if (!check.tanMessage.isEmpty()) {
         if (check.collected.ok()) focusNow(QStringLiteral("tan_no"));
@@ -511,7 +511,7 @@ void CompanyForm::save() {
                     "Deleted later on, still exist. Overwrite it ")))
                 start = company::NewStart::KeepData;
             register_->createCompany(d, year, start);
-            ctx_.session.xccode = d.ccode;
+            created_ = d.ccode;
         } else if (mode_ == 2) {
             register_->modifyCompany(d, year);
         } else if (ctx_.messages.ask(QStringLiteral("Are you Sure "))) {
@@ -544,12 +544,13 @@ void CompanyForm::closeEvent(QCloseEvent* e) {
 void CompanyForm::finishClose() {
     if (closed_) return;
     closed_ = true;
-    // The form leaves no company open.
-    ctx_.company.reset();
     Session& s = ctx_.session;
-    if (mode_ != 3 && !s.xccode.trimmed().isEmpty()) {
+    const QString code = mode_ == 1 ? created_ : s.xccode.trimmed();
+    // The form leaves no company open: the company's screens close with it.
+    ctx_.closeCompany();
+    if (mode_ != 3 && !code.isEmpty()) {
         try {
-            auto db = store::openCompanyDatabase(ctx_.work, s.xccode);
+            auto db = store::openCompanyDatabase(ctx_.work, code);
             store::Tables company(*db);
             store::ncindex(*global_, company);
         } catch (const store::StoreError& err) {
@@ -557,7 +558,8 @@ void CompanyForm::finishClose() {
         }
     }
     s.xchoice = 0;
-    s.closeCompany();
+    s.xccode.clear();
+    s.xcname.clear();
     ctx_.changed();
 }
 

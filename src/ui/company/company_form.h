@@ -67,6 +67,7 @@ private:
     QTableWidget* companyList_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QString created_; // the code a New saved
     bool closed_ = false;
 };
 

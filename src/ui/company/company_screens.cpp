@@ -9,18 +9,6 @@
 
 namespace nimbral::ui {
 
-namespace {
-class NoKeyStore final : public platform::KeyStore {
-public:
-    QByteArray key() override { return {}; }
-};
-} // namespace
-
-platform::KeyStore& keyStore(AppContext& ctx) {
-    static NoKeyStore none;
-    return ctx.platform.keys ? *ctx.platform.keys : none;
-}
-
 void registerCompanyScreens(ScreenRegistry& registry) {
     registry.add(QStringLiteral("ncomp"),
                  [](AppContext& c) -> QWidget* { return new CompanyForm(c); });

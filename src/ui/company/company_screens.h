@@ -12,7 +12,5 @@ class ScreenRegistry;
 void registerCompanyScreens(ScreenRegistry& registry);
 
 // The context's key store; without one, a store that has no key, so saving a password
-// is refused with a message instead of the program failing.
-platform::KeyStore& keyStore(AppContext& ctx);
 
 } // namespace nimbral::ui

@@ -2,22 +2,16 @@
 
 #include "core/base/release_calendar.h"
 #include "core/company/company_register.h"
-#include "core/company/open_company.h"
-#include "core/store/global_db.h"
-#include "core/store/rebuild.h"
-#include "core/store/upgrade.h"
 #include "ui/common/app_context.h"
 #include "ui/common/field_hooks.h"
+#include "ui/company/company_opening.h"
 #include "ui/company/company_screens.h"
-#include "ui/company/dupdetail_report.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -29,41 +23,6 @@ namespace {
 const QString kHeading = QStringLiteral("Select Assesment Year & Company");
 const QString kHeadingNoCompany = QStringLiteral("        Select Assessment Year");
 const QString kNoCompany = QStringLiteral("No Company Exists");
-
-// Ends a local event loop when the watched screen goes away or is hidden.
-class EndsWhenGone : public QObject {
-public:
-    EndsWhenGone(QWidget* w, QEventLoop& loop) : loop_(loop) {
-        w->installEventFilter(this);
-        connect(w, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-    bool eventFilter(QObject*, QEvent* ev) override {
-        if (ev->type() == QEvent::Hide || ev->type() == QEvent::Close) loop_.quit();
-        return false;
-    }
-
-private:
-    QEventLoop& loop_;
-};
-
-// The Indexing screen works by itself once shown; opening waits until it is done.
-void runIndexing(AppContext& ctx) {
-    if (!ctx.screens || !ctx.screens->has(QStringLiteral("trindex"))) {
-        store::Tables global(ctx.global);
-        store::Tables company(*ctx.company);
-        store::trindex(global, company, ctx.session.xccode, ctx.session.xyear);
-        return;
-    }
-    QPointer<QWidget> w = ctx.screens->create(QStringLiteral("trindex"), ctx);
-    if (!w) return;
-    QEventLoop loop;
-    EndsWhenGone watch(w, loop);
-    if (ctx.showScreen)
-        ctx.showScreen(w);
-    else
-        w->show();
-    if (w && w->isVisible()) loop.exec();
-}
 
 } // namespace
 
@@ -226,6 +185,9 @@ void YearSelect::toForm(int choice) {
             ctx_.messages.warning(kNoCompany);
             return;
         }
+        // The form works on the chosen company; the one open before is closed first,
+        // with its screens.
+        ctx_.closeCompany();
         ctx_.session.xccode = code;
     }
     ctx_.session.xchoice = choice;
@@ -244,61 +206,6 @@ void YearSelect::openCompany() {
     // Opening may run screens of its own; this one is gone before they start.
     closeByButton();
     openCompanyAndYear(ctx, code);
-}
-
-bool openCompanyAndYear(AppContext& ctx, const QString& ccode) {
-    Session& s = ctx.session;
-    store::Tables global(ctx.global);
-    std::unique_ptr<store::Database> companyDb;
-    company::FillResult filled;
-    try {
-        companyDb = store::openCompanyDatabase(ctx.work, ccode);
-        company::Credentials credentials(keyStore(ctx));
-        filled = company::fillSession(global, credentials, s, ccode);
-    } catch (const store::StoreError& e) {
-        ctx.messages.stop(e.message());
-        return false;
-    } catch (const company::CredentialError& e) {
-        ctx.messages.stop(e.message());
-        return false;
-    }
-    if (filled == company::FillResult::NoRecord) {
-        ctx.messages.warning(kNoCompany);
-        return false;
-    }
-    ctx.changed();
-    ctx.company = std::move(companyDb);
-    store::Database& db = *ctx.company;
-    store::Tables company(db);
-    try {
-        if (store::upgradeCompanyTables(company).otMastUpgraded)
-            ctx.messages.ask(company::otMastChangesMessage(), QStringLiteral("NIMBRAL"), nullptr,
-                             MessageKind::Plain);
-        if (filled == company::FillResult::CredentialsUnreadable)
-            ctx.messages.warning(company::unreadableCredentialsMessage());
-        if (company::ensureCompany2(global, ccode, s.xyear)) runIndexing(ctx);
-        const QStringList reminders = company::company2Messages(global, ccode, s.xyear);
-        for (const QString& m : reminders)
-            ctx.messages.info(m);
-        const QString year = s.xyear;
-        if (!reminders.isEmpty()) {
-            s.xchoice = 2;
-            ctx.open(QStringLiteral("ncomp"));
-        }
-        const auto dups = company::duplicateCodes(company, year);
-        if (!dups.isEmpty()) {
-            ctx.messages.info(company::duplicateMessage());
-            showDupdetail(ctx, dups);
-        }
-    } catch (const store::StoreError& e) {
-        // Tables not brought up to date must not be worked on: the company is not open.
-        ctx.messages.stop(e.message());
-        ctx.company.reset();
-        s.closeCompany();
-        ctx.changed();
-        return false;
-    }
-    return true;
 }
 
 } // namespace nimbral::ui

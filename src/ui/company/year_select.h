@@ -45,9 +45,4 @@ private:
     QString yearBefore_; // the session year to give back when closed without a choice
 };
 
-// "Open Company" for a code of the session year: session values, layout upgrades, the
-// company2 record, the Indexing screen when due, the reminders with the company form,
-// and the duplicate-code check. False when the company could not be opened.
-bool openCompanyAndYear(AppContext& ctx, const QString& ccode);
-
 } // namespace nimbral::ui

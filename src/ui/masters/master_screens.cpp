@@ -10,21 +10,23 @@ namespace nimbral::ui {
 void registerMasterScreens(ScreenRegistry& registry) {
     registry.add(QStringLiteral("secselc"),
                  [](AppContext& ctx) -> QWidget* { return new masters::SecselcScreen(ctx); });
-    registry.add(QStringLiteral("MASTER"), [](AppContext& ctx) -> QWidget* {
-        if (!ctx.company) return nullptr;
-        // No code chosen yet: the selection comes first and leads back here.
-        if (ctx.session.xsec.trimmed().isEmpty()) {
-            ctx.session.xsecselc = QStringLiteral("MASTER");
-            return new masters::SecselcScreen(ctx);
-        }
-        return new masters::OtmastScreen(ctx);
-    });
-    registry.add(QStringLiteral("bdoth"), [](AppContext& ctx) -> QWidget* {
-        return ctx.company ? new masters::BdothScreen(ctx) : nullptr;
-    });
-    registry.add(QStringLiteral("ytrans"), [](AppContext& ctx) -> QWidget* {
-        return ctx.company ? new masters::YtransScreen(ctx) : nullptr;
-    });
+    registry.add(
+        QStringLiteral("MASTER"),
+        [](AppContext& ctx) -> QWidget* {
+            // No code chosen yet: the selection comes first and leads back here.
+            if (ctx.session.xsec.trimmed().isEmpty()) {
+                ctx.session.xsecselc = QStringLiteral("MASTER");
+                return new masters::SecselcScreen(ctx);
+            }
+            return new masters::OtmastScreen(ctx);
+        },
+        Needs::Company);
+    registry.add(
+        QStringLiteral("bdoth"),
+        [](AppContext& ctx) -> QWidget* { return new masters::BdothScreen(ctx); }, Needs::Company);
+    registry.add(
+        QStringLiteral("ytrans"),
+        [](AppContext& ctx) -> QWidget* { return new masters::YtransScreen(ctx); }, Needs::Company);
 }
 
 } // namespace nimbral::ui

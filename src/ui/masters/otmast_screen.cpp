@@ -3,7 +3,7 @@
 #include "core/text/pan_tan.h"
 #include "ui/common/app_context.h"
 #include "ui/common/field_hooks.h"
-#include "ui/masters/screen_support.h"
+#include "ui/common/focus_widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -52,7 +52,7 @@ const QString kRatePattern = QStringLiteral("\\d{0,2}(\\.\\d{0,3})?");
 } // namespace
 
 OtmastScreen::OtmastScreen(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), company_(*ctx.company), global_(ctx.global),
+    : QWidget(parent), ctx_(ctx), company_(ctx.company()), global_(ctx.global),
       book_(company_, ctx.session.xccode, ctx.session.xyear) {
     setObjectName(QStringLiteral("otmast"));
     setAttribute(Qt::WA_DeleteOnClose);

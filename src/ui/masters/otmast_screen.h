@@ -16,12 +16,11 @@ class QTableWidget;
 namespace nimbral::ui {
 struct AppContext;
 class FieldHooks;
+class FocusReasons;
+class PickList;
 } // namespace nimbral::ui
 
 namespace nimbral::ui::masters {
-
-class FocusReasons;
-class PickList;
 
 class OtmastScreen : public QWidget {
     Q_OBJECT

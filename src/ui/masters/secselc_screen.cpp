@@ -3,7 +3,7 @@
 #include "core/base/release_calendar.h"
 #include "core/store/table.h"
 #include "ui/common/app_context.h"
-#include "ui/masters/screen_support.h"
+#include "ui/common/focus_widgets.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

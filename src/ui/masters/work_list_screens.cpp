@@ -4,7 +4,7 @@
 #include "core/store/table.h"
 #include "ui/common/app_context.h"
 #include "ui/common/field_hooks.h"
-#include "ui/masters/screen_support.h"
+#include "ui/common/focus_widgets.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -87,7 +87,7 @@ BdothScreen::BdothScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     grid_ = new MarkGrid({QStringLiteral("X"), QStringLiteral("Code"), QStringLiteral("Section"),
                           QStringLiteral("Name of the Payee")},
                          this);
-    store::Tables company(*ctx_.company);
+    store::Tables company(ctx_.company());
     const auto rows = nimbral::masters::bulkDeleteList(company, ctx_.session.xyear);
     QList<QStringList> cells;
     for (const auto& r : rows)
@@ -114,7 +114,7 @@ void BdothScreen::remove() {
         grid_->table()->setFocus();
         return;
     }
-    store::Tables company(*ctx_.company);
+    store::Tables company(ctx_.company());
     const QStringList refused = nimbral::masters::bdoth(company, ctx_.session.xyear, grid_->rows());
     for (const QString& text : refused)
         ctx_.messages.info(text);
@@ -129,7 +129,7 @@ YtransScreen::YtransScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     setWindowTitle(QStringLiteral(" Master Transfer from Last Year"));
 
     grid_ = new MarkGrid({QStringLiteral("X"), QStringLiteral("Name of the Payee")}, this);
-    store::Tables company(*ctx_.company);
+    store::Tables company(ctx_.company());
     const QString previous = FinancialYear(ctx_.session.xyear).previousYear();
     const auto rows = nimbral::masters::transferList(company, previous);
     QList<QStringList> cells;
@@ -175,7 +175,7 @@ bool YtransScreen::refuseEmpty() {
 
 void YtransScreen::transfer() {
     if (refuseEmpty()) return;
-    store::Tables company(*ctx_.company);
+    store::Tables company(ctx_.company());
     store::Tables global(ctx_.global);
     const QString previous = FinancialYear(ctx_.session.xyear).previousYear();
     nimbral::masters::ytrans(company, global, ctx_.session.xccode, ctx_.session.xyear, previous,

@@ -8,12 +8,11 @@ class QPushButton;
 class QTableWidget;
 
 namespace nimbral::ui {
+class FocusReasons;
 struct AppContext;
-}
+} // namespace nimbral::ui
 
 namespace nimbral::ui::masters {
-
-class FocusReasons;
 
 // A grid whose first column is the selection mark, toggled by a click (or X / Space).
 class MarkGrid : public QWidget {

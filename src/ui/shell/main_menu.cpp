@@ -269,8 +269,7 @@ void MainMenu::eReturn() {
 }
 
 void MainMenu::prepareExcel() {
-    if (ctx_.platform.launcher)
-        company::startSpreadsheet(ctx_.work, ctx_.session.xyear, *ctx_.platform.launcher);
+    company::startSpreadsheet(ctx_.work, ctx_.session.xyear, ctx_.platform.launcher);
 }
 
 void MainMenu::importExcel() {

@@ -61,12 +61,6 @@ private:
     QSize scaledFor_;
 };
 
-// No backup place known: the backup says so.
-class NoDrives final : public platform::Drives {
-public:
-    QStringList backupRoots() const override { return {}; }
-};
-
 QString readText(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
@@ -96,12 +90,16 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/assets/doc.png")));
     mdi_ = new BackgroundArea(this);
     mdi_->setObjectName(QStringLiteral("mdi"));
+    // A screen larger than the window is scrolled to, not cut off.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(mdi_);
     // Ctrl+A hides and shows this bar, so it must be ours on every platform.
     menuBar()->setNativeMenuBar(false);
     ctx_.showScreen = [this](QWidget* w) { showScreen(w); };
     ctx_.sessionChanged = [this] { sessionChanged(); };
     watchCompanyForm();
+    // Closing a company closes its screens; the area then shows the background again.
     tool_ = new ToolWindow(
         ctx_, [this] { startSupport(); }, this);
 }
@@ -119,6 +117,8 @@ void MainWindow::showScreen(QWidget* screen) {
     // A screen that closes itself takes its frame with it.
     connect(
         screen, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
+    // The frame takes the size the screen asks for, so nothing of it is cut.
+    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
     sub->show();
     const QSize room = mdi_->viewport()->size() - sub->size();
     sub->move(std::max(0, room.width() / 2), std::max(0, room.height() / 2));
@@ -132,17 +132,13 @@ void MainWindow::sessionChanged() {
 
 // The caption changes when the company form closes, whichever screen opened it.
 void MainWindow::watchCompanyForm() {
-    const QString form = QStringLiteral("ncomp");
-    if (!ctx_.screens || !ctx_.screens->has(form)) return;
-    auto inner = std::make_shared<ScreenRegistry>(*ctx_.screens);
-    ctx_.screens->add(form, [this, inner, form](AppContext& c) -> QWidget* {
-        QWidget* w = inner->create(form, c);
-        if (w)
-            connect(w, &QObject::destroyed, this, [this] {
-                afterCompanyForm_ = !ctx_.session.companyOpen();
-                sessionChanged();
-            });
-        return w;
+    if (!ctx_.screens) return;
+    ctx_.screens->setOnCreated([this](const QString& name, QWidget* w) {
+        if (name != u"ncomp") return;
+        connect(w, &QObject::destroyed, this, [this] {
+            afterCompanyForm_ = !ctx_.session.companyOpen();
+            sessionChanged();
+        });
     });
 }
 
@@ -151,7 +147,7 @@ bool MainWindow::start() {
     try {
         store::Tables global(ctx_.global);
         ctx_.session = company::startSession(ctx_.work, global, ctx_.clock.today());
-        if (ctx_.platform.launcher) company::startInstallers(ctx_.work, *ctx_.platform.launcher);
+        company::startInstallers(ctx_.work, ctx_.platform.launcher);
     } catch (const store::StoreError& e) {
         fail(e);
         return false;
@@ -246,16 +242,14 @@ void MainWindow::runBackup() {
         QStringLiteral("NIMBRAL"), this);
     showMinimized();
     // The open company's tables are closed; the backup copies them through its own connection.
-    ctx_.company.reset();
+    ctx_.closeCompany();
     QProgressDialog progress(QStringLiteral("Backup in Progress"), QString(), 0, 100);
     progress.setObjectName(QStringLiteral("backupProgress"));
     progress.setWindowTitle(QStringLiteral("NIMBRAL"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
-    const NoDrives none;
-    const platform::Drives& drives =
-        ctx_.platform.drives ? *ctx_.platform.drives : static_cast<const platform::Drives&>(none);
+    const platform::Drives& drives = ctx_.platform.drives;
     const auto result =
         housekeeping::ncback(ctx_.work, ctx_.global, ctx_.session.xyear, drives, ctx_.clock.today(),
                              [&](const housekeeping::BackupProgress& p) {
@@ -282,7 +276,7 @@ void MainWindow::showDisclaimer() {
                               QStringLiteral("NIMBRAL"), this);
         return;
     }
-    showScreen(new DisclaimerScreen(readText(*path)));
+    ctx_.show(new DisclaimerScreen(readText(*path)));
 }
 
 void MainWindow::startSupport() {
@@ -295,8 +289,7 @@ void MainWindow::startSupport() {
             QStringLiteral("NIMBRAL"), this);
         return;
     }
-    if (!ctx_.platform.launcher ||
-        !ctx_.platform.launcher->start(*program, {}, ctx_.work.supportDir()))
+    if (!ctx_.platform.launcher.start(*program, {}, ctx_.work.supportDir()))
         ctx_.messages.warning(QStringLiteral("The remote-support tool %1 could not be started")
                                   .arg(QDir::toNativeSeparators(*program)),
                               QStringLiteral("NIMBRAL"), this);

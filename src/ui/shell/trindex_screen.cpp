@@ -63,7 +63,7 @@ void IndexingScreen::run() {
         done_ = true;
         QTimer::singleShot(0, this, &QWidget::close);
     };
-    if (!ctx_.company) {
+    if (!ctx_.companyOpen()) {
         ctx_.messages.stop(QStringLiteral("No company is open"), QStringLiteral("NIMBRAL"), this);
         finish();
         return;
@@ -72,7 +72,7 @@ void IndexingScreen::run() {
     int steps = 0;
     try {
         store::Tables global(ctx_.global);
-        store::Tables company(*ctx_.company);
+        store::Tables company(ctx_.company());
         store::trindex(global, company, ctx_.session.xccode, ctx_.session.xyear,
                        [&](const store::RebuildStep& step) {
                            source_->setText(store::rebuildSourceText(folder, step));

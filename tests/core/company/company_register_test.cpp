@@ -242,7 +242,7 @@ TEST(CompanyForm, collectsEveryFailedCheckInOneMessageWithTheFirstFailingField) 
                            "=> Enter proper Email address", "=> TAN Number is Blank",
                            "=> PAN Number is Blank", "=> PAN Number is Blank"}));
     EXPECT_EQ(r.collected.firstField, QStringLiteral("ccode"));
-    EXPECT_EQ(r.collected.message().count(u'\n'), 9);
+    EXPECT_EQ(r.collected.text().count(u'\n'), 9);
     EXPECT_TRUE(checkCompanyForm(complete(), true, false).ok());
 }
 

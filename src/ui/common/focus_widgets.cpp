@@ -1,11 +1,11 @@
-#include "ui/masters/screen_support.h"
+#include "ui/common/focus_widgets.h"
 
 #include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 
-namespace nimbral::ui::masters {
+namespace nimbral::ui {
 
 void FocusReasons::watch(QWidget* control) {
     control->installEventFilter(this);
@@ -53,4 +53,4 @@ void closeScreen(QWidget* screen) {
     screen->close();
 }
 
-} // namespace nimbral::ui::masters
+} // namespace nimbral::ui

@@ -1,13 +1,13 @@
 #pragma once
-// Small helpers the master screens share: why a control got or lost the focus, and
-// closing a screen whether it sits in a sub-window or stands alone.
+// Widgets and watchers entry screens share: why a control got or lost the focus, a
+// drop-down that tells a pick from stepping, and closing a screen in or out of a sub-window.
 #include <QComboBox>
 #include <QHash>
 #include <QObject>
 
 class QWidget;
 
-namespace nimbral::ui::masters {
+namespace nimbral::ui {
 
 // Remembers the reason of each watched control's last focus change, so that rules
 // tied to entering or leaving a control can tell a Tab from a returning window.
@@ -51,4 +51,4 @@ private:
 // Closes the screen, and its sub-window when it has one.
 void closeScreen(QWidget* screen);
 
-} // namespace nimbral::ui::masters
+} // namespace nimbral::ui

@@ -1,0 +1,31 @@
+#include "ui/common/press_checks.h"
+
+#include "ui/common/field_hooks.h"
+#include "ui/common/focus_widgets.h"
+#include "ui/common/screen.h"
+
+#include <QPushButton>
+
+namespace nimbral::ui {
+
+PressChecks::PressChecks(Screen& screen, QPushButton* button, std::function<bool()> check)
+    : QObject(button) {
+    FocusReasons& reasons = screen.reasons();
+    reasons.watch(button);
+    screen.hooks().onEnter(button, [this, &reasons, button, check] {
+        // A click is served by the press itself; a window coming back is not reaching it.
+        if (reasons.movedOn(button)) noted_ = check();
+    });
+    screen.hooks().onLeave(button, [this, &reasons, button] {
+        if (reasons.byUser(button)) noted_ = false;
+        return true;
+    });
+}
+
+bool PressChecks::take() {
+    const bool was = noted_;
+    noted_ = false;
+    return was;
+}
+
+} // namespace nimbral::ui
