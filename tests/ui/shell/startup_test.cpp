@@ -347,4 +347,4 @@ void ShellStartupTest::loginRefusesAnotherAccountsPasswordAndOpensTheSelection()
 }
 
 QTEST_MAIN(ShellStartupTest)
-#include "shell_startup_test.moc"
+#include "startup_test.moc"

@@ -1,4 +1,4 @@
-#include "company_fixture.h"
+#include "ui/fixtures/company_fixture.h"
 
 #include "ui/company/company_form.h"
 

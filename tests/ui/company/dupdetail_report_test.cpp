@@ -61,4 +61,4 @@ private slots:
 };
 
 QTEST_MAIN(DupdetailTest)
-#include "company_dupdetail_test.moc"
+#include "dupdetail_report_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/masters_env.h"
+#include "ui/fixtures/masters_env.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -78,4 +78,4 @@ private slots:
 };
 
 QTEST_MAIN(MastersToolsTest)
-#include "masters_tools_test.moc"
+#include "work_list_screens_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/masters_env.h"
+#include "ui/fixtures/masters_env.h"
 
 #include <QTableWidget>
 
@@ -61,4 +61,4 @@ private slots:
 };
 
 QTEST_MAIN(MastersSecselcTest)
-#include "masters_secselc_test.moc"
+#include "secselc_screen_test.moc"

@@ -1,4 +1,4 @@
-#include "company_fixture.h"
+#include "ui/fixtures/company_fixture.h"
 
 #include "core/company/bank_master.h"
 
@@ -115,4 +115,4 @@ private slots:
 };
 
 QTEST_MAIN(PreferencesTest)
-#include "company_preferences_test.moc"
+#include "preferences_test.moc"

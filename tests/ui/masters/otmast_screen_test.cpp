@@ -1,4 +1,4 @@
-#include "ui/masters_env.h"
+#include "ui/fixtures/masters_env.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -285,4 +285,4 @@ private slots:
 };
 
 QTEST_MAIN(MastersOtmastTest)
-#include "masters_otmast_test.moc"
+#include "otmast_screen_test.moc"

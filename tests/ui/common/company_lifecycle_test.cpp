@@ -1,5 +1,5 @@
 // The open company changes only through opening and closing, and its screens close first.
-#include "masters_env.h"
+#include "ui/fixtures/masters_env.h"
 
 #include "ui/company/company_opening.h"
 #include "ui/company/company_screens.h"
@@ -122,4 +122,4 @@ private slots:
 };
 
 QTEST_MAIN(CompanyLifecycleTest)
-#include "common_company_lifecycle_test.moc"
+#include "company_lifecycle_test.moc"

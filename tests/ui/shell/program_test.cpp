@@ -65,4 +65,4 @@ private slots:
 };
 
 QTEST_MAIN(ShellProgramTest)
-#include "shell_program_test.moc"
+#include "program_test.moc"

@@ -1,4 +1,4 @@
-#include "company_fixture.h"
+#include "ui/fixtures/company_fixture.h"
 
 #include "core/store/rebuild.h"
 #include "ui/common/report_preview.h"
@@ -267,4 +267,4 @@ private slots:
 };
 
 QTEST_MAIN(YearSelectTest)
-#include "company_year_select_test.moc"
+#include "year_select_test.moc"
