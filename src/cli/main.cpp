@@ -1,0 +1,103 @@
+// nimbral-cli: the program's work without windows, for offices that serve many companies.
+// It works in the folder given by --dir (default: the current folder), like the program.
+#include "core/base/release_calendar.h"
+#include "core/company/company_register.h"
+#include "core/company/lifecycle.h"
+#include "core/platform/host.h"
+#include "core/store/global_db.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+using namespace nimbral;
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int listCompanies(store::Database& global, const QString& year) {
+    store::Tables tables(global);
+    for (const auto& c : company::companyList(tables, year))
+        out() << c.ccode << '\t' << c.cname << '\n';
+    return 0;
+}
+
+// Opens a company as the program does (upgrades, indexing once a year) and prints what the
+// user would be told.
+int openCompany(const store::WorkFolder& work, store::Database& global, const QString& ccode,
+                const QString& year) {
+    platform::FileKeyStore keys;
+    Session session;
+    session.xyear = year;
+    company::CompanyLifecycle lifecycle;
+    const company::OpenOutcome outcome =
+        lifecycle.open(session, work, global, keys, ccode.trimmed().toUpper());
+    if (outcome.status == company::OpenStatus::NoRecord) {
+        err() << "No Company Exists: " << ccode << ' ' << year << '\n';
+        return 2;
+    }
+    if (!outcome.ok()) {
+        err() << outcome.error << '\n';
+        return 1;
+    }
+    const company::OpenNotices& n = outcome.notices;
+    out() << session.xccode << '\t' << session.xcname.trimmed() << '\t' << year << '\n';
+    if (n.otMastUpgraded) out() << "note: " << company::otMastChangesMessage().simplified() << '\n';
+    if (n.credentialsUnreadable) out() << "note: " << company::unreadableCredentialsMessage() << '\n';
+    if (n.indexed) out() << "note: Indexing Done !\n";
+    for (const QString& m : n.reminders)
+        out() << "reminder: " << m << '\n';
+    for (const company::DupRow& d : n.duplicates)
+        out() << "duplicate: " << d.ocode << '\t' << d.name << '\t' << d.panno << '\t' << d.section
+              << '\n';
+    lifecycle.close(session);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("NIMBRAL"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Nimbral"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "NIMBRAL without windows.\n\n"
+        "Commands:\n"
+        "  companies [YEAR]     the companies of an assessment year (default: the current one)\n"
+        "  open CODE [YEAR]     opens a company as the program does and prints what it found"));
+    parser.addHelpOption();
+    const QCommandLineOption dir(QStringList{QStringLiteral("d"), QStringLiteral("dir")},
+                                 QStringLiteral("The working folder."), QStringLiteral("folder"),
+                                 QDir::currentPath());
+    parser.addOption(dir);
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("companies or open"));
+    parser.process(app);
+    const QStringList args = parser.positionalArguments();
+    if (args.isEmpty()) parser.showHelp(1);
+
+    const store::WorkFolder work(parser.value(dir));
+    std::unique_ptr<store::Database> global;
+    try {
+        global = store::openGlobalDatabase(work);
+        const QString command = args.first();
+        const QString defaultYear = calendar::selectionYear(QDate::currentDate());
+        if (command == u"companies")
+            return listCompanies(*global, args.value(1, defaultYear));
+        if (command == u"open" && args.size() >= 2)
+            return openCompany(work, *global, args.at(1), args.value(2, defaultYear));
+    } catch (const store::StoreError& e) {
+        err() << e.message() << '\n';
+        return 1;
+    }
+    parser.showHelp(1);
+}
