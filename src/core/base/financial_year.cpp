@@ -71,6 +71,8 @@ QString mondate(QDate d) {
 }
 
 int latedpmo(QDate due, QDate end) {
+    // Without both dates no month can be counted (an empty date never reaches the end).
+    if (!due.isValid() || !end.isValid()) return 0;
     QDate s(due.year(), due.month(), 1);
     const QDate e(end.year(), end.month(), 1);
     int count = 2;

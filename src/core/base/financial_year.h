@@ -43,6 +43,7 @@ QString nextYearOf(const QString& assessmentYear);
 // DD-Mon-YYYY.
 QString mondate(QDate d);
 // Months of delay counted from the month before the due date's month to the end's month.
+// 0 when either date is empty.
 int latedpmo(QDate due, QDate end);
 // DD/MM/YYYY, blank for the empty date.
 QString dmy(QDate d);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <map>
 
 namespace nimbral::company {
 
@@ -78,35 +79,106 @@ QStringList company2Messages(store::Tables& global, const QString& ccode, const 
     return out;
 }
 
+namespace {
+
+// The duplicate report as the scratch tables build it: every master of the year whose code is
+// held by two or more PAN holders appends all of that code's PAN holders once more; the
+// result is ordered by PAN (stable) and a row repeating the PAN and collection code of the
+// row before it is dropped. Built from the few masters concerned, with repeated appends of
+// one code folded, since a row repeated many times adds nothing after its second copy.
+class DupReport {
+public:
+    explicit DupReport(QList<DupRow> rows) : rows_(std::move(rows)) {}
+
+    // Appends `times` copies of the rows (indexes into the rows), in order.
+    void appendRepeated(const QList<int>& block, qsizetype times) {
+        for (int i : block)
+            keep(i);
+        if (times < 2) return;
+        // From the second copy on the row before is always the block's last one, so
+        // every further copy keeps exactly what the second keeps.
+        QList<int> kept;
+        for (int i : block)
+            if (keep(i)) kept.append(i);
+        for (qsizetype n = 2; n < times; ++n)
+            for (int i : kept)
+                out_.append(rows_[i]);
+    }
+    QList<DupRow> take() { return std::move(out_); }
+
+private:
+    bool keep(int i) {
+        const DupRow& r = rows_[i];
+        if (!out_.isEmpty() && out_.last().panno == r.panno && out_.last().section == r.section)
+            return false;
+        out_.append(r);
+        return true;
+    }
+    QList<DupRow> rows_;
+    QList<DupRow> out_;
+};
+
+} // namespace
+
 QList<DupRow> duplicateCodes(store::Tables& company, const QString& year) {
-    const QList<store::Row> masters = company.select(
-        QStringLiteral("ot_mast"), store::Where::equals({{QStringLiteral("year"), year}}));
-    // temp1: the masters that have a PAN of some kind.
-    QList<DupRow> temp1;
-    QHash<QString, int> codeCount;
-    for (const store::Row& m : masters) {
-        if (m.text(QStringLiteral("panno")).trimmed() == u"PANNOTAVBL") continue;
-        temp1.append({m.text(QStringLiteral("ocode")), m.text(QStringLiteral("name")),
-                      m.text(QStringLiteral("panno")), m.text(QStringLiteral("section"))});
-        ++codeCount[temp1.last().ocode];
+    using store::quoted;
+    const QString kNoPan = QStringLiteral("PANNOTAVBL");
+    const QString ocode = quoted(QStringLiteral("ocode")), panno = quoted(QStringLiteral("panno")),
+                  yearField = quoted(QStringLiteral("year")),
+                  table = quoted(QStringLiteral("ot_mast"));
+    // The year's masters of every code held by two PAN holders, in record order; masters
+    // without a PAN still repeat their code's rows but are no rows themselves.
+    store::Statement st = company.db().prepare(
+        QStringLiteral("SELECT %1, %2, %3, %4, CASE WHEN trim(%3) = ? THEN 1 ELSE 0 END FROM %5 "
+                       "WHERE %6 = ? AND %1 IN (SELECT %1 FROM %5 WHERE %6 = ? AND trim(%3) <> ? "
+                       "GROUP BY %1 HAVING count(*) > 1) ORDER BY recno")
+            .arg(ocode, quoted(QStringLiteral("name")), panno, quoted(QStringLiteral("section")),
+                 table, yearField),
+        {kNoPan, year, year, kNoPan});
+
+    QList<DupRow> rows;                           // PAN holders, record order
+    QHash<QString, int> codeIndex;                // code -> index
+    QList<QList<qsizetype>> positions;            // per code: its masters' places in the year
+    QHash<QPair<int, QString>, QList<int>> block; // (code, PAN) -> rows, record order
+    std::map<QString, QList<int>> codesOfPan;     // PAN -> codes holding it; ordered as sorted
+    for (qsizetype at = 0; st.step(); ++at) {
+        const QString code = st.text(0);
+        int c = codeIndex.value(code, -1);
+        if (c < 0) {
+            c = int(positions.size());
+            codeIndex.insert(code, c);
+            positions.append(QList<qsizetype>());
+        }
+        positions[c].append(at);
+        if (st.integer(4) != 0) continue;
+        const DupRow row{code, st.text(1), st.text(2), st.text(3)};
+        QList<int>& b = block[{c, row.panno}];
+        if (b.isEmpty()) codesOfPan[row.panno].append(c);
+        b.append(int(rows.size()));
+        rows.append(row);
     }
-    // temp: for every master whose code is held twice, all rows of that code once more.
-    QList<DupRow> temp;
-    for (const store::Row& m : masters) {
-        const QString code = m.text(QStringLiteral("ocode"));
-        if (codeCount.value(code) < 2) continue;
-        for (const DupRow& row : temp1)
-            if (row.ocode == code) temp.append(row);
-    }
-    std::stable_sort(temp.begin(), temp.end(),
-                     [](const DupRow& a, const DupRow& b) { return a.panno < b.panno; });
-    QList<DupRow> out;
-    for (const DupRow& row : temp) {
-        if (!out.isEmpty() && out.last().panno == row.panno && out.last().section == row.section)
+
+    DupReport report(std::move(rows));
+    for (const auto& [pan, codes] : codesOfPan) {
+        if (codes.size() == 1) {
+            report.appendRepeated(block.value({codes[0], pan}), positions[codes[0]].size());
             continue;
-        out.append(row);
+        }
+        // Several codes share the PAN: their masters' places in year order, then runs of one code.
+        QList<std::pair<qsizetype, int>> order;
+        for (int c : codes)
+            for (qsizetype at : positions[c])
+                order.append({at, c});
+        std::sort(order.begin(), order.end());
+        for (qsizetype i = 0; i < order.size();) {
+            qsizetype j = i;
+            while (j < order.size() && order[j].second == order[i].second)
+                ++j;
+            report.appendRepeated(block.value({order[i].second, pan}), j - i);
+            i = j;
+        }
     }
-    return out;
+    return report.take();
 }
 
 QString duplicateMessage() {

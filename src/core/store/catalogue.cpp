@@ -1,11 +1,25 @@
 #include "core/store/catalogue.h"
 
+#include "core/store/fields.h"
+
+#include <algorithm>
+#include <iterator>
+
 namespace nimbral::store {
 
+int TableDef::indexOf(const QString& n) const {
+    // The exact spelling first: it is the common case and the cheaper compare.
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name == n) return i;
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(n, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
 std::optional<FieldDef> TableDef::field(const QString& n) const {
-    for (const auto& f : fields)
-        if (f.name.compare(n, Qt::CaseInsensitive) == 0) return f;
-    return std::nullopt;
+    const int i = indexOf(n);
+    if (i < 0) return std::nullopt;
+    return fields[i];
 }
 
 namespace catalogue {
@@ -30,8 +44,11 @@ FieldDef L(const QString& n) {
 // Fields kept only so that each current layout has the field count that earlier
 // releases' layouts are told apart by.
 void addSpares(QList<FieldDef>& fields, int count) {
-    for (int i = 1; i <= count; ++i)
-        fields.append(C(QStringLiteral("spare%1").arg(i), 20));
+    namespace F = fld::spare;
+    const QString* spares[] = {&F::spare1, &F::spare2, &F::spare3, &F::spare4,
+                               &F::spare5, &F::spare6, &F::spare7};
+    for (int i = 0; i < count && i < int(std::size(spares)); ++i)
+        fields.append(C(*spares[i], 20));
 }
 
 TableDef without(TableDef def, const QStringList& names) {
@@ -58,143 +75,158 @@ constexpr int kSecretWidth = 200;
 } // namespace
 
 TableDef company() {
-    QList<FieldDef> f = {C("year", 7),
-                         C("ccode", 5),
-                         C("cname", 75),
-                         C("cbname", 75),
-                         C("cadd1", 25),
-                         C("cadd2", 25),
-                         C("cadd3", 25),
-                         C("cadd4", 25),
-                         C("cadd5", 25),
-                         C("ccity", 15),
-                         C("cpin", 6),
-                         C("cstate", 40),
-                         C("cstatecode", 2),
-                         L("caddchange"),
-                         C("tan_no", 10),
-                         C("tds_circle", 18),
-                         C("cpan_no", 10),
-                         C("ccircle", 18),
-                         N("cat", 2),
-                         D("l_date"),
-                         C("userid", 18),
-                         C("password", kSecretWidth),
-                         C("itpassword", kSecretWidth),
-                         C("c_r_person", 75),
-                         C("c_r_design", 20),
-                         C("c_r_add1", 25),
-                         C("c_r_add2", 25),
-                         C("c_r_add3", 25),
-                         C("c_r_add4", 25),
-                         C("c_r_add5", 25),
-                         C("c_r_state", 40),
-                         C("c_r_stcode", 2),
-                         C("c_r_pin", 6),
-                         C("c_r_pan", 10),
-                         L("c_r_adchan"),
-                         D("c_r_date")};
-    for (const char* p : {"P26Q", "P24Q", "P27Q"})
-        for (int q = 1; q <= 4; ++q)
-            f.append(C(QStringLiteral("%1%2").arg(QLatin1String(p)).arg(q), 15));
+    namespace F = fld::company;
+    QList<FieldDef> f = {C(F::year, 7),
+                         C(F::ccode, 5),
+                         C(F::cname, 75),
+                         C(F::cbname, 75),
+                         C(F::cadd1, 25),
+                         C(F::cadd2, 25),
+                         C(F::cadd3, 25),
+                         C(F::cadd4, 25),
+                         C(F::cadd5, 25),
+                         C(F::ccity, 15),
+                         C(F::cpin, 6),
+                         C(F::cstate, 40),
+                         C(F::cstatecode, 2),
+                         L(F::caddchange),
+                         C(F::tan_no, 10),
+                         C(F::tds_circle, 18),
+                         C(F::cpan_no, 10),
+                         C(F::ccircle, 18),
+                         N(F::cat, 2),
+                         D(F::l_date),
+                         C(F::userid, 18),
+                         C(F::password, kSecretWidth),
+                         C(F::itpassword, kSecretWidth),
+                         C(F::c_r_person, 75),
+                         C(F::c_r_design, 20),
+                         C(F::c_r_add1, 25),
+                         C(F::c_r_add2, 25),
+                         C(F::c_r_add3, 25),
+                         C(F::c_r_add4, 25),
+                         C(F::c_r_add5, 25),
+                         C(F::c_r_state, 40),
+                         C(F::c_r_stcode, 2),
+                         C(F::c_r_pin, 6),
+                         C(F::c_r_pan, 10),
+                         L(F::c_r_adchan),
+                         D(F::c_r_date)};
+    for (const QString* q : {&F::P26Q1, &F::P26Q2, &F::P26Q3, &F::P26Q4, &F::P24Q1, &F::P24Q2,
+                             &F::P24Q3, &F::P24Q4, &F::P27Q1, &F::P27Q2, &F::P27Q3, &F::P27Q4})
+        f.append(C(*q, 15));
     addSpares(f, 7);
     return {QStringLiteral("company"), f};
 }
 
 TableDef company2() {
+    namespace F = fld::company2;
     return {QStringLiteral("company2"),
-            {C("year", 7),     C("ccode", 5),     C("ctele", 10),   C("cfax", 10), C("aocode", 10),
-             C("c_r_son", 15), C("c_r_tele", 10), C("c_r_fax", 10), C("c1", 75),   C("c14", 15),
-             N("n2", 1),       C("c24", 1),       C("c18", 18),     C("c19", 18),  N("n1", 2),
-             C("c16", 18),     C("c20", 18),      C("c21", 18),     C("c22", 7),   L("l1")}};
+            {C(F::year, 7),    C(F::ccode, 5),    C(F::ctele, 10),    C(F::cfax, 10),
+             C(F::aocode, 10), C(F::c_r_son, 15), C(F::c_r_tele, 10), C(F::c_r_fax, 10),
+             C(F::c1, 75),     C(F::c14, 15),     N(F::n2, 1),        C(F::c24, 1),
+             C(F::c18, 18),    C(F::c19, 18),     N(F::n1, 2),        C(F::c16, 18),
+             C(F::c20, 18),    C(F::c21, 18),     C(F::c22, 7),       L(F::l1)}};
 }
 
 TableDef users() {
-    return {QStringLiteral("users"), {C("user", 10), C("password", 160), T("date")}};
+    namespace F = fld::users;
+    return {QStringLiteral("users"), {C(F::user, 10), C(F::password, 160), T(F::date)}};
 }
 
 TableDef bankmast() {
-    return {QStringLiteral("bankmast"), {C("bankcode", 7), C("bank_name", 30), C("bank_add1", 30)}};
+    namespace F = fld::bankmast;
+    return {QStringLiteral("bankmast"),
+            {C(F::bankcode, 7), C(F::bank_name, 30), C(F::bank_add1, 30)}};
 }
 
 TableDef version() {
-    return {QStringLiteral("version"), {N("version", 5, 2), D("date")}};
+    return {QStringLiteral("version"), {N(fld::version::version, 5, 2), D(fld::version::date)}};
 }
 TableDef backdt() {
-    return {QStringLiteral("backdt"), {D("date")}};
+    return {QStringLiteral("backdt"), {D(fld::backdt::date)}};
 }
 TableDef state() {
-    return {QStringLiteral("state"), {C("name", 40), C("code", 2)}};
+    return {QStringLiteral("state"), {C(fld::state::name, 40), C(fld::state::code, 2)}};
 }
 TableDef ministry() {
-    return {QStringLiteral("ministry"), {C("name", 80), C("code", 2)}};
+    return {QStringLiteral("ministry"), {C(fld::ministry::name, 80), C(fld::ministry::code, 2)}};
 }
 
 TableDef section() {
-    return {QStringLiteral("section"), {C("code", 2), C("desc", 40), C("section", 20)}};
+    namespace F = fld::section;
+    return {QStringLiteral("section"), {C(F::code, 2), C(F::desc, 40), C(F::section, 20)}};
 }
 
 TableDef trate(const QString& name) {
+    namespace F = fld::trate;
     return {name,
-            {C("year", 7), C("section", 2), N("no", 3), N("sno", 3), C("descript", 40),
-             N("trate", 7, 3), N("surcharge", 7, 3), N("cess", 7, 3), N("total_rat", 7, 3)}};
+            {C(F::year, 7), C(F::section, 2), N(F::no, 3), N(F::sno, 3), C(F::descript, 40),
+             N(F::trate, 7, 3), N(F::surcharge, 7, 3), N(F::cess, 7, 3), N(F::total_rat, 7, 3)}};
 }
 
 TableDef otMast() {
+    namespace F = fld::ot_mast;
     QList<FieldDef> f = {
-        C("ccode", 5),        C("year", 7),     C("ocode", 16),    C("name", 75),
-        C("add1", 25),        C("add2", 25),    C("add3", 25),     C("add4", 25),
-        C("add5", 25),        C("state", 40),   C("statecode", 2), C("pinno", 6),
-        C("remark", 40),      C("panno", 10),   C("section", 2),   C("nri", 1),
-        C("bac", 1),          N("status", 2),   N("s_status", 3),  N("trate", 7, 3),
-        N("surcharge", 7, 3), N("cess", 7, 3),  N("lrate", 7, 3),  N("total_rat", 7, 3),
-        N("tds_r_at", 1),     C("cert_no", 16), D("cdate")};
+        C(F::ccode, 5),        C(F::year, 7),     C(F::ocode, 16),    C(F::name, 75),
+        C(F::add1, 25),        C(F::add2, 25),    C(F::add3, 25),     C(F::add4, 25),
+        C(F::add5, 25),        C(F::state, 40),   C(F::statecode, 2), C(F::pinno, 6),
+        C(F::remark, 40),      C(F::panno, 10),   C(F::section, 2),   C(F::nri, 1),
+        C(F::bac, 1),          N(F::status, 2),   N(F::s_status, 3),  N(F::trate, 7, 3),
+        N(F::surcharge, 7, 3), N(F::cess, 7, 3),  N(F::lrate, 7, 3),  N(F::total_rat, 7, 3),
+        N(F::tds_r_at, 1),     C(F::cert_no, 16), D(F::cdate)};
     addSpares(f, 4);
     return {QStringLiteral("ot_mast"), f};
 }
 
 TableDef payment() {
+    namespace F = fld::payment;
     QList<FieldDef> f = {
-        C("ccode", 5),        C("year", 7),       C("dno", 10),         C("ocode", 16),
-        C("oname", 75),       D("date"),          C("narr", 50),        N("amount", 15, 2),
-        N("tax", 15, 2),      N("sur", 15, 2),    N("cess", 15, 2),     N("total_tds", 15, 2),
-        D("due_date"),        N("trate", 7, 3),   N("surcharge", 7, 3), N("cessr", 7, 3),
-        N("total_rat", 7, 3), C("section", 2),    C("ddno", 10),        N("adj_amt", 13, 2),
-        D("dp_date"),         C("challan", 10),   C("bank_name", 30),   C("bankcode", 15),
-        C("bank_add1", 30),   C("bank_add2", 30), N("chq", 10),         C("user", 10)};
+        C(F::ccode, 5),        C(F::year, 7),       C(F::dno, 10),         C(F::ocode, 16),
+        C(F::oname, 75),       D(F::date),          C(F::narr, 50),        N(F::amount, 15, 2),
+        N(F::tax, 15, 2),      N(F::sur, 15, 2),    N(F::cess, 15, 2),     N(F::total_tds, 15, 2),
+        D(F::due_date),        N(F::trate, 7, 3),   N(F::surcharge, 7, 3), N(F::cessr, 7, 3),
+        N(F::total_rat, 7, 3), C(F::section, 2),    C(F::ddno, 10),        N(F::adj_amt, 13, 2),
+        D(F::dp_date),         C(F::challan, 10),   C(F::bank_name, 30),   C(F::bankcode, 15),
+        C(F::bank_add1, 30),   C(F::bank_add2, 30), N(F::chq, 10),         C(F::user, 10)};
     addSpares(f, 6);
     return {QStringLiteral("payment"), f};
 }
 
 TableDef dpTrans() {
+    namespace F = fld::dp_trans;
     return {QStringLiteral("dp_trans"),
-            {C("ccode", 5), C("year", 7), C("section", 2), C("dno", 10), N("month", 2),
-             D("dp_date"), C("bank_name", 30), C("bank_add1", 30), C("bank_add2", 30),
-             C("bankcode", 15), C("challan", 10), N("cheque", 10), N("tds", 10), N("surcharge", 10),
-             N("cess", 10), N("fee", 10), N("interest", 10), N("others", 10), N("amount", 12)}};
+            {C(F::ccode, 5), C(F::year, 7), C(F::section, 2), C(F::dno, 10), N(F::month, 2),
+             D(F::dp_date), C(F::bank_name, 30), C(F::bank_add1, 30), C(F::bank_add2, 30),
+             C(F::bankcode, 15), C(F::challan, 10), N(F::cheque, 10), N(F::tds, 10),
+             N(F::surcharge, 10), N(F::cess, 10), N(F::fee, 10), N(F::interest, 10),
+             N(F::others, 10), N(F::amount, 12)}};
 }
 
 TableDef depAdj() {
-    QList<FieldDef> f = {C("ccode", 5),     C("year", 7),       C("section", 2),
-                         C("ddno", 10),     C("pdno", 10),      N("adj_amt", 13, 2),
-                         D("dp_date"),      C("challan", 10),   C("bank_name", 30),
-                         C("bankcode", 15), C("bank_add1", 30), C("bank_add2", 30),
-                         C("user", 10)};
+    namespace F = fld::dep_adj;
+    QList<FieldDef> f = {C(F::ccode, 5),     C(F::year, 7),       C(F::section, 2),
+                         C(F::ddno, 10),     C(F::pdno, 10),      N(F::adj_amt, 13, 2),
+                         D(F::dp_date),      C(F::challan, 10),   C(F::bank_name, 30),
+                         C(F::bankcode, 15), C(F::bank_add1, 30), C(F::bank_add2, 30),
+                         C(F::user, 10)};
     addSpares(f, 3);
     return {QStringLiteral("dep_adj"), f};
 }
 
 TableDef extrf() {
+    namespace F = fld::extrf;
     QList<FieldDef> f;
-    for (char c = 'a'; c <= 'j'; ++c)
-        f.append(C(QString(QChar(c)), 254));
+    for (const QString* n : {&F::a, &F::b, &F::c, &F::d, &F::e, &F::f, &F::g, &F::h, &F::i, &F::j})
+        f.append(C(*n, 254));
     return {QStringLiteral("extrf"), f};
 }
 
 TableDef reqcpc() {
+    namespace F = fld::reqcpc;
     return {QStringLiteral("reqcpc"),
-            {C("finyr", 10), C("formno", 10), C("qrtr", 5), C("requestty", 60), C("requestno", 20),
-             C("requestdt", 30), L("download"), D("downloaddt")}};
+            {C(F::finyr, 10), C(F::formno, 10), C(F::qrtr, 5), C(F::requestty, 60),
+             C(F::requestno, 20), C(F::requestdt, 30), L(F::download), D(F::downloaddt)}};
 }
 
 QList<TableDef> globalTables() {
@@ -324,27 +356,34 @@ QList<TagDef> tagsOf(const QList<TagDef>& tags, const QString& table) {
     return out;
 }
 
+std::optional<TagDef> findTag(const QString& table, const QString& name) {
+    for (const QList<TagDef>& list : {indexingRebuildTags(), quietRebuildTags(), shippedTags()})
+        for (const TagDef& t : list)
+            if (t.table.compare(table, Qt::CaseInsensitive) == 0 &&
+                t.name.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
+    return std::nullopt;
+}
+
 TableDef legacyCompany54() {
-    return without(company(), {QStringLiteral("itpassword")});
+    return without(company(), {fld::company::itpassword});
 }
 
 TableDef legacyPayment33() {
-    return withField(without(payment(), {QStringLiteral("user")}),
-                     N(QStringLiteral("adj_amt"), 12, 2));
+    return withField(without(payment(), {fld::payment::user}), N(fld::payment::adj_amt, 12, 2));
 }
 
 TableDef legacyDepAdj15() {
-    return withField(without(depAdj(), {QStringLiteral("user")}),
-                     N(QStringLiteral("adj_amt"), 12, 2));
+    return withField(without(depAdj(), {fld::dep_adj::user}), N(fld::dep_adj::adj_amt, 12, 2));
 }
 
 TableDef legacyOtMast29() {
-    return withField(without(otMast(), {QStringLiteral("nri"), QStringLiteral("bac")}),
-                     N(QStringLiteral("status"), 1));
+    return withField(without(otMast(), {fld::ot_mast::nri, fld::ot_mast::bac}),
+                     N(fld::ot_mast::status, 1));
 }
 
 TableDef withNarrowSection(TableDef def) {
-    return withField(std::move(def), C(QStringLiteral("section"), 1));
+    return withField(std::move(def), C(fld::ot_mast::section, 1));
 }
 
 } // namespace catalogue

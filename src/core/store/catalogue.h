@@ -21,6 +21,8 @@ struct TableDef {
     QString name;
     QList<FieldDef> fields;
     std::optional<FieldDef> field(const QString& name) const;
+    // Position of a field named in any case; -1 when the layout lacks it.
+    int indexOf(const QString& name) const;
 };
 
 struct TagDef {
@@ -62,6 +64,9 @@ QList<TagDef> indexingRebuildTags(); // trindex
 // Tags that come with the shipped tables and that neither rebuild makes.
 QList<TagDef> shippedTags();
 QList<TagDef> tagsOf(const QList<TagDef>& tags, const QString& table);
+// A tag of a table by name, from the rebuilds' and the shipped tags (the indexing rebuild's
+// key where the two rebuilds differ).
+std::optional<TagDef> findTag(const QString& table, const QString& tag);
 
 // Layouts written by earlier releases, for recognising and upgrading them.
 TableDef legacyCompany54();

@@ -7,65 +7,105 @@
 
 namespace nimbral::store {
 
+const QString kDataInUseMessage =
+    QStringLiteral("The data is in use by another window or program. Please try again.");
+
 namespace {
 
+// Statements kept per connection; past this the cache is emptied rather than grown.
+constexpr int kCachedStatements = 256;
+
+bool isLockCode(int code) {
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
 [[noreturn]] void fail(sqlite3* db, const QString& what) {
-    throw StoreError(QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(db))));
+    const int code = sqlite3_errcode(db) & 0xff;
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+    // A lock held elsewhere is the one failure a person can act on; the SQL means nothing there.
+    if (isLockCode(code)) throw StoreError(kDataInUseMessage, code, detail);
+    throw StoreError(QStringLiteral("%1: %2").arg(what, detail), code, detail);
 }
 
 void bindAll(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params) {
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params[i];
-        const int at = i + 1;
-        int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(stmt, at);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(stmt, at, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-            case QMetaType::Long:
-                rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
-                break;
-            case QMetaType::QDate:
-                rc = v.toDate().isValid()
-                         ? sqlite3_bind_text(stmt, at,
-                                             v.toDate().toString(Qt::ISODate).toUtf8().constData(),
-                                             -1, SQLITE_TRANSIENT)
-                         : sqlite3_bind_null(stmt, at);
-                break;
-            case QMetaType::QDateTime:
-                rc = v.toDateTime().isValid()
-                         ? sqlite3_bind_text(
-                               stmt, at, v.toDateTime().toString(Qt::ISODate).toUtf8().constData(),
-                               -1, SQLITE_TRANSIENT)
-                         : sqlite3_bind_null(stmt, at);
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
+        try {
+            bindValue(stmt, i + 1, params[i]);
+        } catch (const StoreError&) {
+            fail(db, QStringLiteral("bind"));
         }
-        if (rc != SQLITE_OK) fail(db, QStringLiteral("bind"));
     }
+}
+
+void configure(sqlite3* db) {
+    // A double-quoted name that is not a column must fail, not turn into a string.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db, 5000);
 }
 
 } // namespace
 
+void bindValue(sqlite3_stmt* stmt, int at, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(stmt, at);
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, at, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+            break;
+        case QMetaType::QDate:
+            rc = v.toDate().isValid()
+                     ? sqlite3_bind_text(stmt, at,
+                                         v.toDate().toString(Qt::ISODate).toUtf8().constData(), -1,
+                                         SQLITE_TRANSIENT)
+                     : sqlite3_bind_null(stmt, at);
+            break;
+        case QMetaType::QDateTime:
+            rc = v.toDateTime().isValid()
+                     ? sqlite3_bind_text(stmt, at,
+                                         v.toDateTime().toString(Qt::ISODate).toUtf8().constData(),
+                                         -1, SQLITE_TRANSIENT)
+                     : sqlite3_bind_null(stmt, at);
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.isEmpty()) {
+                rc = sqlite3_bind_text(stmt, at, "", 0, SQLITE_STATIC);
+            } else {
+                const QByteArray t = s.toUtf8();
+                rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            break;
+        }
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, at, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK) throw StoreError(QStringLiteral("bind"), rc, QString());
+}
+
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
 Database::~Database() {
+    dropStatements();
     if (db_) sqlite3_close_v2(db_);
 }
 
@@ -80,7 +120,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Access access) {
         throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
     }
     std::unique_ptr<Database> db(new Database(raw, path));
-    sqlite3_busy_timeout(raw, 5000);
+    configure(raw);
     if (access == Access::Sole) db->execScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE;"));
     db->execScript(QStringLiteral(
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
@@ -92,7 +132,24 @@ std::unique_ptr<Database> Database::openMemory() {
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK)
         throw StoreError(QStringLiteral("Cannot open an in-memory database"));
+    configure(raw);
     return std::unique_ptr<Database>(new Database(raw, QStringLiteral(":memory:")));
+}
+
+void Database::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
+}
+
+void Database::layoutChanged() {
+    ++layoutGeneration_;
+    layouts_ = LayoutCache();
+    dropStatements();
+}
+
+void Database::dropStatements() {
+    for (sqlite3_stmt* s : std::as_const(statements_))
+        sqlite3_finalize(s);
+    statements_.clear();
 }
 
 int Database::exec(const QString& sql, const QVariantList& params) {
@@ -102,27 +159,72 @@ int Database::exec(const QString& sql, const QVariantList& params) {
     return sqlite3_changes(db_);
 }
 
+int Database::execCached(const QString& sql, const QVariantList& params) {
+    Statement st = cached(sql, params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(db_);
+}
+
 void Database::execScript(const QString& sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const int code = sqlite3_errcode(db_) & 0xff;
         const QString msg = QString::fromUtf8(err ? err : "error");
         sqlite3_free(err);
-        throw StoreError(msg);
+        if (isLockCode(code)) throw StoreError(kDataInUseMessage, code, msg);
+        throw StoreError(msg, code, msg);
     }
 }
 
-Statement Database::prepare(const QString& sql, const QVariantList& params) {
+sqlite3_stmt* Database::prepareRaw(const QString& sql) {
     sqlite3_stmt* stmt = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK)
         fail(db_, sql);
-    Statement st(*this, stmt);
+    return stmt;
+}
+
+Statement Database::prepare(const QString& sql, const QVariantList& params) {
+    Statement st(*this, prepareRaw(sql));
+    bindAll(db_, st.stmt_, params);
+    return st;
+}
+
+Statement Database::cached(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* stmt = nullptr;
+    if (auto it = statements_.find(sql); it != statements_.end()) {
+        stmt = it.value();
+        statements_.erase(it); // out of the cache while in use
+    } else {
+        stmt = prepareRaw(sql);
+    }
+    Statement st(*this, stmt, sql, layoutGeneration_);
     bindAll(db_, stmt, params);
     return st;
 }
 
+void Database::giveBack(const QString& sql, sqlite3_stmt* stmt, int generation) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (generation != layoutGeneration_ || statements_.contains(sql)) {
+        sqlite3_finalize(stmt);
+        return;
+    }
+    if (statements_.size() >= kCachedStatements) dropStatements();
+    statements_.insert(sql, stmt);
+}
+
 qint64 Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
+bool Database::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
 }
 
 void Database::copyTo(const QString& targetPath) {
@@ -140,12 +242,27 @@ void Database::copyTo(const QString& targetPath) {
     if (rc == SQLITE_DONE)
         sqlite3_exec(target, "PRAGMA journal_mode=DELETE;", nullptr, nullptr, nullptr);
     sqlite3_close_v2(target);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw StoreError(kDataInUseMessage, rc, msg);
     if (rc != SQLITE_DONE)
         throw StoreError(QStringLiteral("Cannot copy to %1: %2").arg(targetPath, msg));
 }
 
 Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (!stmt_) return;
+    if (generation_ >= 0)
+        db_->giveBack(key_, stmt_, generation_);
+    else
+        sqlite3_finalize(stmt_);
+}
+
+void Statement::bind(const QVariantList& params) {
+    reset();
+    bindAll(db_->handle(), stmt_, params);
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
 }
 
 bool Statement::step() {
@@ -187,7 +304,13 @@ QVariant Statement::value(int i) const {
     }
 }
 
-Transaction::Transaction(Database& db) : db_(db) {
+Transaction::Transaction(Database& db) : db_(db), generation_(db.layoutGeneration()) {
+    outermost_ = !db_.inTransaction();
+    if (outermost_) {
+        // Take the write lock now, so a second writer waits here rather than failing midway.
+        db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
     static std::atomic<int> counter{0};
     name_ = QStringLiteral("unit%1").arg(++counter);
     db_.execScript(QStringLiteral("SAVEPOINT ") + name_);
@@ -196,15 +319,20 @@ Transaction::Transaction(Database& db) : db_(db) {
 Transaction::~Transaction() {
     if (done_) return;
     try {
-        db_.execScript(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") +
-                       name_);
+        if (outermost_)
+            db_.execScript(QStringLiteral("ROLLBACK"));
+        else
+            db_.execScript(QStringLiteral("ROLLBACK TO ") + name_ + QStringLiteral("; RELEASE ") +
+                           name_);
     } catch (...) {
         // Nothing more can be done from a destructor; the outer unit sees the failure.
     }
+    // Layouts read inside the unit may describe changes that were just undone.
+    if (db_.layoutGeneration() != generation_) db_.layoutChanged();
 }
 
 void Transaction::commit() {
-    db_.execScript(QStringLiteral("RELEASE ") + name_);
+    db_.execScript(outermost_ ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);
     done_ = true;
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 // RAII over one SQLite database file, with the statement and transaction helpers the
 // table layer is built on. Nothing outside core/store speaks SQLite directly.
+#include "core/store/catalogue.h"
+
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -17,17 +21,37 @@ class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const QString& message)
         : std::runtime_error(message.toStdString()), message_(message) {}
+    // A failure reported by SQLite: its primary result code and its own message.
+    StoreError(const QString& message, int code, QString detail)
+        : std::runtime_error(message.toStdString()), message_(message), code_(code),
+          detail_(std::move(detail)) {}
     const QString& message() const { return message_; }
+    int code() const { return code_; }                // 0 when not from SQLite
+    const QString& detail() const { return detail_; } // SQLite's message, if any
 
 private:
     QString message_;
+    int code_ = 0;
+    QString detail_;
 };
+
+// What a person is told when another connection holds the write lock past the timeout.
+extern const QString kDataInUseMessage;
 
 class Statement;
 
 // Shared: the ordinary way. Sole: the first write takes the file for this connection
 // alone until it closes (packing, re-indexing, layout changes, upgrades).
 enum class Access { Shared, Sole };
+
+// Layouts read from nimbral_layout, kept per connection until a layout changes.
+struct LayoutCache {
+    bool loaded = false;
+    qint64 dataVersion = -1;
+    QHash<QString, std::shared_ptr<const TableDef>> byName; // by lower-case table name
+    QHash<QString, QStringList> tagFields;                  // "table/tag", lower case
+    QSet<QString> numbered; // tables known to number rows by AUTOINCREMENT
+};
 
 class Database {
 public:
@@ -47,28 +71,53 @@ public:
     // Runs several statements without parameters.
     void execScript(const QString& sql);
     Statement prepare(const QString& sql, const QVariantList& params = {});
+    // A prepared statement kept for this connection: reset, bound afresh, and given back to
+    // the cache when the handle goes. One in use is out of the cache, so a nested caller with
+    // the same SQL gets its own.
+    Statement cached(const QString& sql, const QVariantList& params = {});
+    // Like exec, through the statement cache.
+    int execCached(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;
+    int changes() const;
+    bool inTransaction() const;
     // Copies the whole database consistently into another file (the backup API).
     void copyTo(const QString& targetPath);
 
+    // How long a write waits for another connection's lock before it fails.
+    void setBusyTimeout(int milliseconds);
+
     // Bumped by every layout change so the table layer can drop cached layouts.
     int layoutGeneration() const { return layoutGeneration_; }
-    void layoutChanged() { ++layoutGeneration_; }
+    void layoutChanged();
+    LayoutCache& layoutCache() { return layouts_; }
 
 private:
+    friend class Statement;
     Database(sqlite3* db, QString path);
+    sqlite3_stmt* prepareRaw(const QString& sql);
+    void giveBack(const QString& sql, sqlite3_stmt* stmt, int generation);
+    void dropStatements();
     sqlite3* db_ = nullptr;
     QString path_;
     int layoutGeneration_ = 0;
+    LayoutCache layouts_;
+    QHash<QString, sqlite3_stmt*> statements_;
 };
 
 class Statement {
 public:
     Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
-    Statement(Statement&& o) noexcept : db_(o.db_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+    Statement(Statement&& o) noexcept
+        : db_(o.db_), stmt_(o.stmt_), key_(std::move(o.key_)), generation_(o.generation_) {
+        o.stmt_ = nullptr;
+    }
     Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
     ~Statement();
 
+    // Binds positional parameters afresh (the statement is reset first).
+    void bind(const QVariantList& params);
+    void reset();
     // Advances to the next row; false at the end.
     bool step();
     int columnCount() const;
@@ -77,13 +126,21 @@ public:
     qint64 integer(int i) const;
     QString text(int i) const;
     QVariant value(int i) const;
+    sqlite3_stmt* handle() const { return stmt_; }
 
 private:
+    friend class Database;
+    Statement(Database& db, sqlite3_stmt* stmt, QString key, int generation)
+        : db_(&db), stmt_(stmt), key_(std::move(key)), generation_(generation) {}
     Database* db_;
     sqlite3_stmt* stmt_;
+    QString key_;         // the SQL, for a statement that goes back to the cache
+    int generation_ = -1; // the layout generation it was prepared in
 };
 
-// A unit of work: rolls back in its destructor unless committed. Nests through savepoints.
+// A unit of work: rolls back in its destructor unless committed. The outermost one takes
+// the write lock at once (BEGIN IMMEDIATE), waiting up to the busy timeout; inner ones nest
+// through savepoints.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -94,8 +151,13 @@ public:
 private:
     Database& db_;
     QString name_;
+    bool outermost_ = false;
     bool done_ = false;
+    int generation_ = 0;
 };
+
+// Binds one value at a 1-based position, as Database::prepare binds its parameters.
+void bindValue(sqlite3_stmt* stmt, int at, const QVariant& v);
 
 // Quotes a name for SQL ("date", "user" and "desc" are field names here).
 QString quoted(const QString& name);

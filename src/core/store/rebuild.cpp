@@ -17,6 +17,22 @@ void makeTags(Tables& tables, const QList<TagDef>& tags, const RebuildProgress& 
     }
 }
 
+// Without statistics SQLite weighs every index alike and can send a lookup by year, code
+// and collection code through the collection-code-and-name index, a scan of the whole year.
+// Statistics are taken on a sample of each rebuilt table. PRAGMA optimize alone would not do:
+// before SQLite 3.46 it only looks at tables this connection has already read.
+void refreshStatistics(Database& db, const QStringList& tables) {
+    db.execScript(QStringLiteral("PRAGMA analysis_limit=1000"));
+    for (const QString& t : tables)
+        db.execScript(QStringLiteral("ANALYZE %1").arg(quoted(t)));
+    db.execScript(QStringLiteral("PRAGMA analysis_limit=0; PRAGMA optimize"));
+}
+
+const QStringList kGlobalRebuilt = {QStringLiteral("company"), QStringLiteral("company2"),
+                                    QStringLiteral("trate")};
+const QStringList kCompanyRebuilt = {QStringLiteral("payment"), QStringLiteral("dep_adj"),
+                                     QStringLiteral("dp_trans"), QStringLiteral("ot_mast")};
+
 } // namespace
 
 void ncindex(Tables& global, Tables& company, const RebuildProgress& progress) {
@@ -26,6 +42,8 @@ void ncindex(Tables& global, Tables& company, const RebuildProgress& progress) {
           QStringLiteral("payment"), QStringLiteral("dep_adj"), QStringLiteral("dp_trans"),
           QStringLiteral("ot_mast")})
         makeTags(isGlobalTable(t) ? global : company, catalogue::tagsOf(all, t), progress);
+    refreshStatistics(global.db(), kGlobalRebuilt);
+    refreshStatistics(company.db(), kCompanyRebuilt);
 }
 
 void trindex(Tables& global, Tables& company, const QString& ccode, const QString& year,
@@ -57,6 +75,8 @@ void trindex(Tables& global, Tables& company, const QString& ccode, const QStrin
     }
     packAndTag(company, QStringLiteral("dep_adj"));
     packAndTag(company, QStringLiteral("ot_mast"));
+    refreshStatistics(global.db(), kGlobalRebuilt);
+    refreshStatistics(company.db(), kCompanyRebuilt);
 }
 
 QString rebuildSourceText(const QString& folder, const RebuildStep& step) {

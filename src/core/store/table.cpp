@@ -1,13 +1,15 @@
 #include "core/store/table.h"
 
+#include "core/store/table_internal.h"
+
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace nimbral::store {
 
-namespace {
+using namespace detail;
 
-const QString kLayoutMeta = QStringLiteral("nimbral_layout");
-const QString kTagMeta = QStringLiteral("nimbral_tags");
+namespace {
 
 QString typeCode(FieldType t) {
     switch (t) {
@@ -45,19 +47,14 @@ QString defaultValueSql(const FieldDef& f) {
     }
 }
 
-qint64 pow10(int n) {
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-// Whether a scaled number fits the field's digits (the point takes one place).
-bool fitsWidth(const FieldDef& f, qint64 n) {
-    const int intDigits = f.width - f.decimals - (f.decimals > 0 ? 1 : 0);
-    if (intDigits + f.decimals >= 18) return true;
-    const qint64 limit = pow10(std::max(intDigits, 0) + f.decimals);
-    return n > -limit && n < limit;
+// Column definitions of a live table: AUTOINCREMENT keeps record numbers growing past every
+// number ever used, the deleted and packed ones included.
+QString columnDefs(const TableDef& def, bool numbered) {
+    QStringList cols{numbered ? QStringLiteral("recno INTEGER PRIMARY KEY AUTOINCREMENT")
+                              : QStringLiteral("recno INTEGER PRIMARY KEY")};
+    for (const auto& f : def.fields)
+        cols << quoted(f.name) + u' ' + sqlType(f) + u' ' + defaultValueSql(f);
+    return cols.join(u", ");
 }
 
 // Whether every value of a column of the table fits the given field.
@@ -74,18 +71,16 @@ bool valuesFit(Database& db, const QString& table, const FieldDef& f) {
            (fitsWidth(f, st.integer(0)) && fitsWidth(f, st.integer(1)));
 }
 
-QString trimRight(const QString& s) {
-    int n = int(s.size());
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
+qint64 dataVersion(Database& db) {
+    Statement st = db.cached(QStringLiteral("PRAGMA data_version"));
+    return st.step() ? st.integer(0) : 0;
 }
 
-QString columnList(const TableDef& def) {
-    QStringList cols{QStringLiteral("recno")};
-    for (const auto& f : def.fields)
-        cols << quoted(f.name);
-    return cols.join(u", ");
+bool hasSequenceTable(Database& db) {
+    return db
+        .cached(QStringLiteral(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'sqlite_sequence'"))
+        .step();
 }
 
 } // namespace
@@ -94,8 +89,16 @@ Where Where::equals(const QVariantMap& fields) {
     Where w;
     QStringList parts;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        const QVariant& v = it.value();
+        const bool emptyDate = (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) ||
+                               (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid());
+        // The empty date is stored as NULL, which "= ?" never matches.
+        if (!v.isValid() || emptyDate) {
+            parts << quoted(it.key()) + QStringLiteral(" IS NULL");
+            continue;
+        }
         parts << quoted(it.key()) + QStringLiteral(" = ?");
-        w.params << it.value();
+        w.params << v;
     }
     w.condition = parts.join(QStringLiteral(" AND "));
     return w;
@@ -120,6 +123,7 @@ Tables::Tables(Database& db) : db_(db) {
 }
 
 void Tables::ensureMeta() {
+    if (db_.layoutCache().loaded) return;
     db_.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS nimbral_layout (tbl TEXT NOT NULL, "
                                   "pos INTEGER NOT NULL, name TEXT NOT NULL,"
                                   " type TEXT NOT NULL, width INTEGER NOT NULL, decimals INTEGER "
@@ -129,41 +133,77 @@ void Tables::ensureMeta() {
                                   " PRIMARY KEY (tbl, tag));"));
 }
 
+void Tables::loadLayouts() {
+    LayoutCache fresh;
+    fresh.dataVersion = dataVersion(db_);
+    // Every layout at once: the table is small, and per-table lookups would have to ignore case.
+    Statement st = db_.prepare(QStringLiteral(
+        "SELECT tbl, name, type, width, decimals FROM nimbral_layout ORDER BY tbl, pos"));
+    QHash<QString, std::shared_ptr<TableDef>> building;
+    while (st.step()) {
+        const QString tbl = st.text(0);
+        auto& def = building[tbl.toLower()];
+        if (!def) {
+            def = std::make_shared<TableDef>();
+            def->name = tbl;
+        }
+        def->fields.append(
+            {st.text(1), typeFromCode(st.text(2)), int(st.integer(3)), int(st.integer(4))});
+    }
+    for (auto it = building.cbegin(); it != building.cend(); ++it)
+        fresh.byName.insert(it.key(), it.value());
+    fresh.loaded = true;
+    db_.layoutCache() = std::move(fresh);
+}
+
+std::shared_ptr<const TableDef> Tables::layoutOf(const QString& table) {
+    LayoutCache& c = db_.layoutCache();
+    // Another connection's commit may have changed a layout.
+    if (!c.loaded || c.dataVersion != dataVersion(db_)) loadLayouts();
+    auto it = c.byName.constFind(table.toLower());
+    if (it == c.byName.cend())
+        throw StoreError(QStringLiteral("Table %1 does not exist").arg(table));
+    return it.value();
+}
+
 bool Tables::exists(const QString& table) {
-    return db_
-        .prepare(QStringLiteral("SELECT 1 FROM nimbral_layout WHERE lower(tbl) = lower(?) LIMIT 1"),
-                 {table})
-        .step();
+    try {
+        layoutOf(table);
+        return true;
+    } catch (const StoreError&) {
+        return false;
+    }
+}
+
+TableDef Tables::layout(const QString& table) {
+    return *layoutOf(table);
 }
 
 void Tables::create(const TableDef& def) {
     if (exists(def.name)) throw StoreError(QStringLiteral("Table %1 already exists").arg(def.name));
     Transaction tx(db_);
-    QStringList cols{QStringLiteral("recno INTEGER PRIMARY KEY")};
-    for (const auto& f : def.fields)
-        cols << quoted(f.name) + u' ' + sqlType(f) + u' ' + defaultValueSql(f);
-    db_.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), cols.join(u", ")));
+    db_.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), columnDefs(def, true)));
     db_.exec(QStringLiteral("CREATE TABLE %1 (%2)")
-                 .arg(quoted(recycleName(def.name)), cols.join(u", ")));
+                 .arg(quoted(recycleName(def.name)), columnDefs(def, false)));
     for (int i = 0; i < def.fields.size(); ++i) {
         const auto& f = def.fields[i];
         db_.exec(QStringLiteral("INSERT INTO nimbral_layout VALUES (?, ?, ?, ?, ?, ?)"),
                  {def.name, i, f.name, typeCode(f.type), f.width, f.decimals});
     }
-    tx.commit();
     db_.layoutChanged();
+    tx.commit();
 }
 
 void Tables::drop(const QString& table) {
     if (!exists(table)) return;
-    const QString name = layout(table).name;
+    const QString name = layoutOf(table)->name;
     Transaction tx(db_);
     db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(name)));
     db_.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(recycleName(name))));
     db_.exec(QStringLiteral("DELETE FROM nimbral_layout WHERE tbl = ?"), {name});
     db_.exec(QStringLiteral("DELETE FROM nimbral_tags WHERE tbl = ?"), {name});
-    tx.commit();
     db_.layoutChanged();
+    tx.commit();
 }
 
 void Tables::recreate(const TableDef& def) {
@@ -173,30 +213,15 @@ void Tables::recreate(const TableDef& def) {
     tx.commit();
 }
 
-TableDef Tables::layout(const QString& table) {
-    TableDef def;
-    Statement st = db_.prepare(QStringLiteral("SELECT tbl, name, type, width, decimals FROM "
-                                              "nimbral_layout WHERE lower(tbl) = lower(?) "
-                                              "ORDER BY pos"),
-                               {table});
-    while (st.step()) {
-        def.name = st.text(0);
-        def.fields.append(
-            {st.text(1), typeFromCode(st.text(2)), int(st.integer(3)), int(st.integer(4))});
-    }
-    if (def.fields.isEmpty())
-        throw StoreError(QStringLiteral("Table %1 does not exist").arg(table));
-    return def;
-}
-
 int Tables::fieldCount(const QString& table) {
-    return int(layout(table).fields.size());
+    return int(layoutOf(table)->fields.size());
 }
 
 int Tables::fieldWidth(const QString& table, const QString& field) {
-    const auto f = layout(table).field(field);
-    if (!f) throw StoreError(QStringLiteral("Table %1 has no field %2").arg(table, field));
-    return f->width;
+    const auto def = layoutOf(table);
+    const int i = def->indexOf(field);
+    if (i < 0) noField(def->name, field);
+    return def->fields[i].width;
 }
 
 void Tables::addField(const QString& table, const FieldDef& field) {
@@ -210,14 +235,14 @@ void Tables::addField(const QString& table, const FieldDef& field) {
     db_.exec(QStringLiteral("INSERT INTO nimbral_layout VALUES (?, ?, ?, ?, ?, ?)"),
              {def.name, def.fields.size(), field.name, typeCode(field.type), field.width,
               field.decimals});
-    tx.commit();
     db_.layoutChanged();
+    tx.commit();
 }
 
 void Tables::changeField(const QString& table, const FieldDef& field) {
     const TableDef def = layout(table);
     const auto old = def.field(field.name);
-    if (!old) throw StoreError(QStringLiteral("Table %1 has no field %2").arg(table, field.name));
+    if (!old) noField(table, field.name);
     if (old->type != field.type)
         throw StoreError(
             QStringLiteral("Field %1 of %2 cannot change its type").arg(field.name, table));
@@ -226,278 +251,186 @@ void Tables::changeField(const QString& table, const FieldDef& field) {
         for (const QString& t : {def.name, recycleName(def.name)}) {
             if (field.decimals > old->decimals)
                 db_.exec(QStringLiteral("UPDATE %1 SET %2 = %2 * %3")
-                             .arg(quoted(t), quoted(field.name))
+                             .arg(quoted(t), quoted(old->name))
                              .arg(pow10(field.decimals - old->decimals)));
             else // fewer decimals: round half away from zero
                 db_.exec(QStringLiteral("UPDATE %1 SET %2 = (CASE WHEN %2 < 0 THEN -((-%2 + %3) / "
                                         "%4) ELSE (%2 + %3) / %4 END)")
-                             .arg(quoted(t), quoted(field.name))
+                             .arg(quoted(t), quoted(old->name))
                              .arg(pow10(old->decimals - field.decimals) / 2)
                              .arg(pow10(old->decimals - field.decimals)));
         }
     }
     // A narrower field must still hold every value, the deleted ones included (they can come back).
+    FieldDef checked = field;
+    checked.name = old->name;
     for (const QString& t : {def.name, recycleName(def.name)})
-        if (!valuesFit(db_, t, field))
+        if (!valuesFit(db_, t, checked))
             throw StoreError(QStringLiteral("Field %1 of %2 holds values wider than %3")
                                  .arg(field.name, table)
                                  .arg(field.width));
     db_.exec(QStringLiteral(
                  "UPDATE nimbral_layout SET width = ?, decimals = ? WHERE tbl = ? AND name = ?"),
              {field.width, field.decimals, def.name, old->name});
-    tx.commit();
     db_.layoutChanged();
+    tx.commit();
 }
 
-QVariant Tables::toStored(const QString& table, const FieldDef& f, const QVariant& v) {
-    switch (f.type) {
-    case FieldType::Text: {
-        const QString s = trimRight(v.isNull() ? QString() : v.toString());
-        if (s.size() > f.width)
+QVariantList Tables::checkedValues(const TableDef& def, const QVariantMap& values, bool fill,
+                                   QList<bool>* given) {
+    QVariantList out(def.fields.size());
+    QList<bool> seen(def.fields.size(), false);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        // A name in another case means the catalogue's field, never a silently dropped value.
+        const int i = def.indexOf(it.key());
+        if (i < 0) noField(def.name, it.key());
+        if (seen[i])
             throw StoreError(
-                QStringLiteral(
-                    "The value for %1.%2 is %3 characters long; the field holds %4: \"%5\"")
-                    .arg(table, f.name)
-                    .arg(s.size())
-                    .arg(f.width)
-                    .arg(s));
-        return s;
+                QStringLiteral("Field %1 of %2 is given twice").arg(def.fields[i].name, def.name));
+        seen[i] = true;
+        out[i] = toStored(def.name, def.fields[i], it.value());
     }
-    case FieldType::Number: {
-        bool ok = true;
-        const qint64 n = v.isNull() ? 0 : v.toLongLong(&ok);
-        // Stored numbers are scaled integers; a fraction here would be cut silently.
-        const bool floating = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-        if (floating && !(v.toDouble() == double(n))) ok = false;
-        if (!ok)
-            throw StoreError(
-                QStringLiteral("The value for %1.%2 is not a number").arg(table, f.name));
-        if (!fitsWidth(f, n))
-            throw StoreError(QStringLiteral("The value for %1.%2 does not fit in %3 digits")
-                                 .arg(table, f.name)
-                                 .arg(f.width));
-        return QVariant::fromValue<qint64>(n);
-    }
-    case FieldType::Logical: {
-        if (v.typeId() != QMetaType::QString)
-            return QVariant::fromValue<qint64>(v.toBool() ? 1 : 0);
-        // Text is read as the usual logical letters; "N" must not count as true.
-        const QString t = v.toString().trimmed().toUpper();
-        if (t.isEmpty() || t == u"F" || t == u"N" || t == u".F." || t == u"FALSE" || t == u"0")
-            return QVariant::fromValue<qint64>(0);
-        if (t == u"T" || t == u"Y" || t == u".T." || t == u"TRUE" || t == u"1")
-            return QVariant::fromValue<qint64>(1);
-        throw StoreError(QStringLiteral("The value for %1.%2 is not a logical value: \"%3\"")
-                             .arg(table, f.name, v.toString()));
-    }
-    case FieldType::Date: {
-        // The empty date is a null or invalid QDate, or blank text; anything else
-        // that is not a date is refused rather than stored as empty.
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-            return {};
-        if (v.typeId() == QMetaType::QDate && !v.toDate().isValid()) return {};
-        const QDate d = v.typeId() == QMetaType::QString
-                            ? QDate::fromString(v.toString().trimmed(), Qt::ISODate)
-                            : v.toDate();
-        if (!d.isValid())
-            throw StoreError(QStringLiteral("The value for %1.%2 is not a date: \"%3\"")
-                                 .arg(table, f.name, v.toString()));
-        return d.toString(Qt::ISODate);
-    }
-    case FieldType::DateTime: {
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()))
-            return {};
-        if (v.typeId() == QMetaType::QDateTime && !v.toDateTime().isValid()) return {};
-        const QDateTime d = v.toDateTime();
-        if (!d.isValid())
-            throw StoreError(QStringLiteral("The value for %1.%2 is not a date and time: \"%3\"")
-                                 .arg(table, f.name, v.toString()));
-        return d.toString(Qt::ISODate);
-    }
-    }
-    return v;
-}
-
-QVariant Tables::fromStored(const FieldDef& f, const QVariant& v) const {
-    switch (f.type) {
-    case FieldType::Text:
-        return v.isNull() ? QString() : v.toString();
-    case FieldType::Number:
-        return QVariant::fromValue<qint64>(v.toLongLong());
-    case FieldType::Logical:
-        return v.toLongLong() != 0;
-    case FieldType::Date:
-        return v.isNull() ? QDate() : QDate::fromString(v.toString(), Qt::ISODate);
-    case FieldType::DateTime:
-        return v.isNull() ? QDateTime() : QDateTime::fromString(v.toString(), Qt::ISODate);
-    }
-    return v;
-}
-
-QVariantMap Tables::checkedValues(const QString& table, const QVariantMap& values, bool fill) {
-    const TableDef def = layout(table);
-    QVariantMap out;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        if (!def.field(it.key()))
-            throw StoreError(QStringLiteral("Table %1 has no field %2").arg(table, it.key()));
-    for (const auto& f : def.fields) {
-        auto it = values.constFind(f.name);
-        if (it == values.cend()) {
-            if (fill) out.insert(f.name, toStored(table, f, {}));
-            continue;
-        }
-        out.insert(f.name, toStored(table, f, it.value()));
-    }
+    if (fill)
+        for (int i = 0; i < def.fields.size(); ++i)
+            if (!seen[i]) out[i] = toStored(def.name, def.fields[i], {});
+    if (given) *given = std::move(seen);
     return out;
 }
 
-qint64 Tables::append(const QString& table, const QVariantMap& values) {
-    const QString name = layout(table).name;
-    const QVariantMap stored = checkedValues(name, values, true);
-    QStringList cols, marks;
-    QVariantList params;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        cols << quoted(it.key());
-        marks << QStringLiteral("?");
-        params << it.value();
+void Tables::ensureNumbered(const TableDef& def) {
+    const QString key = def.name.toLower();
+    if (db_.layoutCache().numbered.contains(key)) return;
+    Statement st = db_.cached(
+        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+        {def.name});
+    const bool numbered =
+        st.step() && st.text(0).contains(QStringLiteral("AUTOINCREMENT"), Qt::CaseInsensitive);
+    st.reset();
+    if (!numbered) {
+        // A table from an earlier release: rebuild it once with AUTOINCREMENT, and start its
+        // sequence past every number its live and deleted rows hold.
+        Transaction tx(db_);
+        QStringList indexes;
+        Statement idx = db_.prepare(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = "
+                                                   "'index' AND tbl_name = ? AND sql IS NOT NULL"),
+                                    {def.name});
+        while (idx.step())
+            indexes << idx.text(0);
+        const QString temp = def.name + QStringLiteral("__numbering");
+        const QString cols = columnList(def);
+        db_.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(temp), columnDefs(def, true)));
+        db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                     .arg(quoted(temp), cols, quoted(def.name)));
+        db_.exec(QStringLiteral("DROP TABLE %1").arg(quoted(def.name)));
+        db_.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temp), quoted(def.name)));
+        for (const QString& sql : indexes)
+            db_.exec(sql);
+        Statement top =
+            db_.prepare(QStringLiteral("SELECT max(coalesce((SELECT max(recno) FROM %1), 0), "
+                                       "coalesce((SELECT max(recno) FROM %2), 0))")
+                            .arg(quoted(def.name), quoted(recycleName(def.name))));
+        top.step();
+        const qint64 seq = top.integer(0);
+        db_.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {def.name});
+        db_.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+                 {def.name, QVariant::fromValue<qint64>(seq)});
+        tx.commit();
     }
-    // Record numbers only grow, so a restored row keeps its place among newer ones.
-    Statement next =
-        db_.prepare(QStringLiteral("SELECT max(m) FROM (SELECT max(recno) AS m FROM %1 UNION ALL "
-                                   "SELECT max(recno) FROM %2)")
-                        .arg(quoted(name), quoted(recycleName(name))));
-    next.step();
-    const qint64 recno = next.integer(0) + 1;
-    cols.prepend(QStringLiteral("recno"));
-    marks.prepend(QStringLiteral("?"));
-    params.prepend(recno);
-    db_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(quoted(name), cols.join(u", "), marks.join(u", ")),
-             params);
-    return recno;
+    db_.layoutCache().numbered.insert(key);
+}
+
+qint64 Tables::append(const QString& table, const QVariantMap& values) {
+    return Inserter(*this, table).append(values);
 }
 
 void Tables::update(const QString& table, qint64 recno, const QVariantMap& values) {
-    const QString name = layout(table).name;
-    const QVariantMap stored = checkedValues(name, values, false);
-    if (stored.isEmpty()) return;
+    const auto def = layoutOf(table);
+    QList<bool> given;
+    const QVariantList stored = checkedValues(*def, values, false, &given);
     QStringList sets;
     QVariantList params;
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
-        sets << quoted(it.key()) + QStringLiteral(" = ?");
-        params << it.value();
+    for (int i = 0; i < def->fields.size(); ++i) {
+        if (!given[i]) continue;
+        sets << quoted(def->fields[i].name) + QStringLiteral(" = ?");
+        params << stored[i];
     }
+    if (sets.isEmpty()) return;
     params << recno;
-    if (db_.exec(
-            QStringLiteral("UPDATE %1 SET %2 WHERE recno = ?").arg(quoted(name), sets.join(u", ")),
-            params) != 1)
-        throw StoreError(QStringLiteral("Table %1 has no record %2").arg(name).arg(recno));
+    if (db_.execCached(QStringLiteral("UPDATE %1 SET %2 WHERE recno = ?")
+                           .arg(quoted(def->name), sets.join(u", ")),
+                       params) != 1)
+        throw StoreError(QStringLiteral("Table %1 has no record %2").arg(def->name).arg(recno));
 }
 
 void Tables::remove(const QString& table, qint64 recno) {
-    const TableDef def = layout(table);
+    const auto def = layoutOf(table);
     Transaction tx(db_);
-    const QString cols = columnList(def);
-    db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE recno = ?")
-                 .arg(quoted(recycleName(def.name)), cols, quoted(def.name)),
-             {recno});
-    if (db_.exec(QStringLiteral("DELETE FROM %1 WHERE recno = ?").arg(quoted(def.name)), {recno}) !=
-        1)
-        throw StoreError(QStringLiteral("Table %1 has no record %2").arg(def.name).arg(recno));
+    const QString cols = columnList(*def);
+    db_.execCached(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE recno = ?")
+                       .arg(quoted(recycleName(def->name)), cols, quoted(def->name)),
+                   {recno});
+    if (db_.execCached(QStringLiteral("DELETE FROM %1 WHERE recno = ?").arg(quoted(def->name)),
+                       {recno}) != 1)
+        throw StoreError(QStringLiteral("Table %1 has no record %2").arg(def->name).arg(recno));
     tx.commit();
 }
 
 int Tables::removeWhere(const QString& table, const Where& where) {
-    const TableDef def = layout(table);
+    const auto def = layoutOf(table);
     const QString cond = where.condition.isEmpty() ? QStringLiteral("1=1") : where.condition;
     Transaction tx(db_);
-    const QString cols = columnList(def);
-    db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4")
-                 .arg(quoted(recycleName(def.name)), cols, quoted(def.name), cond),
-             where.params);
-    const int n = db_.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(def.name), cond),
-                           where.params);
+    const QString cols = columnList(*def);
+    {
+        Statement copy =
+            prepareOn(*def,
+                      QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE %4")
+                          .arg(quoted(recycleName(def->name)), cols, quoted(def->name), cond),
+                      where.params);
+        copy.step();
+    }
+    Statement del = prepareOn(
+        *def, QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoted(def->name), cond), where.params);
+    del.step();
+    const int n = db_.changes();
     tx.commit();
     return n;
 }
 
 void Tables::restore(const QString& table, qint64 recno) {
-    const TableDef def = layout(table);
+    const auto def = layoutOf(table);
     Transaction tx(db_);
-    const QString cols = columnList(def);
-    db_.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE recno = ?")
-                 .arg(quoted(def.name), cols, quoted(recycleName(def.name))),
-             {recno});
-    if (db_.exec(
-            QStringLiteral("DELETE FROM %1 WHERE recno = ?").arg(quoted(recycleName(def.name))),
+    const QString cols = columnList(*def);
+    db_.execCached(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 WHERE recno = ?")
+                       .arg(quoted(def->name), cols, quoted(recycleName(def->name))),
+                   {recno});
+    if (db_.execCached(
+            QStringLiteral("DELETE FROM %1 WHERE recno = ?").arg(quoted(recycleName(def->name))),
             {recno}) != 1)
         throw StoreError(
-            QStringLiteral("Table %1 has no deleted record %2").arg(def.name).arg(recno));
+            QStringLiteral("Table %1 has no deleted record %2").arg(def->name).arg(recno));
     tx.commit();
 }
 
 int Tables::deletedCount(const QString& table) {
-    Statement st = db_.prepare(
-        QStringLiteral("SELECT count(*) FROM %1").arg(quoted(recycleName(layout(table).name))));
+    Statement st = db_.cached(
+        QStringLiteral("SELECT count(*) FROM %1").arg(quoted(recycleName(layoutOf(table)->name))));
     st.step();
     return int(st.integer(0));
 }
 
 void Tables::pack(const QString& table) {
-    db_.exec(QStringLiteral("DELETE FROM %1").arg(quoted(recycleName(layout(table).name))));
+    db_.exec(QStringLiteral("DELETE FROM %1").arg(quoted(recycleName(layoutOf(table)->name))));
 }
 
 void Tables::zap(const QString& table) {
-    const QString name = layout(table).name;
+    const QString name = layoutOf(table)->name;
     Transaction tx(db_);
     db_.exec(QStringLiteral("DELETE FROM %1").arg(quoted(name)));
     db_.exec(QStringLiteral("DELETE FROM %1").arg(quoted(recycleName(name))));
+    // Nothing is left that a number could collide with: numbering starts again.
+    if (hasSequenceTable(db_))
+        db_.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
     tx.commit();
-}
-
-QList<Row> Tables::select(const QString& table, const Where& where, const QStringList& orderBy) {
-    return selectLimited(table, where, orderBy, 0);
-}
-
-QList<Row> Tables::selectLimited(const QString& table, const Where& where,
-                                 const QStringList& orderBy, int limit) {
-    const TableDef def = layout(table);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList(def), quoted(def.name));
-    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
-    QStringList order;
-    for (const auto& f : orderBy)
-        order << quoted(f);
-    order << QStringLiteral("recno");
-    sql += QStringLiteral(" ORDER BY ") + order.join(u", ");
-    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-    Statement st = db_.prepare(sql, where.params);
-    QList<Row> rows;
-    while (st.step()) {
-        QVariantMap values;
-        for (int i = 0; i < def.fields.size(); ++i)
-            values.insert(def.fields[i].name, fromStored(def.fields[i], st.value(i + 1)));
-        rows.append(Row(st.integer(0), std::move(values)));
-    }
-    return rows;
-}
-
-std::optional<Row> Tables::first(const QString& table, const Where& where,
-                                 const QStringList& orderBy) {
-    const QList<Row> rows = selectLimited(table, where, orderBy, 1);
-    if (rows.isEmpty()) return std::nullopt;
-    return rows.first();
-}
-
-std::optional<Row> Tables::get(const QString& table, qint64 recno) {
-    return first(table, Where(QStringLiteral("recno = ?"), {recno}));
-}
-
-int Tables::count(const QString& table, const Where& where) {
-    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(layout(table).name));
-    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
-    Statement st = db_.prepare(sql, where.params);
-    st.step();
-    return int(st.integer(0));
 }
 
 void Tables::copyRows(const QString& from, const QString& to) {
@@ -516,39 +449,39 @@ void Tables::copyRows(const QString& from, const QString& to) {
                                  .arg(f.name, src.name, dst.name));
         cols << quoted(f.name);
     }
-    // New record numbers follow every number the target has used, its deleted rows included,
-    // so a later restore there cannot collide with a copied row.
-    Statement next =
-        db_.prepare(QStringLiteral("SELECT max(m) FROM (SELECT max(recno) AS m FROM %1 UNION ALL "
-                                   "SELECT max(recno) FROM %2)")
-                        .arg(quoted(dst.name), quoted(recycleName(dst.name))));
-    next.step();
-    const qint64 base = next.integer(0);
-    const QString list = cols.isEmpty() ? QString() : QStringLiteral(", ") + cols.join(u", ");
-    db_.exec(QStringLiteral("INSERT INTO %1 (recno%3) SELECT ? + row_number() OVER (ORDER BY "
-                            "recno)%3 FROM %2 ORDER BY recno")
-                 .arg(quoted(dst.name), quoted(src.name), list),
-             {QVariant::fromValue<qint64>(base)});
+    Transaction tx(db_);
+    // The target numbers the copies past every number it has used, so a later restore there
+    // cannot collide with a copied row.
+    ensureNumbered(dst);
+    if (cols.isEmpty())
+        db_.exec(QStringLiteral("INSERT INTO %1 (recno) SELECT NULL FROM %2 ORDER BY recno")
+                     .arg(quoted(dst.name), quoted(src.name)));
+    else
+        db_.exec(QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2 ORDER BY recno")
+                     .arg(quoted(dst.name), quoted(src.name), cols.join(u", ")));
+    tx.commit();
 }
 
 void Tables::makeTag(const TagDef& tag) {
-    const TableDef def = layout(tag.table);
+    const auto def = layoutOf(tag.table);
     QStringList cols;
     for (const auto& f : tag.fields) {
-        if (!def.field(f))
-            throw StoreError(
-                QStringLiteral("Tag %1 of %2 names a missing field %3").arg(tag.name, def.name, f));
-        cols << quoted(f);
+        const int i = def->indexOf(f);
+        if (i < 0)
+            throw StoreError(QStringLiteral("Tag %1 of %2 names a missing field %3")
+                                 .arg(tag.name, def->name, f));
+        cols << quoted(def->fields[i].name);
     }
     cols << QStringLiteral("recno");
-    const QString index = quoted(def.name + u'_' + tag.name);
+    const QString index = quoted(def->name + u'_' + tag.name);
     Transaction tx(db_);
     db_.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(index));
     db_.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                 .arg(index, quoted(def.name), cols.join(u", ")));
+                 .arg(index, quoted(def->name), cols.join(u", ")));
     db_.exec(QStringLiteral("INSERT OR REPLACE INTO nimbral_tags VALUES (?, ?, ?)"),
-             {def.name, tag.name, tag.expression});
+             {def->name, tag.name, tag.expression});
     tx.commit();
+    db_.layoutCache().tagFields.remove((def->name + u'/' + tag.name).toLower());
 }
 
 bool Tables::hasTag(const QString& table, const QString& tag) {
@@ -556,20 +489,50 @@ bool Tables::hasTag(const QString& table, const QString& tag) {
 }
 
 QString Tables::tagExpression(const QString& table, const QString& tag) {
-    Statement st = db_.prepare(
-        QStringLiteral("SELECT expr FROM nimbral_tags WHERE lower(tbl) = lower(?) AND tag = ?"),
-        {table, tag});
+    if (!exists(table)) return {};
+    Statement st =
+        db_.cached(QStringLiteral("SELECT expr FROM nimbral_tags WHERE tbl = ? AND tag = ?"),
+                   {layoutOf(table)->name, tag});
     return st.step() ? st.text(0) : QString();
 }
 
 QStringList Tables::tags(const QString& table) {
+    if (!exists(table)) return {};
     QStringList out;
-    Statement st = db_.prepare(
-        QStringLiteral("SELECT tag FROM nimbral_tags WHERE lower(tbl) = lower(?) ORDER BY tag"),
-        {table});
+    Statement st =
+        db_.cached(QStringLiteral("SELECT tag FROM nimbral_tags WHERE tbl = ? ORDER BY tag"),
+                   {layoutOf(table)->name});
     while (st.step())
         out << st.text(0);
     return out;
+}
+
+QStringList Tables::tagFields(const QString& table, const QString& tag) {
+    const auto def = layoutOf(table);
+    const QString key = (def->name + u'/' + tag).toLower();
+    if (auto it = db_.layoutCache().tagFields.constFind(key);
+        it != db_.layoutCache().tagFields.cend())
+        return it.value();
+    QStringList fields;
+    Statement st =
+        db_.prepare(QStringLiteral("SELECT name FROM pragma_index_info(?) ORDER BY seqno"),
+                    {def->name + u'_' + tag});
+    while (st.step())
+        fields << st.text(0);
+    if (!fields.isEmpty() && fields.last().compare(u"recno", Qt::CaseInsensitive) == 0)
+        fields.removeLast();
+    if (fields.isEmpty()) {
+        const auto known = catalogue::findTag(def->name, tag);
+        if (!known) throw StoreError(QStringLiteral("Table %1 has no tag %2").arg(def->name, tag));
+        fields = known->fields;
+    }
+    for (QString& f : fields) {
+        const int i = def->indexOf(f);
+        if (i < 0) noField(def->name, f);
+        f = def->fields[i].name;
+    }
+    db_.layoutCache().tagFields.insert(key, fields);
+    return fields;
 }
 
 } // namespace nimbral::store

@@ -9,47 +9,94 @@
 #include <QDateTime>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 
 namespace nimbral::store {
 
-// One record: its record number and its values by field name. Text comes back
-// trimmed on the right, numbers as integers scaled by the field's decimals,
-// dates as QDate (null = empty), logicals as bool.
+// One record: its record number and its values in layout order, with the layout they follow.
+// Text comes back trimmed on the right, numbers as integers scaled by the field's decimals,
+// dates as QDate (null = empty), logicals as bool. A field is named in any case; reading one
+// the layout lacks throws StoreError.
 class Row {
 public:
     Row() = default;
-    Row(qint64 recno, QVariantMap values) : recno_(recno), values_(std::move(values)) {}
+    Row(qint64 recno, std::shared_ptr<const TableDef> layout, QVariantList values);
+    // A copy of a row read through a cursor keeps its values, not the cursor's position.
+    Row(const Row& o);
+    Row& operator=(const Row& o);
+    Row(Row&&) noexcept = default;
+    Row& operator=(Row&&) noexcept = default;
 
     qint64 recno() const { return recno_; }
-    const QVariantMap& values() const { return values_; }
-    QVariantMap& values() { return values_; }
-    bool has(const QString& f) const { return values_.contains(f); }
+    const TableDef& layout() const;
+    QVariantMap values() const;
+    bool has(const QString& f) const;
 
-    QString text(const QString& f) const { return values_.value(f).toString(); }
-    qint64 number(const QString& f) const { return values_.value(f).toLongLong(); }
-    Money money(const QString& f) const { return Money::fromPaise(number(f)); }
-    Rate rate(const QString& f) const { return Rate::fromThousandths(number(f)); }
-    QDate date(const QString& f) const { return values_.value(f).toDate(); }
-    QDateTime dateTime(const QString& f) const { return values_.value(f).toDateTime(); }
-    bool logical(const QString& f) const { return values_.value(f).toBool(); }
-    void set(const QString& f, const QVariant& v) { values_.insert(f, v); }
+    QVariant value(const QString& f) const;
+    QString text(const QString& f) const;
+    qint64 number(const QString& f) const;
+    // Money and rates follow the field's decimals: a whole-rupee field reads as rupees.
+    Money money(const QString& f) const;
+    Rate rate(const QString& f) const;
+    QDate date(const QString& f) const;
+    QDateTime dateTime(const QString& f) const;
+    bool logical(const QString& f) const;
+    void set(const QString& f, const QVariant& v);
 
 private:
+    friend class Cursor;
+    int at(const QString& f) const;
+    QVariant valueAt(int i) const;
+    qint64 integerAt(int i) const;
+    void materialise();
     qint64 recno_ = 0;
-    QVariantMap values_;
+    std::shared_ptr<const TableDef> def_;
+    QVariantList values_;
+    sqlite3_stmt* live_ = nullptr; // a cursor's current row, read on demand
 };
 
 // A filter for reads: an SQL condition over quoted field names with positional
 // parameters, e.g. {"\"year\" = ? AND \"section\" = ?", {year, code}}. Values never go
-// into the SQL text.
+// into the SQL text. A quoted name the table lacks is an error, never a string.
 struct Where {
     QString condition;
     QVariantList params;
     Where() = default;
     Where(QString c, QVariantList p = {}) : condition(std::move(c)), params(std::move(p)) {}
-    // Equality on each named field, joined by AND.
+    // Equality on each named field, joined by AND; an empty date matches IS NULL.
     static Where equals(const QVariantMap& fields);
 };
+
+// The order of a read: named fields, or the key fields of a tag; record order breaks ties.
+class Order {
+public:
+    Order() = default;
+    Order(const QStringList& fields) : fields_(fields) {}
+    Order(std::initializer_list<QString> fields) : fields_(fields) {}
+    static Order byTag(const QString& tag) {
+        Order o;
+        o.tag_ = tag;
+        return o;
+    }
+    const QStringList& fields() const { return fields_; }
+    const QString& tag() const { return tag_; }
+
+private:
+    QStringList fields_;
+    QString tag_;
+};
+inline Order byTag(const QString& tag) {
+    return Order::byTag(tag);
+}
+
+// Sums of number fields for one combination of group values.
+struct GroupTotal {
+    QVariantList keys;  // the group fields' values, typed as rows read them
+    QList<qint64> sums; // scaled by each sum field's decimals
+    qint64 count = 0;
+};
+
+class Cursor;
 
 class Tables {
 public:
@@ -62,6 +109,8 @@ public:
     void recreate(const TableDef& def); // drops and creates empty, with no tags
     void drop(const QString& table);
     TableDef layout(const QString& table);
+    // The cached layout itself, shared with the rows read from it.
+    std::shared_ptr<const TableDef> layoutOf(const QString& table);
     int fieldCount(const QString& table);
     int fieldWidth(const QString& table, const QString& field);
     void addField(const QString& table, const FieldDef& field);
@@ -78,13 +127,28 @@ public:
     int deletedCount(const QString& table);
     void pack(const QString& table); // forgets deleted rows for good
     void zap(const QString& table);  // empties the table, keeping nothing
-    // Rows in the order of the named fields, then record order.
-    QList<Row> select(const QString& table, const Where& where = {},
-                      const QStringList& orderBy = {});
+    // Rows in the given order, then record order.
+    QList<Row> select(const QString& table, const Where& where = {}, const Order& order = {});
     std::optional<Row> first(const QString& table, const Where& where = {},
-                             const QStringList& orderBy = {});
+                             const Order& order = {});
     std::optional<Row> get(const QString& table, qint64 recno);
+    // Reads rows one at a time without building the list; the Row passed is valid during
+    // the call (copy it to keep it).
+    void forEach(const QString& table, const Where& where, const Order& order,
+                 const std::function<void(const Row&)>& fn);
+    Cursor cursor(const QString& table, const Where& where = {}, const Order& order = {});
+    // The same, reading only the named fields: the rows' layout holds just those, so a read of
+    // any other field throws. For long scans that need a few fields of a wide table.
+    void forEach(const QString& table, const Where& where, const Order& order,
+                 const QStringList& fields, const std::function<void(const Row&)>& fn);
+    Cursor cursor(const QString& table, const Where& where, const Order& order,
+                  const QStringList& fields);
     int count(const QString& table, const Where& where = {});
+    // Exact sum of a number field, scaled by its decimals.
+    qint64 sum(const QString& table, const QString& field, const Where& where = {});
+    // Sums per combination of the group fields, in the order of those fields.
+    QList<GroupTotal> groupSum(const QString& table, const QStringList& groupFields,
+                               const QStringList& sumFields, const Where& where = {});
     // Copies every live row of one table into another of the same layout.
     void copyRows(const QString& from, const QString& to);
 
@@ -93,19 +157,71 @@ public:
     bool hasTag(const QString& table, const QString& tag);
     QString tagExpression(const QString& table, const QString& tag); // empty when none
     QStringList tags(const QString& table);
+    // The key fields of a tag: the index as last made, else the catalogue's tag.
+    QStringList tagFields(const QString& table, const QString& tag);
+
+    // The value stored for a field, checked against its type, width and decimals.
+    QVariant toStored(const QString& table, const FieldDef& f, const QVariant& v);
 
 private:
-    QList<Row> selectLimited(const QString& table, const Where& where, const QStringList& orderBy,
+    friend class Inserter;
+    QString selectSql(const TableDef& def, const Where& where, const Order& order, int limit,
+                      const TableDef* read = nullptr);
+    Statement prepareOn(const TableDef& def, const QString& sql, const QVariantList& params);
+    QList<Row> selectLimited(const QString& table, const Where& where, const Order& order,
                              int limit);
-    QVariant toStored(const QString& table, const FieldDef& f, const QVariant& v);
-    QVariant fromStored(const FieldDef& f, const QVariant& v) const;
-    QVariantMap checkedValues(const QString& table, const QVariantMap& values, bool fill);
+    QVariantList checkedValues(const TableDef& def, const QVariantMap& values, bool fill,
+                               QList<bool>* given = nullptr);
+    void ensureNumbered(const TableDef& def);
+    void loadLayouts();
     void ensureMeta();
     Database& db_;
+};
+
+// A read in progress: one row at a time, nothing kept but the current row.
+class Cursor {
+public:
+    bool next(); // false at the end
+    const Row& row() const { return row_; }
+
+private:
+    friend class Tables;
+    Cursor(Statement st, std::shared_ptr<const TableDef> def);
+    Statement st_;
+    Row row_;
+};
+
+// Appends many rows to one table through one prepared statement.
+class Inserter {
+public:
+    Inserter(Tables& tables, const QString& table);
+    // Values by field name in any case; fields not given are stored empty.
+    qint64 append(const QVariantMap& values);
+    // Values in layout order; fields past the end are stored empty.
+    qint64 append(const QVariantList& values);
+    const TableDef& layout() const { return *def_; }
+
+private:
+    qint64 insertBound();
+    Tables& tables_;
+    std::shared_ptr<const TableDef> def_;
+    Statement st_;
+    QVariantList empty_;
 };
 
 // SQL column type for a field.
 QString sqlType(const FieldDef& f);
 QString recycleName(const QString& table);
+
+// Money and rates as a number field stores them, by its decimals; nullopt when the value
+// needs more decimals than the field has (1500.50 into a whole-rupee field).
+std::optional<qint64> storedValue(const FieldDef& f, Money m);
+std::optional<qint64> storedValue(const FieldDef& f, Rate r);
+// A stored number read as money or as a rate (halves away from zero past two or three decimals).
+Money moneyOf(const FieldDef& f, qint64 stored);
+Rate rateOf(const FieldDef& f, qint64 stored);
+// Exact decimal text ("12", "-3.5") scaled by 10^decimals; nullopt when it is not a number or
+// needs more decimals.
+std::optional<qint64> parseExact(const QString& text, int decimals);
 
 } // namespace nimbral::store

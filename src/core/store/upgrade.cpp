@@ -61,14 +61,18 @@ CompanyUpgrade upgradeCompanyTables(Tables& t) {
         t.addField(kOtMast, currentField(current, QStringLiteral("nri")));
         t.addField(kOtMast, currentField(current, QStringLiteral("bac")));
         t.changeField(kOtMast, currentField(current, QStringLiteral("status")));
-        for (const Row& r : t.select(kOtMast)) {
-            const bool wasNonResident = r.number(QStringLiteral("status")) == 3;
-            t.update(kOtMast, r.recno(),
-                     {{QStringLiteral("nri"),
-                       wasNonResident ? QStringLiteral("Y") : QStringLiteral("N")},
-                      {QStringLiteral("status"), statusFromPan(r.text(QStringLiteral("panno")))},
-                      {QStringLiteral("bac"), QStringLiteral("N")}});
-        }
+        // One statement per table, deleted rows included: a row restored later must come
+        // back in the new meaning too. Each expression reads the row as it was.
+        const QString status = quoted(QStringLiteral("status"));
+        const QString fourth =
+            QStringLiteral("upper(substr(%1, 4, 1))").arg(quoted(QStringLiteral("panno")));
+        for (const QString& table : {kOtMast, recycleName(kOtMast)})
+            t.db().exec(
+                QStringLiteral("UPDATE %1 SET %2 = CASE WHEN %3 = 3 THEN 'Y' ELSE 'N' END, "
+                               "%3 = CASE %4 WHEN 'P' THEN 2 WHEN 'C' THEN 1 WHEN 'H' THEN 3 "
+                               "WHEN 'F' THEN 7 ELSE 10 END, %5 = 'N'")
+                    .arg(quoted(table), quoted(QStringLiteral("nri")), status, fourth,
+                         quoted(QStringLiteral("bac"))));
         tx.commit();
         done.otMastUpgraded = true;
     }

@@ -57,10 +57,17 @@ TEST(DateHelpers, latedpmoCountsMonthsAcrossYearEndsAndLeapFebruaries) {
         int months;
     };
     const Case cases[] = {
-        {QDate(2025, 6, 7), QDate(2025, 6, 10), 2},   {QDate(2025, 6, 7), QDate(2025, 7, 1), 3},
-        {QDate(2024, 12, 7), QDate(2026, 1, 10), 15}, {QDate(2025, 12, 7), QDate(2026, 1, 5), 3},
-        {QDate(2026, 4, 30), QDate(2026, 4, 30), 2},  {QDate(2024, 1, 31), QDate(2024, 2, 29), 3},
-        {QDate(2024, 2, 29), QDate(2024, 3, 1), 3},   {QDate(2023, 11, 30), QDate(2024, 3, 31), 6},
+        {QDate(2025, 6, 7), QDate(2025, 6, 10), 2},
+        {QDate(2025, 6, 7), QDate(2025, 7, 1), 3},
+        {QDate(2024, 12, 7), QDate(2026, 1, 10), 15},
+        {QDate(2025, 12, 7), QDate(2026, 1, 5), 3},
+        {QDate(2026, 4, 30), QDate(2026, 4, 30), 2},
+        {QDate(2024, 1, 31), QDate(2024, 2, 29), 3},
+        {QDate(2024, 2, 29), QDate(2024, 3, 1), 3},
+        {QDate(2023, 11, 30), QDate(2024, 3, 31), 6},
+        // An empty date counts nothing and must not loop.
+        {QDate(), QDate(2026, 1, 10), 0},
+        {QDate(2025, 6, 7), QDate(), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(latedpmo(c.due, c.end), c.months)

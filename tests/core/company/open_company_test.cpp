@@ -7,7 +7,11 @@
 #include "core/store/rebuild.h"
 #include "support/test_support.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
 
 using namespace nimbral;
 using namespace nimbral::company;
@@ -175,6 +179,20 @@ TEST(OpenCompany, duplicateCodesAreFoundByCodeAndShownOncePerPanAndSection) {
         {"distinct codes",
          {{"C1", "ABCPD1234E", "A", "2026-27"}, {"C2", "ABCPD1234E", "A", "2026-27"}},
          {}},
+        // Each master of the code appends the code's rows again, a master without a PAN too.
+        {"one PAN under two collection codes, once per master",
+         {{"C1", "ABCPD1234E", "A", "2026-27"},
+          {"C1", "ABCPD1234E", "B", "2026-27"},
+          {"C1", "PANNOTAVBL", "A", "2026-27"}},
+         {"C1/ABCPD1234E/A", "C1/ABCPD1234E/B", "C1/ABCPD1234E/A", "C1/ABCPD1234E/B",
+          "C1/ABCPD1234E/A", "C1/ABCPD1234E/B"}},
+        {"codes sharing a PAN interleave in record order",
+         {{"C1", "ABCPD1234E", "A", "2026-27"},
+          {"C2", "ABCPD1234E", "B", "2026-27"},
+          {"C1", "ZZZPD1234E", "A", "2026-27"},
+          {"C2", "ZZZPD1234E", "A", "2026-27"}},
+         {"C1/ABCPD1234E/A", "C2/ABCPD1234E/B", "C1/ABCPD1234E/A", "C2/ABCPD1234E/B",
+          "C1/ZZZPD1234E/A"}},
     };
     for (const Case& c : cases) {
         test::TempWorkFolder folder;
@@ -193,6 +211,62 @@ TEST(OpenCompany, duplicateCodesAreFoundByCodeAndShownOncePerPanAndSection) {
         for (const DupRow& r : duplicateCodes(t, kYear))
             rows << r.ocode + u'/' + r.panno + u'/' + r.section;
         EXPECT_EQ(rows, c.rows) << c.what;
+    }
+}
+
+namespace {
+// The scratch-table build written out plainly, to hold the set-based check against.
+QStringList scratchTableDuplicates(const QList<QStringList>& masters) { // ocode, pan, section
+    QList<QStringList> temp1, temp;
+    QHash<QString, int> count;
+    for (const QStringList& m : masters)
+        if (m[1] != u"PANNOTAVBL") temp1.append(m), ++count[m[0]];
+    for (const QStringList& m : masters)
+        if (count.value(m[0]) > 1)
+            for (const QStringList& r : temp1)
+                if (r[0] == m[0]) temp.append(r);
+    std::stable_sort(temp.begin(), temp.end(),
+                     [](const QStringList& a, const QStringList& b) { return a[1] < b[1]; });
+    QStringList out;
+    QStringList last;
+    for (const QStringList& r : temp) {
+        if (!last.isEmpty() && last[1] == r[1] && last[2] == r[2]) continue;
+        out << r.join(u'/');
+        last = r;
+    }
+    return out;
+}
+} // namespace
+
+TEST(OpenCompany, duplicateCodesMatchTheScratchTableBuildOnMixedMasters) {
+    auto db = store::Database::openMemory();
+    store::Tables t(*db);
+    t.create(store::catalogue::otMast());
+    const QStringList pans = {QStringLiteral("PANNOTAVBL"), QStringLiteral("ABCPD1234E"),
+                              QStringLiteral("ZZZPD1234E"), QStringLiteral("AAAPA1111A")};
+    std::mt19937 random(7);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        t.zap(QStringLiteral("ot_mast"));
+        QList<QStringList> masters;
+        const int n = 1 + int(random() % 25);
+        for (int i = 0; i < n; ++i) {
+            const QStringList m = {
+                QStringLiteral("C%1").arg(random() % 5), pans[random() % 4],
+                QStringList{QStringLiteral("A"), QStringLiteral("B")}[random() % 2]};
+            const bool thisYear = random() % 6 != 0;
+            t.append(QStringLiteral("ot_mast"),
+                     {{QStringLiteral("ocode"), m[0]},
+                      {QStringLiteral("name"), QStringLiteral("N%1").arg(i)},
+                      {QStringLiteral("panno"), m[1]},
+                      {QStringLiteral("section"), m[2]},
+                      {QStringLiteral("year"), thisYear ? kYear : QStringLiteral("2025-26")}});
+            if (thisYear) masters.append(m);
+        }
+        QStringList rows;
+        for (const DupRow& r : duplicateCodes(t, kYear))
+            rows << r.ocode + u'/' + r.panno + u'/' + r.section;
+        EXPECT_EQ(rows, scratchTableDuplicates(masters));
     }
 }
 

@@ -104,7 +104,7 @@ TEST(Table, refusesValuesOfTheWrongKindInsteadOfStoringThemEmptyOrCut) {
     const QVariantMap bad[] = {{{QStringLiteral("date"), QStringLiteral("31/03/2026")}},
                                {{QStringLiteral("date"), QStringLiteral("2026-02-30")}},
                                {{QStringLiteral("date"), 20260331}},
-                               {{QStringLiteral("amount"), 12.5}}};
+                               {{QStringLiteral("amount"), 12.345}}};
     for (const auto& values : bad)
         EXPECT_THROW(f.t.append(QStringLiteral("sample"), values), StoreError)
             << values.firstKey().toStdString();

@@ -106,11 +106,19 @@ TEST(LayoutUpgrade, oldCollecteeMastersGetResidenceStatusAndBacFromTheirOldValue
     const Case cases[] = {{"ABCPE1234F", 3, "Y", 2},  {"ABCCE1234F", 1, "N", 1},
                           {"ABCHE1234F", 2, "N", 3},  {"ABCFE1234F", 3, "Y", 7},
                           {"PANNOTAVBL", 5, "N", 10}, {"", 0, "N", 10}};
-    for (const auto& c : cases)
-        d.t.append(QStringLiteral("ot_mast"),
-                   {{QStringLiteral("panno"), QString::fromLatin1(c.pan)},
-                    {QStringLiteral("status"), c.oldStatus}});
+    QList<qint64> deleted;
+    for (const auto& c : cases) {
+        const qint64 recno = d.t.append(QStringLiteral("ot_mast"),
+                                        {{QStringLiteral("panno"), QString::fromLatin1(c.pan)},
+                                         {QStringLiteral("status"), c.oldStatus}});
+        if (recno % 2 == 0) deleted << recno;
+    }
+    // Rows deleted before the upgrade come back converted when restored after it.
+    for (qint64 recno : deleted)
+        d.t.remove(QStringLiteral("ot_mast"), recno);
     EXPECT_TRUE(upgradeCompanyTables(d.t).otMastUpgraded);
+    for (qint64 recno : deleted)
+        d.t.restore(QStringLiteral("ot_mast"), recno);
     EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 31);
     EXPECT_EQ(d.t.fieldWidth(QStringLiteral("ot_mast"), QStringLiteral("status")), 2);
     const auto rows = d.t.select(QStringLiteral("ot_mast"));

@@ -1,0 +1,354 @@
+// Reading rows: typed rows, streaming cursors, aggregates; and the bulk inserter.
+#include "core/store/table.h"
+
+#include "core/store/table_internal.h"
+
+#include <sqlite3.h>
+
+namespace nimbral::store {
+
+using namespace detail;
+
+Row::Row(qint64 recno, std::shared_ptr<const TableDef> layout, QVariantList values)
+    : recno_(recno), def_(std::move(layout)), values_(std::move(values)) {}
+
+Row::Row(const Row& o) : recno_(o.recno_), def_(o.def_), values_(o.values_), live_(o.live_) {
+    materialise();
+}
+
+Row& Row::operator=(const Row& o) {
+    if (this != &o) {
+        recno_ = o.recno_;
+        def_ = o.def_;
+        values_ = o.values_;
+        live_ = o.live_;
+        materialise();
+    }
+    return *this;
+}
+
+void Row::materialise() {
+    if (!live_) return;
+    values_.clear();
+    values_.reserve(def_->fields.size());
+    for (int i = 0; i < def_->fields.size(); ++i)
+        values_.append(readColumn(live_, i + 1, def_->fields[i]));
+    live_ = nullptr;
+}
+
+const TableDef& Row::layout() const {
+    if (!def_) throw StoreError(QStringLiteral("The row has no layout"));
+    return *def_;
+}
+
+int Row::at(const QString& f) const {
+    const int i = def_ ? def_->indexOf(f) : -1;
+    if (i < 0) noField(def_ ? def_->name : QStringLiteral("(none)"), f);
+    return i;
+}
+
+QVariant Row::valueAt(int i) const {
+    return live_ ? readColumn(live_, i + 1, def_->fields[i]) : values_.value(i);
+}
+
+qint64 Row::integerAt(int i) const {
+    return live_ ? sqlite3_column_int64(live_, i + 1) : values_.value(i).toLongLong();
+}
+
+QVariantMap Row::values() const {
+    QVariantMap out;
+    if (!def_) return out;
+    for (int i = 0; i < def_->fields.size(); ++i)
+        out.insert(def_->fields[i].name, valueAt(i));
+    return out;
+}
+
+bool Row::has(const QString& f) const {
+    return def_ && def_->indexOf(f) >= 0;
+}
+
+QVariant Row::value(const QString& f) const {
+    return valueAt(at(f));
+}
+
+QString Row::text(const QString& f) const {
+    const int i = at(f);
+    if (live_ && def_->fields[i].type == FieldType::Text) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(live_, i + 1));
+        const int n = sqlite3_column_bytes(live_, i + 1);
+        return n > 0 ? QString::fromUtf8(p, n) : QString();
+    }
+    return valueAt(i).toString();
+}
+
+qint64 Row::number(const QString& f) const {
+    const int i = at(f);
+    const FieldType t = def_->fields[i].type;
+    if (t == FieldType::Number || t == FieldType::Logical) return integerAt(i);
+    return valueAt(i).toLongLong();
+}
+
+Money Row::money(const QString& f) const {
+    const int i = at(f);
+    if (def_->fields[i].type != FieldType::Number)
+        throw StoreError(
+            QStringLiteral("Field %1 of %2 is not a number").arg(def_->fields[i].name, def_->name));
+    return moneyOf(def_->fields[i], integerAt(i));
+}
+
+Rate Row::rate(const QString& f) const {
+    const int i = at(f);
+    if (def_->fields[i].type != FieldType::Number)
+        throw StoreError(
+            QStringLiteral("Field %1 of %2 is not a number").arg(def_->fields[i].name, def_->name));
+    return rateOf(def_->fields[i], integerAt(i));
+}
+
+QDate Row::date(const QString& f) const {
+    const int i = at(f);
+    if (live_ && def_->fields[i].type == FieldType::Date) return readDate(live_, i + 1);
+    return valueAt(i).toDate();
+}
+
+QDateTime Row::dateTime(const QString& f) const {
+    return valueAt(at(f)).toDateTime();
+}
+
+bool Row::logical(const QString& f) const {
+    return valueAt(at(f)).toBool();
+}
+
+void Row::set(const QString& f, const QVariant& v) {
+    const int i = at(f);
+    materialise();
+    values_[i] = v;
+}
+
+Cursor::Cursor(Statement st, std::shared_ptr<const TableDef> def) : st_(std::move(st)) {
+    row_.def_ = std::move(def);
+}
+
+bool Cursor::next() {
+    row_.live_ = nullptr;
+    if (!st_.step()) return false;
+    row_.recno_ = st_.integer(0);
+    row_.live_ = st_.handle();
+    return true;
+}
+
+Statement Tables::prepareOn(const TableDef& def, const QString& sql, const QVariantList& params) {
+    try {
+        return db_.cached(sql, params);
+    } catch (const StoreError& e) {
+        // With double-quoted strings off, a misspelt quoted field is "no such column".
+        static const QString kNoColumn = QStringLiteral("no such column: ");
+        if (e.detail().startsWith(kNoColumn)) noField(def.name, e.detail().mid(kNoColumn.size()));
+        throw;
+    }
+}
+
+QString Tables::selectSql(const TableDef& def, const Where& where, const Order& order, int limit,
+                          const TableDef* read) {
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(columnList(read ? *read : def), quoted(def.name));
+    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
+    QStringList keys;
+    for (const QString& f :
+         order.tag().isEmpty() ? order.fields() : tagFields(def.name, order.tag())) {
+        const int i = def.indexOf(f);
+        if (i < 0) noField(def.name, f);
+        keys << quoted(def.fields[i].name);
+    }
+    keys << QStringLiteral("recno");
+    sql += QStringLiteral(" ORDER BY ") + keys.join(u", ");
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+Cursor Tables::cursor(const QString& table, const Where& where, const Order& order) {
+    const auto def = layoutOf(table);
+    return Cursor(prepareOn(*def, selectSql(*def, where, order, 0), where.params), def);
+}
+
+void Tables::forEach(const QString& table, const Where& where, const Order& order,
+                     const std::function<void(const Row&)>& fn) {
+    Cursor c = cursor(table, where, order);
+    while (c.next())
+        fn(c.row());
+}
+
+Cursor Tables::cursor(const QString& table, const Where& where, const Order& order,
+                      const QStringList& fields) {
+    const auto def = layoutOf(table);
+    auto read = std::make_shared<TableDef>();
+    read->name = def->name;
+    for (const QString& f : fields) {
+        const int i = def->indexOf(f);
+        if (i < 0) noField(def->name, f);
+        read->fields.append(def->fields[i]);
+    }
+    const QString sql = selectSql(*def, where, order, 0, read.get());
+    return Cursor(prepareOn(*def, sql, where.params), std::move(read));
+}
+
+void Tables::forEach(const QString& table, const Where& where, const Order& order,
+                     const QStringList& fields, const std::function<void(const Row&)>& fn) {
+    Cursor c = cursor(table, where, order, fields);
+    while (c.next())
+        fn(c.row());
+}
+
+QList<Row> Tables::select(const QString& table, const Where& where, const Order& order) {
+    return selectLimited(table, where, order, 0);
+}
+
+QList<Row> Tables::selectLimited(const QString& table, const Where& where, const Order& order,
+                                 int limit) {
+    const auto def = layoutOf(table);
+    Statement st = prepareOn(*def, selectSql(*def, where, order, limit), where.params);
+    QList<Row> rows;
+    const int n = int(def->fields.size());
+    while (st.step()) {
+        QVariantList values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i)
+            values.append(readColumn(st.handle(), i + 1, def->fields[i]));
+        rows.append(Row(st.integer(0), def, std::move(values)));
+    }
+    return rows;
+}
+
+std::optional<Row> Tables::first(const QString& table, const Where& where, const Order& order) {
+    QList<Row> rows = selectLimited(table, where, order, 1);
+    if (rows.isEmpty()) return std::nullopt;
+    return std::move(rows.first());
+}
+
+std::optional<Row> Tables::get(const QString& table, qint64 recno) {
+    return first(table, Where(QStringLiteral("recno = ?"), {recno}));
+}
+
+int Tables::count(const QString& table, const Where& where) {
+    const auto def = layoutOf(table);
+    QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(def->name));
+    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
+    Statement st = prepareOn(*def, sql, where.params);
+    st.step();
+    return int(st.integer(0));
+}
+
+namespace {
+
+const FieldDef& numberField(const TableDef& def, const QString& name) {
+    const int i = def.indexOf(name);
+    if (i < 0) noField(def.name, name);
+    if (def.fields[i].type != FieldType::Number)
+        throw StoreError(
+            QStringLiteral("Field %1 of %2 is not a number").arg(def.fields[i].name, def.name));
+    return def.fields[i];
+}
+
+} // namespace
+
+qint64 Tables::sum(const QString& table, const QString& field, const Where& where) {
+    const auto def = layoutOf(table);
+    const FieldDef& f = numberField(*def, field);
+    // sum() of integers stays an integer (and fails on overflow rather than rounding).
+    QString sql = QStringLiteral("SELECT coalesce(sum(%1), 0) FROM %2")
+                      .arg(quoted(f.name), quoted(def->name));
+    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
+    Statement st = prepareOn(*def, sql, where.params);
+    st.step();
+    return st.integer(0);
+}
+
+QList<GroupTotal> Tables::groupSum(const QString& table, const QStringList& groupFields,
+                                   const QStringList& sumFields, const Where& where) {
+    const auto def = layoutOf(table);
+    QList<FieldDef> groups;
+    QStringList cols, keys;
+    for (const QString& g : groupFields) {
+        const int i = def->indexOf(g);
+        if (i < 0) noField(def->name, g);
+        groups << def->fields[i];
+        keys << quoted(def->fields[i].name);
+    }
+    cols = keys;
+    for (const QString& s : sumFields)
+        cols << QStringLiteral("coalesce(sum(%1), 0)").arg(quoted(numberField(*def, s).name));
+    cols << QStringLiteral("count(*)");
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u", "), quoted(def->name));
+    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
+    if (!keys.isEmpty()) sql += QStringLiteral(" GROUP BY %1 ORDER BY %1").arg(keys.join(u", "));
+    Statement st = prepareOn(*def, sql, where.params);
+    QList<GroupTotal> out;
+    const int g = int(groups.size());
+    while (st.step()) {
+        GroupTotal t;
+        for (int i = 0; i < g; ++i)
+            t.keys << readColumn(st.handle(), i, groups[i]);
+        for (int i = 0; i < sumFields.size(); ++i)
+            t.sums << st.integer(g + i);
+        t.count = st.integer(g + int(sumFields.size()));
+        // Without group fields an empty table still gives one row of zeros; keep it only if
+        // counted.
+        if (g == 0 && t.count == 0) continue;
+        out << std::move(t);
+    }
+    return out;
+}
+
+namespace {
+
+Statement insertStatement(Tables& tables, const TableDef& def) {
+    QStringList cols, marks;
+    for (const auto& f : def.fields) {
+        cols << quoted(f.name);
+        marks << QStringLiteral("?");
+    }
+    return tables.db().cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(quoted(def.name), cols.join(u", "), marks.join(u", ")));
+}
+
+} // namespace
+
+Inserter::Inserter(Tables& tables, const QString& table)
+    : tables_(tables), def_(tables.layoutOf(table)),
+      st_((tables.ensureNumbered(*def_), insertStatement(tables, *def_))) {
+    empty_.reserve(def_->fields.size());
+    for (const auto& f : def_->fields)
+        empty_.append(tables_.toStored(def_->name, f, {}));
+}
+
+qint64 Inserter::append(const QVariantMap& values) {
+    QList<bool> seen;
+    const QVariantList stored = tables_.checkedValues(*def_, values, false, &seen);
+    sqlite3_stmt* st = st_.handle();
+    sqlite3_reset(st);
+    for (int i = 0; i < def_->fields.size(); ++i)
+        bindValue(st, i + 1, seen[i] ? stored[i] : empty_[i]);
+    return insertBound();
+}
+
+qint64 Inserter::append(const QVariantList& values) {
+    if (values.size() > def_->fields.size())
+        throw StoreError(QStringLiteral("%1 values given for the %2 fields of %3")
+                             .arg(values.size())
+                             .arg(def_->fields.size())
+                             .arg(def_->name));
+    sqlite3_stmt* st = st_.handle();
+    sqlite3_reset(st);
+    for (int i = 0; i < def_->fields.size(); ++i)
+        bindValue(st, i + 1,
+                  i < values.size() ? tables_.toStored(def_->name, def_->fields[i], values[i])
+                                    : empty_[i]);
+    return insertBound();
+}
+
+qint64 Inserter::insertBound() {
+    st_.step();
+    sqlite3_reset(st_.handle());
+    return tables_.db().lastInsertId();
+}
+
+} // namespace nimbral::store
