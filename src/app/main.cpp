@@ -2,6 +2,7 @@
 #include "core/base/clock.h"
 #include "core/base/settings.h"
 #include "core/platform/host.h"
+#include "core/platform/instance_lock.h"
 #include "core/store/global_db.h"
 #include "ui/common/app_context.h"
 #include "ui/common/messages.h"
@@ -59,6 +60,17 @@ int main(int argc, char** argv) {
     platform::FileKeyStore keys;
 
     const store::WorkFolder work(QDir::currentPath());
+    // One copy per working folder: a second one ends here, before it opens a table. A folder
+    // that cannot hold the lock file still starts; SQLite's own locking guards its writes.
+    platform::InstanceLock instance(work.root());
+    if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
+        messages.stop(instance.message());
+        return 1;
+    }
+    // A key file that others could read is made private here, and the user is told.
+    if (const QString notice = keys.existingKey().notice; !notice.isEmpty())
+        messages.warning(notice);
+
     std::unique_ptr<store::Database> global;
     try {
         global = store::openGlobalDatabase(work);

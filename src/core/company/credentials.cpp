@@ -1,6 +1,7 @@
 #include "core/company/credentials.h"
 
 #include <sodium.h>
+#include <utility>
 
 namespace nimbral::company {
 
@@ -21,17 +22,26 @@ bool Credentials::isProtected(const QString& stored) {
     return stored.startsWith(kPrefix);
 }
 
-QByteArray Credentials::key() {
-    const QByteArray k = keys_.key();
-    if (k.size() != crypto_secretbox_KEYBYTES)
-        throw CredentialError(
-            QStringLiteral("The key that protects the stored portal passwords cannot be read"));
-    return k;
+std::optional<QByteArray> Credentials::key(bool forStoring) {
+    using State = platform::KeyLookup::State;
+    const platform::KeyLookup k = forStoring ? keys_.existingOrNewKey() : keys_.existingKey();
+    if (!k.notice.isEmpty() && !notices_.contains(k.notice)) notices_ << k.notice;
+    if (k.ok() && k.key.size() == crypto_secretbox_KEYBYTES) return k.key;
+    if (!forStoring && (k.state == State::Missing || k.state == State::Damaged))
+        return std::nullopt;
+    throw CredentialError(
+        k.notice.isEmpty()
+            ? QStringLiteral("The key that protects the stored portal passwords cannot be read")
+            : k.notice);
+}
+
+QStringList Credentials::takeNotices() {
+    return std::exchange(notices_, {});
 }
 
 QString Credentials::protect(const QString& clear) {
     if (clear.isEmpty()) return {};
-    const QByteArray k = key();
+    const QByteArray k = *key(true);
     QByteArray plain = clear.toUtf8();
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
     auto* nonce = reinterpret_cast<unsigned char*>(out.data());
@@ -46,7 +56,8 @@ QString Credentials::protect(const QString& clear) {
 
 std::optional<QString> Credentials::reveal(const QString& stored) {
     if (!isProtected(stored)) return stored;
-    const QByteArray k = key();
+    const auto k = key(false);
+    if (!k) return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kPrefix.size()).toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return std::nullopt;
@@ -58,7 +69,7 @@ std::optional<QString> Credentials::reveal(const QString& stored) {
     if (crypto_secretbox_open_easy(
             reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
             static_cast<unsigned long long>(box.size() - crypto_secretbox_NONCEBYTES), nonce,
-            reinterpret_cast<const unsigned char*>(k.constData())) != 0)
+            reinterpret_cast<const unsigned char*>(k->constData())) != 0)
         return std::nullopt;
     const QString clear = QString::fromUtf8(plain);
     sodium_memzero(plain.data(), size_t(plain.size()));

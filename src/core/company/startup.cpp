@@ -108,17 +108,17 @@ bool importFilesPresent(const store::WorkFolder& work) {
 }
 
 bool startSpreadsheet(const store::WorkFolder& work, const QString& year,
-                      platform::Launcher& launcher) {
+                      platform::Launcher& launcher, platform::HostKind host) {
     const QString batch = calendar::runfileFor(year);
     if (batch.isEmpty()) return false;
     const auto path = findWorkFile(work, batch);
     if (!path) return false;
-#ifdef Q_OS_WIN
-    return launcher.start(QStringLiteral("cmd.exe"),
-                          {QStringLiteral("/c"), QDir::toNativeSeparators(*path)}, work.root());
-#else
+    // cmd reads its command line as a command: a folder such as D:\R&D would be cut at
+    // the "&". The name alone, run in the working folder, has nothing of the sort.
+    if (host == platform::HostKind::Windows)
+        return launcher.start(QStringLiteral("cmd.exe"),
+                              {QStringLiteral("/c"), QFileInfo(*path).fileName()}, work.root());
     return launcher.start(*path, {}, work.root());
-#endif
 }
 
 } // namespace nimbral::company

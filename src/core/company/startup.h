@@ -68,6 +68,6 @@ inline const QString kNoImportFileMessage = QStringLiteral("First create file th
 // Starts the batch file of the year's spreadsheet workbook; false when the year has
 // none or it is not in the working folder.
 bool startSpreadsheet(const store::WorkFolder& work, const QString& year,
-                      platform::Launcher& launcher);
+                      platform::Launcher& launcher, platform::HostKind host = platform::thisHost());
 
 } // namespace nimbral::company

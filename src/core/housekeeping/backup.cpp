@@ -1,11 +1,13 @@
 #include "core/housekeeping/backup.h"
 
+#include "core/platform/durable.h"
 #include "core/store/table.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 namespace nimbral::housekeeping {
 
 namespace {
+
+constexpr int kDeflateLevel = 6;
 
 struct Entry {
     QString name;   // inside the archive, '/'-separated, relative
@@ -156,14 +160,80 @@ QString writeArchive(const QString& path, const QList<Entry>& entries,
         if (!src)
             return abandon(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(e.source),
                                                         QString::fromLocal8Bit(zip_strerror(za))));
-        if (zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        const zip_int64_t index =
+            zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
             zip_source_free(src);
             return abandon(QString::fromLocal8Bit(zip_strerror(za)));
         }
+        // libzip's default is level 9: about twice the time of level 6 for under 2% fewer bytes.
+        if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
+            return abandon(QString::fromLocal8Bit(zip_strerror(za)));
     }
     ZipProgress state{&progress};
     zip_register_progress_callback_with_state(za, 0.01, onZipProgress, nullptr, &state);
     if (zip_close(za) < 0) return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+    return {};
+}
+
+// The copies of a backup's databases go into a folder of this name in the temporary
+// folder, with a lock file its backup holds while it runs.
+const QString kStagePrefix = QStringLiteral("nimbral-backup-");
+// Held in a staging folder and in the backup folder while a backup writes.
+const QString kLockName = QStringLiteral("backup.lock");
+
+// The archive before its check is "<name>.zip.part"; libzip writes it as
+// "<name>.zip.part.XXXXXX" first and renames it when closed.
+const QStringList kUnfinishedArchives = {QStringLiteral("*.zip.part"),
+                                         QStringLiteral("*.zip.part.*")};
+
+void takeLock(QLockFile& lock) {
+    // Only a dead holder makes a lock stale: a backup of a large folder may take long.
+    lock.setStaleLockTime(0);
+    lock.tryLock(0);
+}
+
+// Call with the backup folder's lock held.
+QStringList removeUnfinishedArchives(const QString& folder) {
+    QStringList removed;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(kUnfinishedArchives, QDir::Files | QDir::Hidden))
+        if (QFile::remove(dir.filePath(name))) removed << dir.filePath(name);
+    return removed;
+}
+
+QStringList removeDeadStages(const QString& tempRoot) {
+    QStringList removed;
+    const QDir root(tempRoot);
+    for (const QString& name :
+         root.entryList({kStagePrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = root.filePath(name);
+        {
+            QLockFile owner(QDir(path).filePath(kLockName));
+            takeLock(owner);
+            if (!owner.isLocked()) continue; // its backup is running
+        }
+        if (QDir(path).removeRecursively()) removed << path;
+    }
+    return removed;
+}
+
+// The checked archive takes its place only once its bytes are on the disk, and the
+// folder entry that names it follows, so a power cut cannot leave a dated backup that
+// is not there. Empty when done, else the fault.
+QString placeOnDisk(const QString& part, const QString& target) {
+    if (!platform::syncFile(part))
+        return QStringLiteral("%1 cannot be written to the disk")
+            .arg(QDir::toNativeSeparators(part));
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), ec);
+    if (ec)
+        return QStringLiteral("%1 cannot be replaced: %2")
+            .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message()));
+    if (!platform::syncFolder(QFileInfo(target).absolutePath()))
+        return QStringLiteral("%1 cannot be written to the disk")
+            .arg(QDir::toNativeSeparators(target));
     return {};
 }
 
@@ -210,8 +280,22 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
     if (!QDir().mkpath(*folder))
         return failed(
             QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(*folder)));
-    QTemporaryDir stage;
-    if (!stage.isValid()) return failed(QStringLiteral("no temporary folder for the copies"));
+    QLockFile folderLock(QDir(*folder).filePath(kLockName));
+    takeLock(folderLock);
+    if (!folderLock.isLocked())
+        return failed(folderLock.error() == QLockFile::LockFailedError
+                          ? QStringLiteral("another backup is being written to %1")
+                                .arg(QDir::toNativeSeparators(*folder))
+                          : QStringLiteral("the folder %1 cannot be written")
+                                .arg(QDir::toNativeSeparators(*folder)));
+    removeUnfinishedArchives(*folder);
+    removeDeadStages(QDir::tempPath());
+
+    QTemporaryDir stage(QDir::temp().filePath(kStagePrefix + QStringLiteral("XXXXXX")));
+    // Declared after its folder, so it is let go before the folder is removed.
+    QLockFile stageLock(stage.isValid() ? stage.filePath(kLockName) : QString());
+    if (stage.isValid()) takeLock(stageLock);
+    if (!stageLock.isLocked()) return failed(QStringLiteral("no temporary folder for the copies"));
 
     QList<Entry> entries;
     try {
@@ -250,14 +334,9 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
         QFile::remove(part);
         return failed(QStringLiteral("the archive does not read back: ") + why);
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
-                            std::filesystem::path(target.toStdU16String()), ec);
-    if (ec) {
+    if (const QString why = placeOnDisk(part, target); !why.isEmpty()) {
         QFile::remove(part);
-        return failed(
-            QStringLiteral("%1 cannot be replaced: %2")
-                .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message())));
+        return failed(why);
     }
     try {
         stampBackupDate(global, today);
@@ -266,6 +345,16 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
     }
     report(QStringLiteral("Backup taken"), 100);
     return {true, target, {}};
+}
+
+QStringList removeBackupLeftovers(const store::WorkFolder& work, const platform::Drives& drives) {
+    QStringList removed;
+    if (const auto folder = backupFolder(work, drives); folder && QFileInfo(*folder).isDir()) {
+        QLockFile folderLock(QDir(*folder).filePath(kLockName));
+        takeLock(folderLock);
+        if (folderLock.isLocked()) removed += removeUnfinishedArchives(*folder);
+    }
+    return removed + removeDeadStages(QDir::tempPath());
 }
 
 QString checkArchive(const QString& path, const QStringList& expectedFiles) {

@@ -34,10 +34,17 @@ std::optional<QString> backupFolder(const store::WorkFolder& work, const platfor
 QString archiveName(QDate day);
 
 // Writes BACKTCS/<yyyymmdd>.zip (replacing one of the same day only once the new one
-// has been checked), then sets backdt.date to today. On failure backdt is unchanged.
+// has been checked and is on the disk), then sets backdt.date to today. On failure
+// backdt is unchanged. One backup at a time writes into a backup folder.
 BackupResult ncback(const store::WorkFolder& work, store::Database& global, const QString& year,
                     const platform::Drives& drives, QDate today,
                     const BackupProgressFn& progress = {});
+
+// Removes what a backup cut short (the program killed, the power gone) left behind:
+// unfinished archives in the backup folder, and the copies of the databases in the
+// temporary folder that no running backup holds. Each backup does it first; start-up may
+// call it too. Returns the paths removed.
+QStringList removeBackupLeftovers(const store::WorkFolder& work, const platform::Drives& drives);
 
 // Reads every entry of an archive through (checking its CRC) and checks that the
 // names are relative and inside the archive. With expected names, the archive must

@@ -39,11 +39,18 @@ public:
     QStringList roots_;
 };
 
+// Holds the key in memory. Empty is no key, any other size than 32 a damaged one.
 class MemoryKeyStore final : public KeyStore {
 public:
-    QByteArray key() override {
-        if (key_.isEmpty()) key_ = QByteArray(32, '\x5a');
-        return key_;
+    KeyLookup existingKey() override {
+        using S = KeyLookup::State;
+        if (key_.isEmpty()) return {S::Missing, {}, {}};
+        return key_.size() == 32 ? KeyLookup{S::Found, key_, {}} : KeyLookup{S::Damaged, {}, {}};
+    }
+    KeyLookup existingOrNewKey() override {
+        if (auto k = existingKey(); k.ok()) return k;
+        key_ = QByteArray(32, '\x5a');
+        return {KeyLookup::State::Made, key_, {}};
     }
     QByteArray key_;
 };

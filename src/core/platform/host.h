@@ -20,11 +20,15 @@ private:
     QStringList configured_;
 };
 
-// A key file readable only by the user, in the user's own configuration folder.
+// A key file in the user's own configuration folder: readable by the user alone off
+// Windows (a key file that others could read is made private again, and the user told);
+// sealed to the user's Windows account by the system's data protection on Windows.
+// Written whole or not at all.
 class FileKeyStore final : public KeyStore {
 public:
     explicit FileKeyStore(QString path = {});
-    QByteArray key() override;
+    KeyLookup existingKey() override;
+    KeyLookup existingOrNewKey() override;
     const QString& path() const { return path_; }
 
 private:

@@ -31,12 +31,35 @@ public:
     virtual QStringList backupRoots() const = 0;
 };
 
+// What a key store found or did.
+struct KeyLookup {
+    enum class State {
+        Found,      // the stored key
+        Made,       // none was usable, a new one is stored
+        Missing,    // none is stored
+        Damaged,    // the stored one is not a key (wrong size, cannot be opened)
+        Unreadable, // the stored one cannot be read now (permissions, a failing disk)
+    };
+    State state = State::Missing;
+    QByteArray key; // when Found or Made
+    // For the user, when there is something to tell: a repaired permission, why a key
+    // cannot be read. The caller shows it; empty otherwise.
+    QString notice;
+    bool ok() const { return state == State::Found || state == State::Made; }
+};
+
 // Keeps the key that protects stored portal passwords, outside the tables.
 class KeyStore {
 public:
     virtual ~KeyStore() = default;
-    // The key, made on first use. Empty on failure.
-    virtual QByteArray key() = 0;
+    // The stored key. Never makes one: a new key would leave every value stored under the
+    // lost one unreadable without a word, so reading says Missing or Damaged instead.
+    virtual KeyLookup existingKey() = 0;
+    // For storing a value: the stored key, or a new one put in place of a missing or
+    // damaged one. A key that exists but cannot be read is never replaced.
+    virtual KeyLookup existingOrNewKey() = 0;
+    // The key for storing; empty on failure.
+    QByteArray key() { return existingOrNewKey().key; }
 };
 
 // The services a screen or core routine may need, handed in as one bundle.
@@ -46,6 +69,16 @@ struct Services {
     Drives* drives = nullptr;
     KeyStore* keys = nullptr;
 };
+
+// The kind of system, for decisions tests make for another one than they run on.
+enum class HostKind { Windows, Unix };
+constexpr HostKind thisHost() {
+#ifdef Q_OS_WIN
+    return HostKind::Windows;
+#else
+    return HostKind::Unix;
+#endif
+}
 
 // A program the user supplies, looked for in the working folder under its name and,
 // off Windows, under the same name without ".exe". Empty when absent.

@@ -27,6 +27,35 @@ QVariant fieldValue(const FieldDef& f, const QString& text, const QString& file,
     return QVariant::fromValue<qint64>(*v);
 }
 
+// The shipped reference files carry a version (data_version.txt, a whole number, raised
+// whenever a file changes); a folder records the version its reference tables hold.
+const QString kDataVersionFile = QStringLiteral("data_version.txt");
+
+int shippedDataVersion(const QString& dataDir) {
+    initShippedData();
+    QFile in(dataDir.isEmpty() ? QStringLiteral(":/data/") + kDataVersionFile
+                               : QDir(dataDir).filePath(kDataVersionFile));
+    if (!in.open(QIODevice::ReadOnly)) return 0;
+    bool ok = false;
+    const int v = QString::fromUtf8(in.readAll()).trimmed().toInt(&ok);
+    if (!ok || v < 0)
+        throw ReferenceDataError(
+            QStringLiteral("%1 does not hold a version number").arg(kDataVersionFile));
+    return v;
+}
+
+int heldDataVersion(Database& db) {
+    db.execScript(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS nimbral_data_version (version INTEGER NOT NULL)"));
+    Statement st = db.prepare(QStringLiteral("SELECT max(version) FROM nimbral_data_version"));
+    return st.step() && !st.isNull(0) ? int(st.integer(0)) : 0;
+}
+
+void holdDataVersion(Database& db, int version) {
+    db.exec(QStringLiteral("DELETE FROM nimbral_data_version"));
+    db.exec(QStringLiteral("INSERT INTO nimbral_data_version (version) VALUES (?)"), {version});
+}
+
 } // namespace
 
 void loadReferenceTable(Tables& tables, const QString& table, const QString& dataDir) {
@@ -74,6 +103,9 @@ bool ensureTtrate(Tables& tables) {
 
 std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir) {
     auto db = Database::open(work.globalDatabase());
+    // Freed pages are zeroed, so a replaced portal password leaves no old bytes behind
+    // (many SQLite builds keep them by default).
+    db->execScript(QStringLiteral("PRAGMA secure_delete = ON;"));
     Tables tables(*db);
     Transaction tx(*db);
     for (const TableDef& def : catalogue::globalTables()) {
@@ -82,12 +114,20 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
         for (const TagDef& tag : catalogue::tagsOf(catalogue::shippedTags(), def.name))
             tables.makeTag(tag);
     }
+    // Newer shipped data replaces what the folder holds, all four tables or none.
+    const int shipped = shippedDataVersion(dataDir);
+    const bool newer = shipped > heldDataVersion(*db);
     for (const QString& t : kReferenceTables)
-        if (tables.count(t) == 0) loadReferenceTable(tables, t, dataDir);
-    if (tables.count(QStringLiteral("version")) == 0)
-        tables.append(QStringLiteral("version"),
-                      {{QStringLiteral("version"), calendar::kReleaseNumberHundredths},
-                       {QStringLiteral("date"), calendar::releaseDate()}});
+        if (newer || tables.count(t) == 0) loadReferenceTable(tables, t, dataDir);
+    if (newer) holdDataVersion(*db, shipped);
+    // The release record names the running release.
+    const QVariantMap release = {{QStringLiteral("version"), calendar::kReleaseNumberHundredths},
+                                 {QStringLiteral("date"), calendar::releaseDate()}};
+    if (const auto r = tables.first(QStringLiteral("version")); !r)
+        tables.append(QStringLiteral("version"), release);
+    else if (r->number(QStringLiteral("version")) != calendar::kReleaseNumberHundredths ||
+             r->date(QStringLiteral("date")) != calendar::releaseDate())
+        tables.update(QStringLiteral("version"), r->recno(), release);
     if (tables.count(QStringLiteral("backdt")) == 0) tables.append(QStringLiteral("backdt"), {});
     tx.commit();
     return db;

@@ -14,8 +14,10 @@ public:
 };
 
 // Opens the global database, creating any missing global table; loads the shipped
-// reference data into reference tables that are empty, and writes the one-record
-// tables version and backdt when they hold no record. dataDir empty = shipped data.
+// reference data into reference tables that are empty, or into all four (replacing their
+// rows) when the shipped data version is newer than the one the folder records; writes
+// backdt when it holds no record and keeps the version record at the running release.
+// All in one unit of work. dataDir empty = shipped data.
 std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir = {});
 
 // Loads one reference table from a CSV file in dataDir (or the shipped copy), replacing

@@ -48,11 +48,23 @@ TEST(Credentials, anotherKeyOrDamagedTextOpensNothing) {
     EXPECT_FALSE(c.reveal(QStringLiteral("sb1:AAAA")).has_value());
 }
 
-TEST(Credentials, aMissingKeyRefusesToStore) {
+TEST(Credentials, aKeyThatCannotBeHadRefusesToStoreAndSaysWhy) {
     struct NoKey final : platform::KeyStore {
-        QByteArray key() override { return {}; }
+        using S = platform::KeyLookup::State;
+        platform::KeyLookup existingKey() override { return {S::Missing, {}, {}}; }
+        platform::KeyLookup existingOrNewKey() override {
+            return {S::Unreadable, {}, QStringLiteral("The key file cannot be written")};
+        }
     } none;
     Credentials c(none);
-    EXPECT_THROW(c.protect(QStringLiteral("Secret")), CredentialError);
+    try {
+        c.protect(QStringLiteral("Secret"));
+        ADD_FAILURE() << "stored without a key";
+    } catch (const CredentialError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The key file cannot be written"));
+    }
+    EXPECT_EQ(c.takeNotices(), QStringList{QStringLiteral("The key file cannot be written")});
+    EXPECT_TRUE(c.takeNotices().isEmpty());
     EXPECT_EQ(c.reveal(QStringLiteral("plain")), QStringLiteral("plain"));
+    EXPECT_EQ(c.reveal(QStringLiteral("sb1:AAAA")), std::nullopt);
 }

@@ -171,3 +171,30 @@ TEST(MenuPreChecks, depositsImportAndTheSpreadsheetLaunch) {
     EXPECT_TRUE(launcher.starts[0].program.endsWith(QStringLiteral("RUNFILE24.BAT")) ||
                 launcher.starts[0].args.last().endsWith(QStringLiteral("RUNFILE24.BAT")));
 }
+
+TEST(MenuPreChecks, theSpreadsheetBatchFileStartsByItsNameInTheWorkingFolder) {
+    // cmd splits a command line at "&", so no path may reach it.
+    test::TempWorkFolder outer;
+    ASSERT_TRUE(QDir(outer.path()).mkpath(QStringLiteral("R&D/NIMBRAL")));
+    const store::WorkFolder work(outer.file(QStringLiteral("R&D/NIMBRAL")));
+    touch(work.file(QStringLiteral("runfile24.bat")));
+    const struct {
+        platform::HostKind host;
+        QString program;
+        QStringList args;
+    } cases[] = {
+        {platform::HostKind::Windows,
+         QStringLiteral("cmd.exe"),
+         {QStringLiteral("/c"), QStringLiteral("runfile24.bat")}},
+        {platform::HostKind::Unix, work.file(QStringLiteral("runfile24.bat")), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.host));
+        platform::RecordingLauncher launcher;
+        ASSERT_TRUE(company::startSpreadsheet(work, QStringLiteral("2025-26"), launcher, c.host));
+        ASSERT_EQ(launcher.starts.size(), 1);
+        EXPECT_EQ(launcher.starts[0].program, c.program);
+        EXPECT_EQ(launcher.starts[0].args, c.args);
+        EXPECT_EQ(launcher.starts[0].workingDir, work.root());
+    }
+}

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace nimbral;
@@ -155,4 +158,72 @@ TEST(ExitBackup, aCompanyOfTheYearThatCannotBeArchivedFailsTheBackup) {
     EXPECT_FALSE(d.backdt().isValid());
     EXPECT_FALSE(QFileInfo::exists(
         QDir(d.backupRoot.path()).filePath(QStringLiteral("BACKTCS/20260715.zip"))));
+}
+
+TEST(ExitBackup, theLeftoversOfABackupCutShortAreRemovedByTheNextOne) {
+    Data d;
+    platform::FixedDrives drives({d.backupRoot.path()});
+    const QDir backtcs(d.backupRoot.file(QStringLiteral("BACKTCS")));
+    ASSERT_TRUE(backtcs.mkpath(QStringLiteral(".")));
+    auto plant = [](const QString& path) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("left over");
+    };
+    // The archive before its check, libzip's file before it is renamed, and the copies of
+    // the databases of a backup whose program was killed.
+    const QStringList unfinished = {backtcs.filePath(QStringLiteral("20260714.zip.part")),
+                                    backtcs.filePath(QStringLiteral("20260714.zip.part.k3Xq9Z"))};
+    const QStringList kept = {backtcs.filePath(QStringLiteral("20260714.zip")),
+                              backtcs.filePath(QStringLiteral("notes.txt"))};
+    for (const QString& f : unfinished + kept)
+        plant(f);
+    QTemporaryDir killed(QDir::temp().filePath(QStringLiteral("nimbral-backup-XXXXXX")));
+    killed.setAutoRemove(false);
+    ASSERT_TRUE(QDir(killed.path()).mkpath(QStringLiteral("AB001")));
+    plant(killed.filePath(QStringLiteral("nimbral.db")));
+    plant(killed.filePath(QStringLiteral("AB001/company.db")));
+    // A backup still running (here: its lock held) keeps its copies.
+    QTemporaryDir running(QDir::temp().filePath(QStringLiteral("nimbral-backup-XXXXXX")));
+    QLockFile runningLock(running.filePath(QStringLiteral("backup.lock")));
+    ASSERT_TRUE(runningLock.tryLock(0));
+
+    ASSERT_TRUE(housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday).ok);
+    for (const QString& f : unfinished)
+        EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+    for (const QString& f : kept)
+        EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(killed.path()));
+    QDir(killed.path()).removeRecursively();
+
+    // Start-up may do the same, and hears what went.
+    plant(unfinished[0]);
+    const QStringList removed = housekeeping::removeBackupLeftovers(d.work, drives);
+    EXPECT_TRUE(removed.contains(unfinished[0])) << removed.join(u',').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(unfinished[0]));
+    EXPECT_TRUE(QFileInfo::exists(runningLock.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(runningLock.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(backtcs.filePath(QStringLiteral("backup.lock"))));
+}
+
+TEST(ExitBackup, aBackupBeingWrittenIntoTheFolderIsLeftAlone) {
+    Data d;
+    platform::FixedDrives drives({d.backupRoot.path()});
+    const QDir backtcs(d.backupRoot.file(QStringLiteral("BACKTCS")));
+    ASSERT_TRUE(backtcs.mkpath(QStringLiteral(".")));
+    QLockFile other(backtcs.filePath(QStringLiteral("backup.lock")));
+    ASSERT_TRUE(other.tryLock(0));
+    QFile theirs(backtcs.filePath(QStringLiteral("20260715.zip.part")));
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.close();
+
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("another backup")))
+        << result.message.toStdString();
+    EXPECT_FALSE(d.backdt().isValid());
+    EXPECT_TRUE(theirs.exists());
+    EXPECT_FALSE(housekeeping::removeBackupLeftovers(d.work, drives).contains(theirs.fileName()));
+    EXPECT_TRUE(theirs.exists());
 }

@@ -1,5 +1,7 @@
 #include "core/store/global_db.h"
 
+#include "core/base/release_calendar.h"
+
 #include "support/test_support.h"
 
 #include <QFile>
@@ -69,4 +71,108 @@ TEST(GlobalDatabase, malformedReferenceFileStopsStartUpNamingFileAndLine) {
     writeFile(data.file(QStringLiteral("section.csv")), shipped(QStringLiteral("section.csv")));
     auto db = openGlobalDatabase(WorkFolder(folder.path()), data.path());
     EXPECT_EQ(Tables(*db).count(QStringLiteral("section")), 25);
+}
+
+namespace {
+// A working folder as an earlier release left it: its reference data at the given version,
+// one state renamed and one rate row gone, and an older release record.
+struct OldFolder {
+    nimbral::test::TempWorkFolder folder;
+    WorkFolder work{folder.path()};
+    int trateRows = 0;
+    explicit OldFolder(int heldVersion) {
+        auto db = openGlobalDatabase(work);
+        Tables t(*db);
+        trateRows = t.count(QStringLiteral("trate"));
+        t.update(QStringLiteral("state"), t.select(QStringLiteral("state"))[0].recno(),
+                 {{QStringLiteral("name"), QStringLiteral("RENAMED BY THE USER")}});
+        t.remove(QStringLiteral("trate"), t.select(QStringLiteral("trate"))[0].recno());
+        t.update(QStringLiteral("version"), t.select(QStringLiteral("version"))[0].recno(),
+                 {{QStringLiteral("version"), 50}});
+        db->exec(QStringLiteral("UPDATE nimbral_data_version SET version = ?"), {heldVersion});
+    }
+    QString firstState(Tables& t) {
+        return t.select(QStringLiteral("state"))[0].text(QStringLiteral("name"));
+    }
+};
+
+int shippedVersion() {
+    return shipped(QStringLiteral("data_version.txt")).trimmed().toInt();
+}
+} // namespace
+
+TEST(GlobalDatabase, newerShippedDataReplacesTheReferenceTablesOfAnOldFolder) {
+    ASSERT_GT(shippedVersion(), 0);
+    OldFolder old(shippedVersion() - 1);
+    auto db = openGlobalDatabase(old.work);
+    Tables t(*db);
+    EXPECT_NE(old.firstState(t), QStringLiteral("RENAMED BY THE USER"));
+    EXPECT_EQ(t.count(QStringLiteral("trate")), old.trateRows);
+    EXPECT_EQ(t.count(QStringLiteral("state")), 38);
+    EXPECT_EQ(t.select(QStringLiteral("version"))[0].number(QStringLiteral("version")),
+              nimbral::calendar::kReleaseNumberHundredths);
+}
+
+TEST(GlobalDatabase, folderAtTheShippedDataVersionKeepsItsRows) {
+    OldFolder current(shippedVersion());
+    auto db = openGlobalDatabase(current.work);
+    Tables t(*db);
+    EXPECT_EQ(current.firstState(t), QStringLiteral("RENAMED BY THE USER"));
+    EXPECT_EQ(t.count(QStringLiteral("trate")), current.trateRows - 1);
+    // The release record still follows the running release.
+    EXPECT_EQ(t.select(QStringLiteral("version"))[0].number(QStringLiteral("version")),
+              nimbral::calendar::kReleaseNumberHundredths);
+}
+
+TEST(GlobalDatabase, aBrokenNewerDataSetLeavesTheOldReferenceDataWhole) {
+    OldFolder old(shippedVersion());
+    nimbral::test::TempWorkFolder data;
+    for (const char* n : {"state.csv", "ministry.csv", "section.csv"})
+        writeFile(data.file(QString::fromLatin1(n)), shipped(QString::fromLatin1(n)));
+    // trate is loaded last: the other three are already replaced when it fails.
+    writeFile(data.file(QStringLiteral("trate.csv")),
+              shipped(QStringLiteral("trate.csv")) + "2026-27,A,1,99,Broken row\n");
+    writeFile(data.file(QStringLiteral("data_version.txt")),
+              QByteArray::number(shippedVersion() + 1));
+    EXPECT_THROW(openGlobalDatabase(old.work, data.path()), ReferenceDataError);
+
+    auto db = Database::open(old.work.globalDatabase());
+    Tables t(*db);
+    EXPECT_EQ(old.firstState(t), QStringLiteral("RENAMED BY THE USER"));
+    EXPECT_EQ(t.count(QStringLiteral("trate")), old.trateRows - 1);
+    Statement held = db->prepare(QStringLiteral("SELECT version FROM nimbral_data_version"));
+    ASSERT_TRUE(held.step());
+    EXPECT_EQ(held.integer(0), shippedVersion());
+}
+
+TEST(GlobalDatabase, anOverwrittenPasswordLeavesNoTraceInTheFile) {
+    const QByteArray marker = "sb1:MarkerOfAnOldPasswordValue0123456789";
+    // The first case shows the probe finds the old bytes where SQLite keeps them (its
+    // default on many builds); the second is the program's own connection.
+    for (const bool keepFreedBytes : {true, false}) {
+        SCOPED_TRACE(keepFreedBytes);
+        nimbral::test::TempWorkFolder folder;
+        const WorkFolder work(folder.path());
+        {
+            auto db = openGlobalDatabase(work);
+            if (keepFreedBytes) db->execScript(QStringLiteral("PRAGMA secure_delete = OFF;"));
+            Tables t(*db);
+            const qint64 recno =
+                t.append(QStringLiteral("company"),
+                         {{QStringLiteral("ccode"), QStringLiteral("AB001")},
+                          {QStringLiteral("password"), QString::fromLatin1(marker)}});
+            // A row after it and a longer value: the row moves and its old bytes are freed.
+            t.append(QStringLiteral("company"),
+                     {{QStringLiteral("ccode"), QStringLiteral("CD002")}});
+            t.update(QStringLiteral("company"), recno,
+                     {{QStringLiteral("password"), QStringLiteral("sb1:") + QString(120, u'x')}});
+            db->execScript(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);"));
+        }
+        QByteArray bytes;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            QFile f(work.globalDatabase() + suffix);
+            if (f.open(QIODevice::ReadOnly)) bytes += f.readAll();
+        }
+        EXPECT_EQ(bytes.contains(marker), keepFreedBytes);
+    }
 }

@@ -1,0 +1,14 @@
+#pragma once
+// Pushing written bytes out of the system's cache, so a power cut after a step that
+// counts as done (a key stored, a backup dated) cannot undo it.
+#include <QString>
+
+namespace nimbral::platform {
+
+// Flushes a file's contents to the disk. False when it cannot be opened or flushed.
+bool syncFile(const QString& path);
+// Flushes a folder's entries (a file renamed into it) to the disk. Windows keeps no such
+// cache of a folder: there it only checks that the folder exists.
+bool syncFolder(const QString& path);
+
+} // namespace nimbral::platform
