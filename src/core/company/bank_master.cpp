@@ -1,5 +1,7 @@
 #include "core/company/bank_master.h"
 
+#include "core/store/fields.h"
+
 namespace nimbral::company {
 
 namespace {
@@ -9,7 +11,19 @@ const QString kNameBlank = QStringLiteral("=> Name of Bank can't be Blank");
 store::Where ofCode(const QString& code) {
     return store::Where::equals({{QStringLiteral("bankcode"), code.trimmed()}});
 }
+namespace F = fld::bankmast;
 } // namespace
+
+QVariantMap bankRecord(const Bank& bank) {
+    return {{F::bankcode, bank.bankcode},
+            {F::bank_name, bank.bank_name},
+            {F::bank_add1, bank.bank_add1}};
+}
+
+Bank bankFromRecord(const QVariantMap& record) {
+    return {record.value(F::bankcode).toString().trimmed(), record.value(F::bank_name).toString(),
+            record.value(F::bank_add1).toString()};
+}
 
 QList<Bank> BankMaster::list() {
     QList<Bank> out;
@@ -30,20 +44,22 @@ Checks BankMaster::checkAddition(const Bank& bank) {
         c.add(QStringLiteral("=> Bank Code can't be Blank "), QStringLiteral("bankcode"));
     else if (has(code))
         c.add(QStringLiteral("=> This Code already entered "), QStringLiteral("bankcode"));
-    else if (code.size() < 7)
+    else if (code.size() < kBankCodeLength)
         c.add(QStringLiteral("=> Check Code, minimum 7 no(s) "), QStringLiteral("bankcode"));
     if (bank.bank_name.trimmed().isEmpty()) c.add(kNameBlank, QStringLiteral("bank_name"));
     return c;
 }
 
-QString BankMaster::checkName(const Bank& bank) {
-    return bank.bank_name.trimmed().isEmpty() ? kNameBlank : QString();
+Checks BankMaster::checkName(const Bank& bank) {
+    Checks c;
+    if (bank.bank_name.trimmed().isEmpty()) c.add(kNameBlank, F::bank_name);
+    return c;
 }
 
 void BankMaster::add(const Bank& bank) {
-    global_.append(kBankmast, {{QStringLiteral("bankcode"), bank.bankcode.trimmed()},
-                               {QStringLiteral("bank_name"), bank.bank_name},
-                               {QStringLiteral("bank_add1"), bank.bank_add1}});
+    Bank stored = bank;
+    stored.bankcode = bank.bankcode.trimmed();
+    global_.append(kBankmast, bankRecord(stored));
 }
 
 void BankMaster::modify(const Bank& bank) {

@@ -5,14 +5,20 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 namespace nimbral::company {
+
+inline constexpr int kBankCodeLength = 7; // the BSR code
 
 struct Bank {
     QString bankcode;
     QString bank_name;
     QString bank_add1;
 };
+// A bank as a record keyed by bankmast's fields, and back (the code trimmed).
+QVariantMap bankRecord(const Bank& bank);
+Bank bankFromRecord(const QVariantMap& record);
 
 class BankMaster {
 public:
@@ -23,8 +29,8 @@ public:
     bool has(const QString& bankcode);
     // The collected lines of "Addition" with the first failing box.
     Checks checkAddition(const Bank& bank);
-    // The name check of "Modify" and "Delete"; empty when it passes.
-    static QString checkName(const Bank& bank);
+    // The name check of "Modify" and "Delete".
+    static Checks checkName(const Bank& bank);
 
     void add(const Bank& bank);
     // Name and address into the records of the code.

@@ -2,6 +2,7 @@
 
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
+#include "core/company/company_record.h"
 #include "core/store/catalogue.h"
 #include "core/store/company_tables.h"
 #include "core/text/pan_tan.h"
@@ -93,7 +94,7 @@ QString wordCapitals(const QString& text) {
 std::optional<QString> codeCheck(const QString& ccode, bool newCompany, bool codeTaken) {
     const QString c = ccode.trimmed();
     if (c.isEmpty()) return QStringLiteral("Code can't be blank");
-    if (c.size() < 5) return QStringLiteral("Code can't be Less than 5 Characters");
+    if (!codeComplete(c)) return QStringLiteral("Code can't be Less than 5 Characters");
     if (newCompany && codeTaken) return QStringLiteral("This code is already entered");
     return std::nullopt;
 }
@@ -104,14 +105,14 @@ CompanyFormCheck checkCompanyForm(const CompanyDetails& d, bool newCompany, bool
     const QString code = d.ccode.trimmed();
     if (code.isEmpty())
         c.add(QStringLiteral("=> Code can't be Blank "), QStringLiteral("ccode"));
-    else if (code.size() < 5)
+    else if (!codeComplete(code))
         c.add(QStringLiteral("=> Code can't be Less than 5 Characters "), QStringLiteral("ccode"));
     else if (newCompany && codeTaken)
         c.add(QStringLiteral("=>This code is already entered"), QStringLiteral("ccode"));
     if (blank(d.cname)) c.add(QStringLiteral("=> Name can't be Blank"), QStringLiteral("cname"));
     if (blank(d.cpin))
         c.add(QStringLiteral("=> Pin Number can't be Blank"), QStringLiteral("cpin"));
-    else if (d.cpin.trimmed().size() < 6)
+    else if (!pinComplete(d.cpin))
         c.add(QStringLiteral("=> Enter proper Pin Number"), QStringLiteral("cpin"));
     if (blank(d.cfax)) c.add(QStringLiteral("=> Enter STD Code"), QStringLiteral("cfax"));
     // These two lines change case once another line is ahead of them.
@@ -188,128 +189,63 @@ QList<CompanyListEntry> companyList(store::Tables& global, const QString& year) 
 LoadedCompany CompanyRegister::load(const QString& ccode, const QString& year) {
     LoadedCompany out;
     CompanyDetails& d = out.details;
+    const auto r = global_.first(kCompany, codeAndYear(ccode, year));
+    const auto r2 = global_.first(kCompany2, codeAndYear(ccode, year));
+    out.hasCompany = r.has_value();
+    out.hasCompany2 = r2.has_value();
+    for (const DetailText& t : detailTexts()) {
+        const auto& row = t.stored == Stored::Company2 ? r2 : r;
+        if (row) d.*t.member = row->text(t.field);
+    }
     d.ccode = ccode.trimmed().toUpper();
-    if (const auto r = global_.first(kCompany, codeAndYear(ccode, year))) {
-        out.hasCompany = true;
-        auto t = [&](const char* f) { return r->text(QString::fromLatin1(f)); };
-        d.cname = t("cname");
-        d.cbname = t("cbname");
-        d.cadd1 = t("cadd1");
-        d.cadd2 = t("cadd2");
-        d.cadd3 = t("cadd3");
-        d.cadd4 = t("cadd4");
-        d.ccity = t("ccity");
-        d.cpin = t("cpin");
-        d.cstate = t("cstate");
-        d.cstatecode = t("cstatecode");
+    if (r) {
         d.caddchange = r->logical(QStringLiteral("caddchange"));
-        d.tan_no = t("tan_no");
-        d.tds_circle = t("tds_circle");
-        d.cpan_no = t("cpan_no");
-        d.ccircle = t("ccircle");
         d.cat = int(r->number(QStringLiteral("cat")));
-        d.userid = t("userid");
-        const auto pw = credentials_.tryReveal(t("password"));
-        const auto itpw = credentials_.tryReveal(t("itpassword"));
+        d.c_r_adchan = r->logical(QStringLiteral("c_r_adchan"));
+        const auto pw = credentials_.tryReveal(d.password);
+        const auto itpw = credentials_.tryReveal(d.itpassword);
         out.credentialsReadable = pw.has_value() && itpw.has_value();
         d.password = pw.value_or(QString());
         d.itpassword = itpw.value_or(QString());
-        d.c_r_person = t("c_r_person");
-        d.c_r_design = t("c_r_design");
-        d.c_r_add1 = t("c_r_add1");
-        d.c_r_add2 = t("c_r_add2");
-        d.c_r_add3 = t("c_r_add3");
-        d.c_r_add4 = t("c_r_add4");
-        d.c_r_state = t("c_r_state");
-        d.c_r_stcode = t("c_r_stcode");
-        d.c_r_pin = t("c_r_pin");
-        d.c_r_pan = t("c_r_pan");
-        d.c_r_adchan = r->logical(QStringLiteral("c_r_adchan"));
     }
-    if (const auto r = global_.first(kCompany2, codeAndYear(ccode, year))) {
-        out.hasCompany2 = true;
-        auto t = [&](const char* f) { return r->text(QString::fromLatin1(f)); };
-        d.ctele = t("ctele");
-        d.cfax = t("cfax");
-        d.aocode = t("aocode");
-        d.c_r_son = t("c_r_son");
-        d.c_r_tele = t("c_r_tele");
-        d.c_r_fax = t("c_r_fax");
-        d.c1 = t("c1");
-        d.c14 = t("c14");
-        d.n2 = int(r->number(QStringLiteral("n2")));
-        d.c18 = t("c18");
-        d.c19 = t("c19");
-        d.n1 = int(r->number(QStringLiteral("n1")));
-        d.c16 = t("c16");
-        d.c20 = t("c20");
-        d.c21 = t("c21");
-        d.c22 = t("c22");
+    if (r2) {
+        d.n2 = int(r2->number(QStringLiteral("n2")));
+        d.n1 = int(r2->number(QStringLiteral("n1")));
     }
     return out;
 }
 
 QVariantMap CompanyRegister::companyValues(const CompanyDetails& d, const QString& year) const {
-    return {
-        {QStringLiteral("year"), year},
-        {QStringLiteral("ccode"), d.ccode.trimmed().toUpper()},
-        {QStringLiteral("cname"), d.cname.toUpper()},
-        {QStringLiteral("cbname"), d.cbname.toUpper()},
-        {QStringLiteral("cadd1"), d.cadd1},
-        {QStringLiteral("cadd2"), d.cadd2},
-        {QStringLiteral("cadd3"), d.cadd3},
-        {QStringLiteral("cadd4"), d.cadd4},
-        {QStringLiteral("cadd5"), d.ccity},
-        {QStringLiteral("ccity"), d.ccity},
-        {QStringLiteral("cpin"), d.cpin},
-        {QStringLiteral("cstate"), d.cstate},
-        {QStringLiteral("cstatecode"), d.cstatecode},
-        {QStringLiteral("caddchange"), d.caddchange},
-        {QStringLiteral("tan_no"), d.tan_no},
-        {QStringLiteral("tds_circle"), d.tds_circle},
-        {QStringLiteral("cpan_no"), d.cpan_no},
-        {QStringLiteral("ccircle"), d.ccircle},
-        {QStringLiteral("cat"), d.cat},
-        // A saved company always returns to the last day of its own financial year.
-        {QStringLiteral("l_date"), FinancialYear(year).fcdate()},
-        {QStringLiteral("c_r_person"), d.c_r_person},
-        {QStringLiteral("c_r_design"), d.c_r_design},
-        {QStringLiteral("c_r_add1"), d.c_r_add1},
-        {QStringLiteral("c_r_add2"), d.c_r_add2},
-        {QStringLiteral("c_r_add3"), d.c_r_add3},
-        {QStringLiteral("c_r_add4"), d.c_r_add4},
-        {QStringLiteral("c_r_state"), d.c_r_state},
-        {QStringLiteral("c_r_stcode"), d.c_r_stcode},
-        {QStringLiteral("c_r_pin"), d.c_r_pin},
-        {QStringLiteral("c_r_pan"), d.c_r_pan},
-        {QStringLiteral("c_r_adchan"), d.c_r_adchan},
-    };
+    QVariantMap v;
+    for (const DetailText& t : detailTexts())
+        if (t.stored == Stored::Company) v.insert(t.field, d.*t.member);
+    v.insert(QStringLiteral("year"), year);
+    v.insert(QStringLiteral("ccode"), d.ccode.trimmed().toUpper());
+    v.insert(QStringLiteral("cname"), d.cname.toUpper());
+    v.insert(QStringLiteral("cbname"), d.cbname.toUpper());
+    v.insert(QStringLiteral("cadd5"), d.ccity);
+    v.insert(QStringLiteral("caddchange"), d.caddchange);
+    v.insert(QStringLiteral("cat"), d.cat);
+    // A saved company always returns to the last day of its own financial year.
+    v.insert(QStringLiteral("l_date"), FinancialYear(year).fcdate());
+    v.insert(QStringLiteral("c_r_adchan"), d.c_r_adchan);
+    return v;
 }
 
 QVariantMap CompanyRegister::company2Values(const CompanyDetails& d, const QString& year) const {
-    const bool government = enablesGovernmentFields(d.cat);
-    auto gov = [&](const QString& v) { return government ? v : QString(); };
-    return {
-        {QStringLiteral("year"), year},
-        {QStringLiteral("ccode"), d.ccode.trimmed().toUpper()},
-        {QStringLiteral("ctele"), d.ctele},
-        {QStringLiteral("cfax"), d.cfax},
-        {QStringLiteral("aocode"), d.aocode},
-        {QStringLiteral("c_r_son"), d.c_r_son},
-        {QStringLiteral("c_r_tele"), d.c_r_tele},
-        {QStringLiteral("c_r_fax"), d.c_r_fax},
-        {QStringLiteral("c1"), d.c1},
-        {QStringLiteral("c14"), d.c14},
-        {QStringLiteral("n2"), d.n2},
-        {QStringLiteral("c24"), categoryLetter(d.cat)},
-        {QStringLiteral("c18"), gov(d.c18)},
-        {QStringLiteral("c19"), gov(d.c19)},
-        {QStringLiteral("n1"), government ? d.n1 : 0},
-        {QStringLiteral("c16"), gov(d.c16)},
-        {QStringLiteral("c20"), gov(d.c20)},
-        {QStringLiteral("c21"), gov(d.c21)},
-        {QStringLiteral("c22"), gov(d.c22)},
-    };
+    QVariantMap v;
+    for (const DetailText& t : detailTexts())
+        if (t.stored == Stored::Company2) v.insert(t.field, d.*t.member);
+    v.insert(QStringLiteral("year"), year);
+    v.insert(QStringLiteral("ccode"), d.ccode.trimmed().toUpper());
+    v.insert(QStringLiteral("n2"), d.n2);
+    v.insert(QStringLiteral("c24"), categoryLetter(d.cat));
+    v.insert(QStringLiteral("n1"), d.n1);
+    // Only the Central Government categories keep the government fields.
+    if (!enablesGovernmentFields(d.cat))
+        for (const QString& f : governmentFields())
+            v.insert(f, f == u"n1" ? QVariant(0) : QVariant(QString()));
+    return v;
 }
 
 QVariantMap CompanyRegister::credentialValues(const CompanyDetails& d) {

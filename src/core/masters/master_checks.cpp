@@ -1,25 +1,23 @@
 #include "core/masters/master_checks.h"
 
+#include "core/masters/master_rules.h"
+#include "core/store/fields.h"
 #include "core/text/pan_tan.h"
 
 namespace nimbral::masters {
 
 namespace {
 
-void fail(Checks& c, const QString& line, const QString& field) {
-    c.lines << line;
-    if (c.firstField.isEmpty()) c.firstField = field;
+namespace F = fld::ot_mast;
+
+void checkName(MasterChecks& c, const MasterEntry& e) {
+    if (e.name.trimmed().isEmpty()) c.add(QStringLiteral("=> Name can't be Blank"), F::name);
 }
 
-void checkName(Checks& c, const MasterEntry& e) {
-    if (e.name.trimmed().isEmpty())
-        fail(c, QStringLiteral("=> Name can't be Blank"), QStringLiteral("name"));
-}
-
-void checkPan(Checks& c, const MasterEntry& e, const QString& companyPan) {
+void checkPan(MasterChecks& c, const MasterEntry& e, const QString& companyPan) {
     const QString pan = e.panno.trimmed().toUpper();
     if (pan.isEmpty()) {
-        fail(c, QStringLiteral("=> PAN Number is Blank"), QStringLiteral("panno"));
+        c.add(QStringLiteral("=> PAN Number is Blank"), F::panno);
         return;
     }
     if (pan == kPanNotAvailable) return;
@@ -32,25 +30,25 @@ void checkPan(Checks& c, const MasterEntry& e, const QString& companyPan) {
             bad = true;
         }
     }
-    if (bad) fail(c, QStringLiteral("=> Enter proper PAN Number"), QStringLiteral("panno"));
+    if (bad) c.add(QStringLiteral("=> Enter proper PAN Number"), F::panno);
 }
 
-void checkCertificate(Checks& c, const MasterEntry& e) {
-    if (e.tdsRAt == RateChoice::Lower && e.certNo.trimmed().size() < 10)
-        fail(c, QStringLiteral("=> Enter proper Certificate Number issued by A.O."),
-             QStringLiteral("cert_no"));
+void checkCertificate(MasterChecks& c, const MasterEntry& e) {
+    if (e.tdsRAt == RateChoice::Lower &&
+        e.certNo.trimmed().size() < certificateLength(RateChoice::Lower))
+        c.add(QStringLiteral("=> Enter proper Certificate Number issued by A.O."), F::cert_no);
 }
 
 } // namespace
 
-Checks checkSave(const MasterEntry& e, const QString& companyPan,
-                 const std::optional<QString>& codeUsedIn) {
-    Checks c;
+MasterChecks checkSave(const MasterEntry& e, const QString& companyPan,
+                       const std::optional<QString>& codeUsedIn) {
+    MasterChecks c;
     if (e.ocode.trimmed().isEmpty()) {
-        fail(c, QStringLiteral("=> Code can't be Blank "), QStringLiteral("ocode"));
+        c.add(QStringLiteral("=> Code can't be Blank "), F::ocode);
     } else if (codeUsedIn) {
-        fail(c, QStringLiteral("=> This Code already entered in Category ") + codeUsedIn->trimmed(),
-             QStringLiteral("ocode"));
+        c.add(QStringLiteral("=> This Code already entered in Category ") + codeUsedIn->trimmed(),
+              F::ocode);
         c.clearCode = true;
     }
     checkName(c, e);
@@ -59,8 +57,8 @@ Checks checkSave(const MasterEntry& e, const QString& companyPan,
     return c;
 }
 
-Checks checkModify(const MasterEntry& e, const QString& companyPan) {
-    Checks c;
+MasterChecks checkModify(const MasterEntry& e, const QString& companyPan) {
+    MasterChecks c;
     checkName(c, e);
     checkCertificate(c, e);
     checkPan(c, e, companyPan);

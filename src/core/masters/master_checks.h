@@ -1,28 +1,24 @@
 #pragma once
 // The checks before Save and Modify of a collectee master, and the no-PAN rule.
+#include "core/base/checks.h"
 #include "core/masters/master_record.h"
 
 #include <optional>
 
 namespace nimbral::masters {
 
-struct Checks {
-    QStringList lines;      // "=> ..." in the order the checks ran
-    QString firstField;     // the control of the first failure; empty when all passed
+// The checks of a master, with what they need beyond the lines and the first field.
+struct MasterChecks : Checks {
     QString panMessage;     // the PAN format message, shown on its own before the lines
     bool clearCode = false; // the code is already used: the code box is emptied
-
-    bool ok() const { return lines.isEmpty(); }
-    // The lines as one message, one per line.
-    QString text() const { return lines.join(QStringLiteral("\r\n")); }
 };
 
 // Save checks the code, name, PAN and certificate in that order. codeUsedIn is the
 // collection code of a master of the year that already has exactly this code.
-Checks checkSave(const MasterEntry& e, const QString& companyPan,
-                 const std::optional<QString>& codeUsedIn);
+MasterChecks checkSave(const MasterEntry& e, const QString& companyPan,
+                       const std::optional<QString>& codeUsedIn);
 // Modify checks the name, certificate and PAN in that order.
-Checks checkModify(const MasterEntry& e, const QString& companyPan);
+MasterChecks checkModify(const MasterEntry& e, const QString& companyPan);
 
 struct NoPanRule {
     bool applies = false;

@@ -1,8 +1,15 @@
 #include "core/masters/master_record.h"
 
+#include "core/store/fields.h"
+#include "core/text/letter_case.h"
+
+#include <algorithm>
+
 namespace nimbral::masters {
 
 namespace {
+namespace F = fld::ot_mast;
+
 QString yesNo(bool v) {
     return v ? QStringLiteral("Y") : QStringLiteral("N");
 }
@@ -35,17 +42,7 @@ bool isPanPlaceholder(const QString& pan) {
 }
 
 QString properCase(const QString& name) {
-    QString out = name.trimmed().toLower();
-    bool wordStart = true;
-    for (QChar& c : out) {
-        if (c == u' ') {
-            wordStart = true;
-        } else if (wordStart) {
-            c = c.toUpper();
-            wordStart = false;
-        }
-    }
-    return out;
+    return text::properCase(name.trimmed());
 }
 
 int statusFromPan(const QString& pan) {
@@ -85,68 +82,91 @@ int stateIndexForCode(const QList<store::Row>& states, const QString& statecode)
     return -1;
 }
 
-QVariantMap masterFields(const MasterEntry& e) {
+MasterEntry entryFromValues(const QVariantMap& v) {
+    auto text = [&v](const QString& f) { return v.value(f).toString(); };
+    auto rate = [&v](const QString& f) { return Rate::fromThousandths(v.value(f).toLongLong()); };
+    MasterEntry e;
+    e.ocode = text(F::ocode).trimmed().toUpper();
+    e.name = text(F::name);
+    e.add1 = text(F::add1);
+    e.add2 = text(F::add2);
+    e.add3 = text(F::add3);
+    e.add4 = text(F::add4);
+    e.state = text(F::state);
+    e.statecode = text(F::statecode);
+    e.pinno = text(F::pinno);
+    e.remark = text(F::remark);
+    e.panno = text(F::panno).trimmed().toUpper();
+    e.section = text(F::section);
+    e.nri = text(F::nri) != u"N";
+    e.bac = text(F::bac) != u"N";
+    e.status = std::clamp(v.value(F::status).toInt(), 1, int(statusNames().size()));
+    e.sStatus = v.value(F::s_status).toInt();
+    e.trate = rate(F::trate);
+    e.surcharge = rate(F::surcharge);
+    e.cess = rate(F::cess);
+    e.lrate = rate(F::lrate);
+    const int choice = v.value(F::tds_r_at).toInt();
+    e.tdsRAt = choice >= 1 && choice <= 3 ? RateChoice(choice) : RateChoice::Full;
+    e.certNo = text(F::cert_no);
+    return e;
+}
+
+QVariantMap entryValues(const MasterEntry& e) {
+    auto rate = [](Rate r) { return QVariant::fromValue<qint64>(r.thousandths()); };
     return {
-        {QStringLiteral("name"), properCase(e.name)},
-        {QStringLiteral("add1"), e.add1.trimmed()},
-        {QStringLiteral("add2"), e.add2.trimmed()},
-        {QStringLiteral("add3"), e.add3.trimmed()},
-        {QStringLiteral("add4"), e.add4.trimmed()},
-        {QStringLiteral("state"), e.state},
-        {QStringLiteral("statecode"), e.statecode},
-        {QStringLiteral("pinno"), e.pinno.trimmed()},
-        {QStringLiteral("remark"), remarkOrNr(e.remark)},
-        {QStringLiteral("panno"), e.panno.trimmed().toUpper()},
-        {QStringLiteral("section"), e.section.trimmed()},
-        {QStringLiteral("nri"), yesNo(e.nri)},
-        {QStringLiteral("bac"), yesNo(e.bac)},
-        {QStringLiteral("status"), e.status},
-        {QStringLiteral("s_status"), e.sStatus},
-        {QStringLiteral("trate"), qint64(e.trate.thousandths())},
-        {QStringLiteral("surcharge"), qint64(e.surcharge.thousandths())},
-        {QStringLiteral("cess"), qint64(e.cess.thousandths())},
-        {QStringLiteral("lrate"), qint64(e.lrate.thousandths())},
-        {QStringLiteral("total_rat"), qint64(totalRate(e).thousandths())},
-        {QStringLiteral("tds_r_at"), int(e.tdsRAt)},
-        {QStringLiteral("cert_no"), e.certNo.trimmed()},
+        {F::ocode, e.ocode},
+        {F::name, e.name},
+        {F::add1, e.add1},
+        {F::add2, e.add2},
+        {F::add3, e.add3},
+        {F::add4, e.add4},
+        {F::state, e.state},
+        {F::statecode, e.statecode},
+        {F::pinno, e.pinno},
+        {F::remark, e.remark},
+        {F::panno, e.panno},
+        {F::section, e.section},
+        {F::nri, yesNo(e.nri)},
+        {F::bac, yesNo(e.bac)},
+        {F::status, e.status},
+        {F::s_status, e.sStatus},
+        {F::trate, rate(e.trate)},
+        {F::surcharge, rate(e.surcharge)},
+        {F::cess, rate(e.cess)},
+        {F::lrate, rate(e.lrate)},
+        {F::total_rat, rate(e.trate + e.surcharge + e.cess)},
+        {F::tds_r_at, int(e.tdsRAt)},
+        {F::cert_no, e.certNo},
     };
+}
+
+QVariantMap masterFields(const MasterEntry& e) {
+    QVariantMap v = entryValues(e);
+    v.remove(F::ocode);
+    v[F::name] = properCase(e.name);
+    for (const QString& f : {F::add1, F::add2, F::add3, F::add4, F::pinno, F::section, F::cert_no})
+        v[f] = v.value(f).toString().trimmed();
+    v[F::remark] = remarkOrNr(e.remark);
+    v[F::panno] = e.panno.trimmed().toUpper();
+    v[F::total_rat] = QVariant::fromValue<qint64>(totalRate(e).thousandths());
+    return v;
 }
 
 QVariantMap newMasterFields(const MasterEntry& e, const QString& ccode, const QString& year) {
     QVariantMap v = masterFields(e);
-    v.insert(QStringLiteral("ccode"), ccode);
-    v.insert(QStringLiteral("year"), year);
-    v.insert(QStringLiteral("ocode"), e.ocode.trimmed().toUpper());
+    v.insert(F::ccode, ccode);
+    v.insert(F::year, year);
+    v.insert(F::ocode, e.ocode.trimmed().toUpper());
     return v;
 }
 
 MasterEntry entryFromRow(const store::Row& row) {
-    MasterEntry e;
-    e.ocode = row.text(QStringLiteral("ocode"));
-    e.name = row.text(QStringLiteral("name"));
-    e.add1 = row.text(QStringLiteral("add1"));
-    e.add2 = row.text(QStringLiteral("add2"));
-    e.add3 = row.text(QStringLiteral("add3"));
-    e.add4 = row.text(QStringLiteral("add4"));
-    e.state = row.text(QStringLiteral("state"));
-    e.statecode = row.text(QStringLiteral("statecode"));
-    e.pinno = row.text(QStringLiteral("pinno"));
-    e.remark = row.text(QStringLiteral("remark"));
-    e.panno = row.text(QStringLiteral("panno"));
-    e.section = row.text(QStringLiteral("section"));
-    // Anything but "N" shows as YES.
-    e.nri = row.text(QStringLiteral("nri")) != u"N";
-    e.bac = row.text(QStringLiteral("bac")) != u"N";
-    e.status = int(row.number(QStringLiteral("status")));
-    e.sStatus = int(row.number(QStringLiteral("s_status")));
-    e.trate = row.rate(QStringLiteral("trate"));
-    e.surcharge = row.rate(QStringLiteral("surcharge"));
-    e.cess = row.rate(QStringLiteral("cess"));
-    e.lrate = row.rate(QStringLiteral("lrate"));
-    const int choice = int(row.number(QStringLiteral("tds_r_at")));
-    e.tdsRAt = choice >= 1 && choice <= 3 ? RateChoice(choice) : RateChoice::Full;
-    e.certNo = row.text(QStringLiteral("cert_no"));
-    return e;
+    QVariantMap v = row.values();
+    // Rates as the row's layout reads them, whatever decimals an older layout has.
+    for (const QString& f : {F::trate, F::surcharge, F::cess, F::lrate})
+        v[f] = QVariant::fromValue<qint64>(row.rate(f).thousandths());
+    return entryFromValues(v);
 }
 
 } // namespace nimbral::masters

@@ -44,7 +44,7 @@ struct MasterEntry {
     QString certNo;
 };
 
-// First letter of each blank-separated word upper case, the rest lower case, trimmed.
+// The name trimmed, each word starting with a capital and going on in small letters.
 QString properCase(const QString& name);
 // From the PAN's fourth character: C 1, P 2, H 3, F 7, anything else 10.
 int statusFromPan(const QString& pan);
@@ -57,6 +57,14 @@ Rate totalRate(const MasterEntry& e);
 QString stateCodeOf(const store::Row& stateRow);
 // Index into the state list of the row a stored state code names; -1 when none does.
 int stateIndexForCode(const QList<store::Row>& states, const QString& statecode);
+
+// An entry from field values named as in ot_mast (a stored row's or an entry form's):
+// rates as thousandths, nri and bac "Y"/"N" (anything but "N" is yes), status and
+// rate choice brought into their lists' range.
+MasterEntry entryFromValues(const QVariantMap& v);
+// The entry as the same field values, as typed (nothing trimmed or recased); total_rat
+// is the sum the total box shows, the low rate left out.
+QVariantMap entryValues(const MasterEntry& e);
 
 // Every field the screen writes except ccode, year and ocode (what Modify rewrites).
 QVariantMap masterFields(const MasterEntry& e);

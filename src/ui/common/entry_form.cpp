@@ -3,6 +3,7 @@
 #include "core/base/money.h"
 #include "core/store/catalogue.h"
 #include "ui/common/field_hooks.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/screen.h"
 
 #include <QComboBox>
@@ -21,8 +22,10 @@ EntryForm::EntryForm(Screen& screen, const QString& table, QList<FieldSpec> fiel
     : screen_(screen), fields_(std::move(fields)) {
     const auto def = table.isEmpty() ? std::nullopt : store::catalogue::find(table);
     for (FieldSpec& f : fields_) {
-        if (def) {
-            if (const auto stored = def->field(f.name)) {
+        // A form may span tables: a field can name its own.
+        const auto own = f.table.isEmpty() ? def : store::catalogue::find(f.table);
+        if (own) {
+            if (const auto stored = own->field(f.name)) {
                 if (f.width < 0) f.width = stored->width;
                 if (f.decimals < 0) f.decimals = stored->decimals;
             }
@@ -35,7 +38,7 @@ EntryForm::EntryForm(Screen& screen, const QString& table, QList<FieldSpec> fiel
 QWidget* EntryForm::make(FieldSpec& f) {
     QWidget* w = nullptr;
     if (f.kind == FieldKind::List) {
-        auto* c = new QComboBox(&screen_);
+        auto* c = f.pick ? new PickList(&screen_) : new QComboBox(&screen_);
         c->addItems(f.items);
         w = c;
     } else {
@@ -140,6 +143,21 @@ void EntryForm::setValue(const QString& name, const QVariant& v) {
         break;
     }
     }
+}
+
+void EntryForm::setItems(const QString& name, const QStringList& items,
+                         const QVariantList& values) {
+    auto* c = list(name);
+    if (!c) return;
+    for (FieldSpec& f : fields_)
+        if (f.name == name) {
+            f.items = items;
+            f.values = values;
+        }
+    const QSignalBlocker block(c);
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(-1);
 }
 
 void EntryForm::fill(const QVariantMap& record) {

@@ -40,6 +40,8 @@ struct FieldSpec {
     QStringList items;   // a list's entries
     QVariantList values; // the value stored for each entry; empty = its index
     bool secret = false; // typed characters are hidden
+    QString table;       // the catalogue table of this field; empty = the form's
+    bool pick = false;   // a list made as a PickList, telling a pick from stepping
 };
 
 class EntryForm {
@@ -62,6 +64,8 @@ public:
     QVariantMap record() const;
     QVariant value(const QString& name) const;
     void setValue(const QString& name, const QVariant& v);
+    // Replaces a list's entries (a list that depends on other choices); none is current.
+    void setItems(const QString& name, const QStringList& items, const QVariantList& values = {});
     // Empties every box and sets every list to its first entry.
     void clear();
 

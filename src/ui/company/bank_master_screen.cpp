@@ -1,46 +1,45 @@
 #include "ui/company/bank_master_screen.h"
 
+#include "core/store/fields.h"
 #include "ui/common/app_context.h"
-#include "ui/common/field_hooks.h"
+#include "ui/common/entry_form.h"
+#include "ui/common/list_model.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace nimbral::ui {
 
-BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("bankmaster"));
+namespace {
+namespace F = fld::bankmast;
+}
+
+BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("bankmaster"), Needs::Nothing, parent) {
     setWindowTitle(QStringLiteral("Bank Master"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     global_ = std::make_unique<store::Tables>(ctx.global);
     banks_ = std::make_unique<company::BankMaster>(*global_);
 
-    auto* outer = new QVBoxLayout(this);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
-    auto edit = [&](const char* name, int width) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(width);
-        return e;
+    auto field = [](const QString& name, const char* caption) {
+        FieldSpec f;
+        f.name = name;
+        f.caption = QString::fromLatin1(caption);
+        f.letterCase = text::LetterCase::Proper;
+        return f;
     };
-    code_ = edit("bankcode", 7);
-    code_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,7}")), code_));
-    name_ = edit("bank_name", 30);
-    address_ = edit("bank_add1", 30);
-    form->addRow(QStringLiteral("Bank Code   ( BSR )"), code_);
-    form->addRow(QStringLiteral("Bank Name"), name_);
-    form->addRow(QStringLiteral("Address"), address_);
+    QList<FieldSpec> fields = {field(F::bankcode, "Bank Code   ( BSR )"),
+                               field(F::bank_name, "Bank Name"), field(F::bank_add1, "Address")};
+    fields[0].letterCase = text::LetterCase::None;
+    fields[0].allowed = QStringLiteral("[0-9]*");
+    form_ = std::make_unique<EntryForm>(*this, QStringLiteral("bankmast"), fields);
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(form_->layout());
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* text) {
@@ -58,24 +57,18 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent) : QWidget(p
     QPushButton* listBanks = button("listBanks", "F1  - List of Banks");
     outer->addLayout(buttons);
 
-    grid_ = new QTableWidget(0, 3, this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("Bank Code"), QStringLiteral("Bank Name"), QStringLiteral("Address")});
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows_ = new ListModel({{QStringLiteral("Bank Code"), 11},
+                           {QStringLiteral("Bank Name"), 30},
+                           {QStringLiteral("Address"), 0}},
+                          this);
+    grid_ = makeListView(this, QStringLiteral("grid"), rows_);
     grid_->setMinimumHeight(200);
+    // The list keeps its room while hidden, so showing it squeezes no box.
+    QSizePolicy keep = grid_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    grid_->setSizePolicy(keep);
     grid_->hide();
-    outer->addWidget(grid_);
-
-    hooks_ = new FieldHooks(this);
-    for (QLineEdit* e : {name_, address_})
-        hooks_->onLeave(e, [e] {
-            e->setText(company::wordCapitals(e->text()));
-            return true;
-        });
-    hooks_->autoAdvance(code_);
+    outer->addWidget(grid_, 1);
 
     connect(add_, &QPushButton::clicked, this, &BankMasterScreen::addition);
     connect(modify_, &QPushButton::clicked, this, &BankMasterScreen::modify);
@@ -83,41 +76,39 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent) : QWidget(p
     connect(cancel, &QPushButton::clicked, this, &BankMasterScreen::cancel);
     connect(listBanks, &QPushButton::clicked, this, [this] {
         showGrid(false);
-        code_->setFocus();
+        focusField(F::bankcode);
     });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, listBanks, &QPushButton::click);
     connect(modifyDelete, &QPushButton::clicked, this, [this] {
         showGrid(true);
         grid_->setFocus();
-        if (grid_->rowCount() > 0) grid_->setCurrentCell(0, 0);
+        if (rows_->rowCount() > 0) grid_->setCurrentIndex(rows_->index(0, 0));
     });
-    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if (picking_ && col == 0) pick(row, false);
+    connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (picking_ && i.column() == 0) pick(i.row(), false);
     });
-    connect(grid_, &QTableWidget::itemActivated, this, [this](QTableWidgetItem* item) {
-        if (picking_ && item->column() == 0) pick(item->row(), true);
+    connect(grid_, &QTableView::activated, this, [this](const QModelIndex& i) {
+        if (picking_ && i.column() == 0) pick(i.row(), true);
     });
+    watchControls();
     resetButtons();
-    code_->setFocus();
+    focusField(F::bankcode);
 }
 
-BankMasterScreen::~BankMasterScreen() {
-    delete hooks_;
-}
+BankMasterScreen::~BankMasterScreen() = default;
 
 company::Bank BankMasterScreen::typed() const {
-    return {code_->text().trimmed(), name_->text(), address_->text()};
+    return company::bankFromRecord(form_->record());
 }
 
 void BankMasterScreen::refreshGrid() {
     const auto banks = banks_->list();
-    grid_->setRowCount(int(banks.size()));
-    for (int i = 0; i < banks.size(); ++i) {
-        grid_->setItem(i, 0, new QTableWidgetItem(banks[i].bankcode));
-        grid_->setItem(i, 1, new QTableWidgetItem(banks[i].bank_name));
-        grid_->setItem(i, 2, new QTableWidgetItem(banks[i].bank_add1));
-    }
+    QList<ListRow> rows;
+    rows.reserve(banks.size());
+    for (int i = 0; i < banks.size(); ++i)
+        rows.append({i + 1, {banks[i].bankcode, banks[i].bank_name, banks[i].bank_add1}});
+    rows_->setRows(std::move(rows));
 }
 
 void BankMasterScreen::showGrid(bool picking) {
@@ -131,79 +122,59 @@ void BankMasterScreen::showGrid(bool picking) {
 }
 
 void BankMasterScreen::pick(int row, bool hideGrid) {
-    if (row < 0 || row >= grid_->rowCount()) return;
-    code_->setText(grid_->item(row, 0)->text());
-    name_->setText(grid_->item(row, 1)->text());
-    address_->setText(grid_->item(row, 2)->text());
+    if (row < 0 || row >= rows_->rowCount()) return;
+    const QStringList& cells = rows_->rowAt(row).cells;
+    form_->fill(company::bankRecord({cells.value(0), cells.value(1), cells.value(2)}));
     if (hideGrid) grid_->hide();
     modify_->setEnabled(true);
     delete_->setEnabled(true);
     add_->setEnabled(false);
-    code_->setEnabled(false);
-    name_->setFocus();
-}
-
-void BankMasterScreen::clearBoxes() {
-    code_->clear();
-    name_->clear();
-    address_->clear();
+    form_->control(F::bankcode)->setEnabled(false);
+    focusField(F::bank_name);
 }
 
 void BankMasterScreen::resetButtons() {
     modify_->setEnabled(false);
     delete_->setEnabled(false);
     add_->setEnabled(true);
-    code_->setEnabled(true);
+    form_->control(F::bankcode)->setEnabled(true);
 }
 
 void BankMasterScreen::addition() {
     const company::Bank bank = typed();
-    const company::Checks check = banks_->checkAddition(bank);
-    if (!check.ok()) {
-        (check.firstField == u"bankcode" ? code_ : name_)->setFocus();
-        ctx_.messages.warning(check.text());
-        return;
-    }
+    if (!showChecks(banks_->checkAddition(bank))) return;
     banks_->add(bank);
-    clearBoxes();
+    form_->clear();
     grid_->hide();
     resetButtons();
-    code_->setFocus();
+    focusField(F::bankcode);
 }
 
 void BankMasterScreen::modify() {
     const company::Bank bank = typed();
-    if (const QString bad = company::BankMaster::checkName(bank); !bad.isEmpty()) {
-        name_->setFocus();
-        ctx_.messages.warning(bad);
-        return;
-    }
+    if (!showChecks(company::BankMaster::checkName(bank))) return;
     banks_->modify(bank);
-    clearBoxes();
+    form_->clear();
     resetButtons();
     showGrid(picking_);
-    code_->setFocus();
+    focusField(F::bankcode);
 }
 
 void BankMasterScreen::remove() {
     const company::Bank bank = typed();
-    if (const QString bad = company::BankMaster::checkName(bank); !bad.isEmpty()) {
-        name_->setFocus();
-        ctx_.messages.warning(bad);
-        return;
-    }
+    if (!showChecks(company::BankMaster::checkName(bank))) return;
     banks_->remove(bank.bankcode);
-    clearBoxes();
+    form_->clear();
     resetButtons();
     refreshGrid();
-    code_->setFocus();
+    focusField(F::bankcode);
 }
 
 void BankMasterScreen::cancel() {
-    clearBoxes();
+    form_->clear();
     resetButtons();
     grid_->hide();
-    code_->setFocus();
+    focusField(F::bankcode);
 }
 
 } // namespace nimbral::ui

@@ -1,20 +1,19 @@
 #pragma once
 // The Bank Master screen: the BSR codes the deposit screens offer.
 #include "core/company/bank_master.h"
+#include "ui/common/screen.h"
 
-#include <QWidget>
 #include <memory>
 
-class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace nimbral::ui {
 
-struct AppContext;
-class FieldHooks;
+class EntryForm;
+class ListModel;
 
-class BankMasterScreen : public QWidget {
+class BankMasterScreen : public Screen {
     Q_OBJECT
 public:
     explicit BankMasterScreen(AppContext& ctx, QWidget* parent = nullptr);
@@ -25,24 +24,20 @@ private:
     void showGrid(bool picking);
     void refreshGrid();
     void pick(int row, bool hideGrid);
-    void clearBoxes();
     void resetButtons();
     void addition();
     void modify();
     void remove();
     void cancel();
 
-    AppContext& ctx_;
     std::unique_ptr<store::Tables> global_;
     std::unique_ptr<company::BankMaster> banks_;
-    FieldHooks* hooks_ = nullptr;
-    QLineEdit* code_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* address_ = nullptr;
+    std::unique_ptr<EntryForm> form_;
     QPushButton* add_ = nullptr;
     QPushButton* modify_ = nullptr;
     QPushButton* delete_ = nullptr;
-    QTableWidget* grid_ = nullptr;
+    ListModel* rows_ = nullptr;
+    QTableView* grid_ = nullptr;
     bool picking_ = false;
 };
 

@@ -1,25 +1,20 @@
 #pragma once
 // The company form ncomp: a new company, or the records of one company and year to
 // modify or delete, by session.xchoice (1, 2, 3).
-#include "core/company/company_register.h"
+#include "core/company/company_record.h"
+#include "ui/common/screen.h"
 
-#include <QHash>
-#include <QWidget>
-#include <functional>
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
 class QPushButton;
-class QStatusBar;
-class QTableWidget;
+class QTableView;
 
 namespace nimbral::ui {
 
-struct AppContext;
-class FieldHooks;
+class EntryForm;
+class ListModel;
 
-class CompanyForm : public QWidget {
+class CompanyForm : public Screen {
     Q_OBJECT
 public:
     explicit CompanyForm(AppContext& ctx, QWidget* parent = nullptr);
@@ -32,39 +27,26 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    enum class Case { None, Upper, Words, Lower };
-    QLineEdit* edit(const QString& name, int maxLength, Case c = Case::None);
-    QComboBox* combo(const QString& name, const QStringList& items);
-    QLineEdit* box(const QString& name) const;
-    QComboBox* list(const QString& name) const;
     void buildControls();
     void wireRules();
     void load();
     void fill(const company::CompanyDetails& d);
     void setGovernmentEnabled(bool on);
     void applyGst();
-    void focusLater(const QString& name);
-    void focusNow(const QString& name);
-    void status(QWidget* control, const QString& text);
     bool runCodeCheck();
     void showCompanyList();
     void save();
     void cancel();
     void finishClose();
 
-    AppContext& ctx_;
     int mode_ = 1;
-    FieldHooks* hooks_ = nullptr;
     std::unique_ptr<company::Credentials> credentials_;
     std::unique_ptr<store::Tables> global_;
     std::unique_ptr<company::CompanyRegister> register_;
-    QList<company::ListEntry> states_;
-    QList<company::ListEntry> ministries_;
-    QHash<QString, QWidget*> controls_;
-    QHash<QLineEdit*, Case> cases_;
-    QHash<QWidget*, std::function<bool()>> leaveChecks_;
-    QStatusBar* status_ = nullptr;
-    QTableWidget* companyList_ = nullptr;
+    company::CompanyLists lists_;
+    std::unique_ptr<EntryForm> form_;
+    ListModel* companies_ = nullptr;
+    QTableView* companyList_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QString created_; // the code a New saved

@@ -1,45 +1,58 @@
 #include "ui/company/last_date_screen.h"
 
-#include "core/base/financial_year.h"
 #include "core/company/last_date.h"
+#include "core/store/fields.h"
 #include "ui/common/app_context.h"
-#include "ui/common/field_hooks.h"
+#include "ui/common/entry_form.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace nimbral::ui {
 
-LastDateScreen::LastDateScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("lastdate"));
+namespace {
+const QString& kDate = fld::company::l_date;
+}
+
+LastDateScreen::LastDateScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("lastdate"), Needs::Nothing, parent) {
     setWindowTitle(QStringLiteral("Last Date of Financial Year"));
+    FieldSpec date;
+    date.name = kDate;
+    date.kind = FieldKind::Date;
+    form_ = std::make_unique<EntryForm>(*this, QStringLiteral("company"), QList<FieldSpec>{date});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Last Date of Financial Year"), this));
-    date_ = new QLineEdit(this);
-    date_->setObjectName(QStringLiteral("l_date"));
-    date_->setInputMask(QStringLiteral("99/99/9999"));
-    layout->addWidget(date_);
+    layout->addWidget(form_->control(kDate));
     auto* save = new QPushButton(QStringLiteral("Save"), this);
     save->setObjectName(QStringLiteral("save"));
     save->setAutoDefault(true); // Enter presses it, as Space does
     layout->addWidget(save);
     connect(save, &QPushButton::clicked, this, &LastDateScreen::save);
-    new FieldHooks(this);
+    watchControls();
 
     store::Tables global(ctx.global);
     if (const auto d = company::lastDate(global, ctx.session.xccode, ctx.session.xyear))
-        date_->setText(dmy(*d));
-    date_->setFocus();
+        form_->setValue(kDate, *d);
+    focusField(kDate);
+}
+
+LastDateScreen::~LastDateScreen() = default;
+
+QSize LastDateScreen::sizeHint() const {
+    QSize s = Screen::sizeHint();
+    // Room for the title bar's icon and buttons beside the caption.
+    const int caption = fontMetrics().horizontalAdvance(windowTitle()) * 5 / 4 + 120;
+    s.setWidth(std::max(s.width(), caption));
+    return s;
 }
 
 void LastDateScreen::save() {
     // A date that is not a real day counts as no date at all.
-    const QDate d = parseDmy(date_->text());
+    const QDate d = form_->value(kDate).toDate();
     if (const auto refused = company::checkLastDate(d, ctx_.session.xyear)) {
-        date_->setFocus();
+        focusField(kDate);
         ctx_.messages.info(*refused);
         return;
     }

@@ -1,23 +1,26 @@
 #pragma once
 // The Last Date of Financial Year screen for the open company and year.
-#include <QWidget>
+#include "ui/common/screen.h"
 
-class QLineEdit;
+#include <memory>
 
 namespace nimbral::ui {
 
-struct AppContext;
+class EntryForm;
 
-class LastDateScreen : public QWidget {
+class LastDateScreen : public Screen {
     Q_OBJECT
 public:
     explicit LastDateScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~LastDateScreen() override;
+
+    // Wide enough for the whole caption in the frame's title bar.
+    QSize sizeHint() const override;
 
 private:
     void save();
 
-    AppContext& ctx_;
-    QLineEdit* date_ = nullptr;
+    std::unique_ptr<EntryForm> form_;
 };
 
 } // namespace nimbral::ui

@@ -1,6 +1,7 @@
 #include "ui/company/user_screens.h"
 
 #include "ui/common/app_context.h"
+#include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
 #include "ui/shell/screen_frame.h"
 
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,17 +21,28 @@ namespace {
 const QString kTitle = QStringLiteral("NIMBRAL");
 
 // Names and passwords: up to 10 letters or digits, typed in capitals.
-QLineEdit* box(const QString& name, bool masked) {
-    auto* b = new QLineEdit;
-    b->setObjectName(name);
-    b->setMaxLength(10);
-    b->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9]*")), b));
-    if (masked) {
-        b->setEchoMode(QLineEdit::Password);
-        b->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // shown as '*'
-    }
-    return b;
+FieldSpec box(const QString& name, const QString& caption, bool masked) {
+    FieldSpec f;
+    f.name = name;
+    f.caption = caption;
+    f.width = 10;
+    f.letterCase = text::LetterCase::Upper;
+    f.allowed = QStringLiteral("[A-Za-z0-9]*");
+    f.secret = masked;
+    return f;
+}
+
+// The boxes of the account: the password kept is wider than the one typed.
+std::unique_ptr<EntryForm> accountForm(Screen& screen, bool repeat) {
+    QList<FieldSpec> fields = {box(QStringLiteral("user"), QStringLiteral("USER NAME"), false),
+                               box(QStringLiteral("password"), QStringLiteral("PASSWORD"), true)};
+    if (repeat) fields << box(QStringLiteral("repassword"), QStringLiteral("RE-PASSWORD"), true);
+    auto form = std::make_unique<EntryForm>(screen, QStringLiteral("users"), fields);
+    for (const FieldSpec& f : form->fields())
+        if (f.secret)
+            form->box(f.name)->setStyleSheet(
+                QStringLiteral("lineedit-password-character: 42;")); // shown as '*'
+    return form;
 }
 
 QPushButton* button(const QString& name, const QString& text) {
@@ -53,23 +64,19 @@ void registerUserScreens(ScreenRegistry& screens) {
 // ---- user: the login ----
 
 LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), tables_(ctx.global),
+    : Screen(ctx, QStringLiteral("user"), Needs::Nothing, parent), tables_(ctx.global),
       users_(tables_, ctx.settings.legacyPasswordOffset) {
-    setObjectName(QStringLiteral("user"));
     setWindowTitle(QStringLiteral("USER WINDOW"));
-    user_ = box(QStringLiteral("user"), false);
-    password_ = box(QStringLiteral("password"), true);
-    auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("USER NAME"), user_);
-    form->addRow(QStringLiteral("PASSWORD"), password_);
-    hooks_ = new FieldHooks(this);
-    for (QLineEdit* b : {user_, password_}) {
-        hooks_->upperCase(b);
-        hooks_->autoAdvance(b);
-    }
-    hooks_->onEnter(password_, [this] { enterPassword(); });
-    hooks_->onLeave(password_, [this] { return leavePassword(); });
+    form_ = accountForm(*this, false);
+    user_ = form_->box(QStringLiteral("user"));
+    password_ = form_->box(QStringLiteral("password"));
+    setLayout(form_->layout());
+    watchControls();
+    hooks().onEnter(password_, [this] { enterPassword(); });
+    hooks().onLeave(password_, [this] { return leavePassword(); });
 }
+
+LoginScreen::~LoginScreen() = default;
 
 void LoginScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -134,13 +141,13 @@ void LoginScreen::closeEvent(QCloseEvent* e) {
 // ---- userm: the accounts ----
 
 UserScreen::UserScreen(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), tables_(ctx.global),
+    : Screen(ctx, QStringLiteral("userm"), Needs::Nothing, parent), tables_(ctx.global),
       users_(tables_, ctx.settings.legacyPasswordOffset) {
-    setObjectName(QStringLiteral("userm"));
     setWindowTitle(QStringLiteral("USER WINDOW"));
-    user_ = box(QStringLiteral("user"), false);
-    password_ = box(QStringLiteral("password"), true);
-    repassword_ = box(QStringLiteral("repassword"), true);
+    form_ = accountForm(*this, true);
+    user_ = form_->box(QStringLiteral("user"));
+    password_ = form_->box(QStringLiteral("password"));
+    repassword_ = form_->box(QStringLiteral("repassword"));
     list_ = new QListWidget;
     list_->setObjectName(QStringLiteral("users"));
     add_ = button(QStringLiteral("add"), QStringLiteral("ADD"));
@@ -148,10 +155,7 @@ UserScreen::UserScreen(AppContext& ctx, QWidget* parent)
     cancel_ = button(QStringLiteral("cancel"), QStringLiteral("CANCEL"));
     modify_->setEnabled(false);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("USER NAME"), user_);
-    form->addRow(QStringLiteral("PASSWORD"), password_);
-    form->addRow(QStringLiteral("RE-PASSWORD"), repassword_);
+    QFormLayout* form = form_->layout();
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {add_, modify_, cancel_})
         buttons->addWidget(b);
@@ -169,20 +173,17 @@ UserScreen::UserScreen(AppContext& ctx, QWidget* parent)
     setTabOrder(modify_, cancel_);
     setTabOrder(cancel_, list_);
 
-    hooks_ = new FieldHooks(this);
-    for (QLineEdit* b : {user_, password_, repassword_}) {
-        hooks_->upperCase(b);
-        hooks_->autoAdvance(b);
-    }
-    hooks_->onEnter(password_, [this] {
+    watchControls();
+    FieldHooks& h = hooks();
+    h.onEnter(password_, [this] {
         if (quiet_) return;
         if (user_->text().trimmed().isEmpty()) say(QStringLiteral("Enter User Name"), user_);
     });
-    hooks_->onEnter(repassword_, [this] {
+    h.onEnter(repassword_, [this] {
         if (quiet_) return;
         if (password_->text().trimmed().isEmpty()) say(QStringLiteral("Enter PASSWORD"), password_);
     });
-    hooks_->onEnter(add_, [this] {
+    h.onEnter(add_, [this] {
         if (quiet_) return;
         try {
             refusedOnEnter_ = users_.exists(user_->text());
@@ -197,6 +198,8 @@ UserScreen::UserScreen(AppContext& ctx, QWidget* parent)
     connect(list_, &QListWidget::itemDoubleClicked, this, &UserScreen::pick);
     refreshList();
 }
+
+UserScreen::~UserScreen() = default;
 
 void UserScreen::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -260,8 +263,7 @@ void UserScreen::add() {
         return;
     }
     refreshList();
-    for (QLineEdit* b : {user_, password_, repassword_})
-        b->clear();
+    form_->clear();
     done();
     user_->setFocus();
 }
@@ -276,15 +278,13 @@ void UserScreen::modify() {
     }
     add_->setEnabled(true);
     modify_->setEnabled(false);
-    for (QLineEdit* b : {user_, password_, repassword_})
-        b->clear();
+    form_->clear();
     done();
     user_->setFocus();
 }
 
 void UserScreen::cancel() {
-    for (QLineEdit* b : {user_, password_, repassword_})
-        b->clear();
+    form_->clear();
     add_->setEnabled(true);
     modify_->setEnabled(false);
     done();

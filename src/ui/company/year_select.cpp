@@ -3,17 +3,16 @@
 #include "core/base/release_calendar.h"
 #include "core/company/company_register.h"
 #include "ui/common/app_context.h"
-#include "ui/common/field_hooks.h"
+#include "ui/common/list_model.h"
 #include "ui/company/company_opening.h"
 #include "ui/company/company_screens.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace nimbral::ui {
@@ -26,16 +25,26 @@ const QString kNoCompany = QStringLiteral("No Company Exists");
 
 } // namespace
 
+namespace {
+QString screenName(YearSelect::Kind kind) {
+    switch (kind) {
+    case YearSelect::Kind::Open:
+        return QStringLiteral("yearselc");
+    case YearSelect::Kind::Modify:
+        return QStringLiteral("yearselcm");
+    case YearSelect::Kind::Delete:
+        break;
+    }
+    return QStringLiteral("yearselcd");
+}
+} // namespace
+
 YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), kind_(kind) {
-    setAttribute(Qt::WA_DeleteOnClose);
+    : Screen(ctx, screenName(kind), Needs::Nothing, parent), kind_(kind) {
     if (kind == Kind::Open) {
-        setObjectName(QStringLiteral("yearselc"));
         // No title bar and no close box: it is left only through its buttons.
         setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     } else {
-        setObjectName(kind == Kind::Modify ? QStringLiteral("yearselcm")
-                                           : QStringLiteral("yearselcd"));
         setWindowTitle(kind == Kind::Modify ? QStringLiteral("Modify Company")
                                             : QStringLiteral("Delete Company"));
     }
@@ -54,19 +63,10 @@ YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
     year_->addItems(calendar::yearList());
     layout->addWidget(year_);
 
-    grid_ = new QTableWidget(0, 2, this);
-    grid_->setObjectName(QStringLiteral("grid"));
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Code"), QStringLiteral("Name")});
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    companies_ = new ListModel({{QStringLiteral("Code"), 10}, {QStringLiteral("Name"), 0}}, this);
+    grid_ = makeListView(this, QStringLiteral("grid"), companies_);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setColumnWidth(0, 80);
     grid_->setMinimumSize(420, 240);
     grid_->installEventFilter(this);
     layout->addWidget(grid_);
@@ -94,26 +94,26 @@ YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
     if (modify_) connect(modify_, &QPushButton::clicked, this, [this] { toForm(2); });
     if (delete_) connect(delete_, &QPushButton::clicked, this, [this] { toForm(3); });
     layout->addLayout(buttons);
-    connect(grid_, &QTableWidget::cellClicked, this, [this] { mainButton()->setFocus(); });
-    new FieldHooks(this);
+    connect(grid_, &QTableView::clicked, this, [this] { mainButton()->setFocus(); });
+    watchControls();
 
     yearBefore_ = ctx_.session.xyear;
     const QString year = calendar::selectionYear(ctx_.clock.today());
     year_->setCurrentIndex(std::max(0, int(calendar::yearList().indexOf(year))));
     listYear(year);
-    if (kind == Kind::Open && grid_->rowCount() > 0) {
+    if (kind == Kind::Open && companies_->rowCount() > 0) {
         if (year == calendar::kTargetYear)
             grid_->setFocus();
         else
             year_->setFocus();
-    } else if (kind == Kind::Delete && grid_->rowCount() > 0) {
+    } else if (kind == Kind::Delete && companies_->rowCount() > 0) {
         grid_->setFocus();
     } else if (kind != Kind::Open) {
         year_->setFocus();
     }
     connect(year_, &QComboBox::currentIndexChanged, this, [this] {
         listYear(year_->currentText());
-        if (grid_->rowCount() > 0) grid_->setFocus();
+        if (companies_->rowCount() > 0) grid_->setFocus();
     });
 }
 
@@ -121,12 +121,12 @@ void YearSelect::listYear(const QString& year) {
     ctx_.session.xyear = year;
     store::Tables global(ctx_.global);
     const auto list = company::companyList(global, year);
-    grid_->setRowCount(int(list.size()));
-    for (int i = 0; i < list.size(); ++i) {
-        grid_->setItem(i, 0, new QTableWidgetItem(list[i].ccode));
-        grid_->setItem(i, 1, new QTableWidgetItem(list[i].cname));
-    }
-    if (!list.isEmpty()) grid_->setCurrentCell(0, 0);
+    QList<ListRow> rows;
+    rows.reserve(list.size());
+    for (int i = 0; i < list.size(); ++i)
+        rows.append({i + 1, {list[i].ccode, list[i].cname}});
+    companies_->setRows(std::move(rows));
+    if (!list.isEmpty()) selectKey(grid_, 1);
     if (kind_ == Kind::Open) {
         const bool any = !list.isEmpty();
         for (QPushButton* b : {open_, modify_, delete_})
@@ -138,9 +138,9 @@ void YearSelect::listYear(const QString& year) {
 }
 
 QString YearSelect::currentCode() const {
-    const int row = grid_->currentRow();
-    if (row < 0 || !grid_->item(row, 0)) return {};
-    return grid_->item(row, 0)->text().trimmed();
+    const int row = companies_->rowOfKey(currentKey(grid_));
+    if (row < 0) return {};
+    return companies_->rowAt(row).cells.value(0).trimmed();
 }
 
 QPushButton* YearSelect::mainButton() const {
@@ -160,7 +160,8 @@ bool YearSelect::eventFilter(QObject* obj, QEvent* ev) {
 
 void YearSelect::closeByButton() {
     byButton_ = true;
-    close();
+    // The frame goes at once too, so no empty frame is left while opening runs.
+    closeScreen();
 }
 
 void YearSelect::closeEvent(QCloseEvent* e) {

@@ -1,18 +1,18 @@
 #pragma once
 // The company and year selection screens: yearselc (open, and the way to new, modify,
 // delete), yearselcm (modify) and yearselcd (delete).
-#include <QWidget>
+#include "ui/common/screen.h"
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace nimbral::ui {
 
-struct AppContext;
+class ListModel;
 
-class YearSelect : public QWidget {
+class YearSelect : public Screen {
     Q_OBJECT
 public:
     enum class Kind { Open, Modify, Delete };
@@ -32,11 +32,11 @@ private:
     void toForm(int choice);
     void closeByButton();
 
-    AppContext& ctx_;
     Kind kind_;
     QLabel* heading_ = nullptr;
     QComboBox* year_ = nullptr;
-    QTableWidget* grid_ = nullptr;
+    ListModel* companies_ = nullptr;
+    QTableView* grid_ = nullptr;
     QPushButton* open_ = nullptr;
     QPushButton* modify_ = nullptr;
     QPushButton* delete_ = nullptr;

@@ -1,9 +1,19 @@
 #include "ui/masters/otmast_screen.h"
 
+#include "core/masters/master_list.h"
+#include "core/masters/master_rules.h"
+#include "core/store/fields.h"
 #include "core/text/pan_tan.h"
 #include "ui/common/app_context.h"
+#include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
 #include "ui/common/focus_widgets.h"
+#include "ui/common/list_model.h"
+#include "ui/common/press_checks.h"
+#include "ui/masters/list_sizes.h"
+#include "ui/masters/master_sort.h"
+#include "ui/masters/otmast_fields.h"
+#include "ui/masters/secselc_screen.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -12,119 +22,86 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QSortFilterProxyModel>
+#include <QStackedLayout>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace nimbral::ui::masters {
 
-using nimbral::masters::Checks;
-using nimbral::masters::MasterEntry;
-using nimbral::masters::MasterOrder;
-using nimbral::masters::RateChoice;
+using namespace nimbral::masters;
+namespace F = fld::ot_mast;
 
 namespace {
 
-QLineEdit* box(QWidget* parent, const QString& name, int maxLength, const QString& pattern = {}) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(name);
-    if (maxLength > 0) b->setMaxLength(maxLength);
-    if (!pattern.isEmpty())
-        b->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), b));
-    return b;
-}
+const QString kPanList = QStringLiteral("panlist");
 
-Rate rateIn(const QLineEdit* b) {
-    return Rate::parse(b->text().trimmed()).value_or(Rate());
+// A rate as a number box holds it: thousandths.
+QVariant rateValue(Rate r) {
+    return QVariant::fromValue<qint64>(r.thousandths());
 }
-
-void setRate(QLineEdit* b, Rate r) {
-    b->setText(r.toString());
-}
-
-// Rates are percentages below 100 (as the low rate's 99.999), so their sum always fits
-// the stored total.
-const QString kRatePattern = QStringLiteral("\\d{0,2}(\\.\\d{0,3})?");
 
 } // namespace
 
 OtmastScreen::OtmastScreen(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), ctx_(ctx), company_(ctx.company()), global_(ctx.global),
-      book_(company_, ctx.session.xccode, ctx.session.xyear) {
-    setObjectName(QStringLiteral("otmast"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    : Screen(ctx, QStringLiteral("otmast"), Needs::Company, parent), company_(ctx.company()),
+      global_(ctx.global), book_(company_, ctx.session.xccode, ctx.session.xyear) {
     states_ = global_.select(QStringLiteral("state"));
     sections_ = global_.select(QStringLiteral("section"));
 
     buildControls();
-    hooks_ = new FieldHooks(this);
     wireRules();
 
-    // Opening defaults.
+    // Opening defaults: the lists start at their first entries, the state at the ninth.
     setSection(ctx_.session.xsec, ctx_.session.xsecd);
-    status_->setCurrentIndex(0);
-    nri_->setCurrentIndex(0);
-    bac_->setCurrentIndex(0);
-    state_->setCurrentIndex(std::min(8, int(states_.size()) - 1));
-    tdsRAt_->setCurrentIndex(0);
+    form_->list(F::state)->setCurrentIndex(std::min(8, int(states_.size()) - 1));
     fillCategories();
-    loadCategoryRates();
-    setRate(lrate_, Rate());
-    lrate_->setEnabled(false);
-    setRateBoxesEnabled(false);
-    certNo_->setEnabled(false);
+    showRates(ratesForChoice(RateChoice::Full, category(), Rate()));
+    const RateBoxes open = rateBoxes(RateChoice::Full, status());
+    setRateBoxesEnabled(open.rates);
+    box(F::lrate)->setEnabled(open.lowRate);
+    box(F::cert_no)->setEnabled(open.certificate);
     setMode(Mode::Adding);
     fillMasters();
-    ocode_->setFocus();
+    box(F::ocode)->setFocus();
 }
 
 OtmastScreen::~OtmastScreen() = default;
 
+QLineEdit* OtmastScreen::box(const QString& field) const {
+    return form_->box(field);
+}
+
+PickList* OtmastScreen::pickList(const QString& field) const {
+    return qobject_cast<PickList*>(form_->control(field));
+}
+
+int OtmastScreen::status() const {
+    return form_->value(F::status).toInt();
+}
+
+RateChoice OtmastScreen::rateChoice() const {
+    const int c = form_->value(F::tds_r_at).toInt();
+    return c >= 1 && c <= 3 ? RateChoice(c) : RateChoice::Full;
+}
+
 void OtmastScreen::buildControls() {
-    category_ = box(this, QStringLiteral("category"), 0);
+    category_ = new QLineEdit(this);
+    category_->setObjectName(QStringLiteral("category"));
     category_->setReadOnly(true);
     category_->setFocusPolicy(Qt::NoFocus);
-    ocode_ = box(this, QStringLiteral("ocode"), 16, QStringLiteral("[A-Za-z0-9]*"));
-    name_ = box(this, QStringLiteral("name"), 75);
-    for (int i = 0; i < 4; ++i)
-        add_[i] = box(this, QStringLiteral("add%1").arg(i + 1), 25);
-    pinno_ = box(this, QStringLiteral("pinno"), 6, QStringLiteral("\\d*"));
-    state_ = new QComboBox(this);
-    state_->setObjectName(QStringLiteral("state"));
-    for (const auto& s : states_)
-        state_->addItem(s.text(QStringLiteral("name")));
-    remark_ = box(this, QStringLiteral("remark"), 40);
-    panno_ = box(this, QStringLiteral("panno"), 10);
+    form_ =
+        std::make_unique<EntryForm>(*this, QStringLiteral("ot_mast"), masterFieldTable(states_));
+    box(F::total_rat)->setReadOnly(true);
+    // Names are typed in capitals like the rest, and shown proper-cased on leaving.
+    hooks().upperCase(box(F::name));
     panList_ = new PickList(this);
-    panList_->setObjectName(QStringLiteral("panlist"));
-    panList_->addItems(nimbral::masters::panPlaceholders());
+    panList_->setObjectName(kPanList);
+    panList_->addItems(panPlaceholders());
     panList_->hide();
-    status_ = new PickList(this);
-    status_->setObjectName(QStringLiteral("status"));
-    status_->addItems(nimbral::masters::statusNames());
-    sStatus_ = new PickList(this);
-    sStatus_->setObjectName(QStringLiteral("s_status"));
-    tdsRAt_ = new PickList(this);
-    tdsRAt_->setObjectName(QStringLiteral("tds_r_at"));
-    tdsRAt_->addItems(nimbral::masters::rateChoiceNames());
-    trate_ = box(this, QStringLiteral("trate"), 6, kRatePattern);
-    surcharge_ = box(this, QStringLiteral("surcharge"), 6, kRatePattern);
-    cess_ = box(this, QStringLiteral("cess"), 6, kRatePattern);
-    total_ = box(this, QStringLiteral("total_rat"), 7);
-    total_->setReadOnly(true);
-    lrate_ = box(this, QStringLiteral("lrate"), 6, QStringLiteral("\\d{0,2}(\\.\\d{0,3})?"));
-    certNo_ = box(this, QStringLiteral("cert_no"), 16, QStringLiteral("[A-Za-z0-9]*"));
-    auto yesNo = [this](const QString& name) {
-        auto* c = new QComboBox(this);
-        c->setObjectName(name);
-        c->addItems({QStringLiteral("NO"), QStringLiteral("YES")});
-        return c;
-    };
-    nri_ = yesNo(QStringLiteral("nri"));
-    bac_ = yesNo(QStringLiteral("bac"));
     sortBy_ = new QComboBox(this);
     sortBy_->setObjectName(QStringLiteral("sortby"));
     sortBy_->addItems({QStringLiteral("NAME"), QStringLiteral("CODE")});
@@ -141,67 +118,32 @@ void OtmastScreen::buildControls() {
     delete_ = button(QStringLiteral("delete"), QStringLiteral("Delete"));
     other_ = button(QStringLiteral("othercategory"), QStringLiteral("Select Another Category"));
 
-    list_ = new QTableWidget(this);
-    list_->setObjectName(QStringLiteral("masters"));
-    list_->setColumnCount(2);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->verticalHeader()->hide();
-    list_->horizontalHeader()->setStretchLastSection(true);
-
-    sectionGrid_ = new QTableWidget(this);
-    sectionGrid_->setObjectName(QStringLiteral("sections"));
-    sectionGrid_->setColumnCount(3);
-    sectionGrid_->setHorizontalHeaderLabels(
-        {QStringLiteral("code"), QStringLiteral("Description"), QStringLiteral("Category")});
-    sectionGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sectionGrid_->verticalHeader()->hide();
-    sectionGrid_->setRowCount(int(sections_.size()));
-    for (int i = 0; i < sections_.size(); ++i) {
-        sectionGrid_->setItem(i, 0,
-                              new QTableWidgetItem(sections_[i].text(QStringLiteral("code"))));
-        sectionGrid_->setItem(i, 1,
-                              new QTableWidgetItem(sections_[i].text(QStringLiteral("desc"))));
-        sectionGrid_->setItem(i, 2,
-                              new QTableWidgetItem(sections_[i].text(QStringLiteral("section"))));
-    }
-    sectionGrid_->hide();
+    // The name takes what the code leaves, at least 45 characters of it.
+    masters_ = new ListModel({{QStringLiteral("Name"), 0}, {QStringLiteral("Code"), 16}}, this);
+    list_ = makeListView(this, QStringLiteral("masters"), masters_);
+    list_->setModel(new MasterSort(masters_, list_));
+    list_->setSortingEnabled(true);
+    list_->setMinimumWidth(widthFor(list_) + 45 * list_->fontMetrics().averageCharWidth());
+    sectionGrid_ = makeSectionList(this, QStringLiteral("sections"), sections_);
     sectionGrid_->installEventFilter(this);
 
-    statusBar_ = new QLabel(this);
-    statusBar_->setObjectName(QStringLiteral("statusbar"));
-    statusBar_->setFrameShape(QFrame::StyledPanel);
+    auto* statusBar = new QLabel(this);
+    statusBar->setObjectName(QStringLiteral("statusbar"));
+    statusBar->setFrameShape(QFrame::StyledPanel);
 
-    auto* form = new QGridLayout;
+    // The boxes in the field table's order, each with its caption.
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
     int r = 0;
-    auto row = [&](const QString& label, QWidget* w, QWidget* extra = nullptr) {
-        form->addWidget(new QLabel(label, this), r, 0);
-        form->addWidget(w, r, 1);
-        if (extra) form->addWidget(extra, r, 2);
+    auto row = [&](const QString& caption, QWidget* w, QWidget* extra = nullptr) {
+        if (!caption.isEmpty()) grid->addWidget(new QLabel(caption, this), r, 0);
+        grid->addWidget(w, r, 1);
+        if (extra) grid->addWidget(extra, r, 2);
         ++r;
     };
     row(QStringLiteral("CATEGORY"), category_, other_);
-    row(QStringLiteral("Code"), ocode_);
-    row(QStringLiteral("Name"), name_);
-    row(QStringLiteral("Address"), add_[0]);
-    for (int i = 1; i < 4; ++i)
-        row(QString(), add_[i]);
-    row(QStringLiteral("Pin Code"), pinno_);
-    row(QStringLiteral("State"), state_);
-    row(QStringLiteral("Remarks"), remark_);
-    row(QStringLiteral("PAN No."), panno_, panList_);
-    row(QStringLiteral("Status"), status_);
-    row(QStringLiteral("Category"), sStatus_);
-    row(QStringLiteral("TDS At"), tdsRAt_);
-    row(QStringLiteral("Low Rate"), lrate_);
-    row(QStringLiteral("Certificate No."), certNo_);
-    row(QStringLiteral("Rate"), trate_);
-    row(QStringLiteral("Surcharge"), surcharge_);
-    row(QStringLiteral("Cess"), cess_);
-    row(QStringLiteral("Total Rate"), total_);
-    row(QStringLiteral("Non Resident"), nri_);
-    row(QStringLiteral("Opting u/s 115BAC (1A)"), bac_);
+    for (const FieldSpec& f : form_->fields())
+        row(f.caption, form_->control(f.name), f.name == F::panno ? panList_ : nullptr);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {save_, cancel_, modify_, delete_})
@@ -216,182 +158,159 @@ void OtmastScreen::buildControls() {
     side->addWidget(new QLabel(QStringLiteral("Double click to Modify or Delete"), this));
 
     auto* left = new QVBoxLayout;
-    left->addLayout(form);
+    left->addLayout(grid);
     left->addLayout(buttons);
-    auto* body = new QHBoxLayout;
-    body->addLayout(left, 3);
-    body->addLayout(side, 2);
+    auto* body = new QWidget(this);
+    auto* bodyLayout = new QHBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->addLayout(left, 3);
+    bodyLayout->addLayout(side, 2);
+    // The list of codes takes the place of the entry while a code is chosen.
+    pages_ = new QStackedLayout;
+    pages_->addWidget(body);
+    pages_->addWidget(sectionGrid_);
     auto* outer = new QVBoxLayout(this);
-    outer->addLayout(body);
-    outer->addWidget(sectionGrid_);
-    outer->addWidget(statusBar_);
+    outer->addLayout(pages_);
+    outer->addWidget(statusBar);
 
     // The order the keyboard walks: the PAN and rates straight after the name.
-    QList<QWidget*> order = {ocode_,  name_,   panno_,  panList_,   status_, sStatus_, tdsRAt_,
-                             lrate_,  certNo_, trate_,  surcharge_, cess_,   add_[0],  add_[1],
-                             add_[2], add_[3], pinno_,  state_,     remark_, nri_,     bac_,
-                             save_,   cancel_, modify_, delete_,    list_,   sortBy_,  other_};
-    for (int i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-    resize(900, 640);
+    const QStringList order = {
+        F::ocode, F::name,    F::panno, kPanList,     F::status, F::s_status, F::tds_r_at,
+        F::lrate, F::cert_no, F::trate, F::surcharge, F::cess,   F::add1,     F::add2,
+        F::add3,  F::add4,    F::pinno, F::state,     F::remark, F::nri,      F::bac};
+    QList<QWidget*> chain;
+    for (const QString& name : order)
+        chain << findChild<QWidget*>(name);
+    chain << save_ << cancel_ << modify_ << delete_ << list_ << sortBy_ << other_;
+    for (int i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
-void OtmastScreen::hook(QWidget* control, const QString& statusText,
-                        std::function<void()> onEnter) {
-    hooks_->onEnter(control, [this, control, statusText, onEnter] {
-        statusBar_->setText(statusText);
-        if (onEnter && reasons_->byUser(control)) onEnter();
+void OtmastScreen::onUserEnter(QWidget* control, std::function<void()> fn) {
+    hooks().onEnter(control, [this, control, fn] {
+        if (reasons().byUser(control)) fn();
     });
 }
 
 void OtmastScreen::wireRules() {
-    for (QLineEdit* b :
-         {ocode_, name_, add_[0], add_[1], add_[2], add_[3], remark_, panno_, certNo_})
-        hooks_->upperCase(b);
-    for (QLineEdit* b : {pinno_, panno_})
-        hooks_->autoAdvance(b);
+    QLineEdit* ocode = box(F::ocode);
+    QLineEdit* name = box(F::name);
+    QLineEdit* panno = box(F::panno);
+    PickList* statusList = pickList(F::status);
+    PickList* categoryList = pickList(F::s_status);
+    PickList* choiceList = pickList(F::tds_r_at);
 
-    hook(other_, QStringLiteral("Select Category under which you want to create the master"));
-    hook(ocode_,
-         QStringLiteral("Enter code(Any Identification Code)of the Payee upto five characters long "
-                        "& Press F2 for Existing (Code & Party) & F1 for Category "));
-    hooks_->onLeave(ocode_, [this] {
-        ocode_->setText(ocode_->text().trimmed().toUpper());
+    statusOnEnter(other_,
+                  QStringLiteral("Select Category under which you want to create the master"));
+    hooks().onLeave(ocode, [ocode] {
+        ocode->setText(ocode->text().trimmed().toUpper());
         return true;
     });
 
-    hook(name_, QStringLiteral("Enter name of the Payee"), [this] {
-        if (mode_ != Mode::Adding || !ocode_->text().trimmed().isEmpty()) return;
-        ocode_->setFocus();
+    onUserEnter(name, [this, ocode] {
+        if (mode_ != Mode::Adding || !ocode->text().trimmed().isEmpty()) return;
+        ocode->setFocus();
         ctx_.messages.warning(QStringLiteral("=> Code can't be Blank "));
     });
-    hooks_->onLeave(name_, [this] {
-        name_->setText(nimbral::masters::properCase(name_->text()));
-        if (reasons_->last(name_) == Qt::TabFocusReason)
-            QTimer::singleShot(0, panno_, [this] { panno_->setFocus(Qt::TabFocusReason); });
+    hooks().onLeave(name, [this, name, panno] {
+        name->setText(properCase(name->text()));
+        if (reasons().last(name) == Qt::TabFocusReason)
+            QTimer::singleShot(0, panno, [panno] { panno->setFocus(Qt::TabFocusReason); });
         return true;
     });
-
-    const QString addressText = QStringLiteral("Enter Payee's address (Max. 25 Characters)");
-    hook(add_[0], addressText, [this] {
-        if (!name_->text().trimmed().isEmpty()) return;
-        name_->setFocus();
+    onUserEnter(box(F::add1), [this, name] {
+        if (!name->text().trimmed().isEmpty()) return;
+        name->setFocus();
         ctx_.messages.warning(QStringLiteral("=> Name can't be Blank"));
     });
-    for (int i = 1; i < 4; ++i)
-        hook(add_[i], addressText);
-    hook(pinno_, QStringLiteral("Enter the Pin Code of Payee's address "));
-    hook(state_, QStringLiteral("Select State"));
-    hook(remark_, QStringLiteral("Enter Remarks"));
 
-    hook(panno_, QStringLiteral("Enter PAN No. of the Payee"));
-    hooks_->onLeave(panno_, [this] { return panLeft(); });
+    hooks().onLeave(panno, [this] { return panLeft(); });
     connect(panList_, &PickList::picked, this, [this] { takePlaceholder(true); });
-    hooks_->onLeave(panList_, [this] {
+    hooks().onLeave(panList_, [this] {
         takePlaceholder(false);
         return true;
     });
 
-    hook(status_, QStringLiteral("Select the status of the Payee"), [this] { fillCategories(); });
-    connect(status_, &PickList::picked, this, [this] {
+    onUserEnter(statusList, [this] { fillCategories(); });
+    connect(statusList, &PickList::picked, this, [this, choiceList] {
         fillCategories();
         loadCategoryRates();
-        tdsRAt_->setFocus();
+        choiceList->setFocus();
     });
-    hooks_->onLeave(status_, [this] {
-        if (reasons_->byUser(status_)) statusLeft();
+    hooks().onLeave(statusList, [this, statusList] {
+        if (reasons().byUser(statusList)) statusLeft();
         return true;
     });
 
-    hook(sStatus_, QStringLiteral("Select Category"));
-    connect(sStatus_, &PickList::picked, this, [this] {
+    connect(categoryList, &PickList::picked, this, [this, choiceList] {
         loadCategoryRates();
-        tdsRAt_->setFocus();
+        choiceList->setFocus();
     });
 
-    hook(tdsRAt_, QStringLiteral("Select the rate of TCS"));
-    connect(tdsRAt_, &PickList::picked, this, [this] { applyRateChoice(true); });
-    hooks_->onLeave(tdsRAt_, [this] {
-        if (reasons_->byUser(tdsRAt_)) applyRateChoice(false);
+    connect(choiceList, &PickList::picked, this, [this] { applyRateChoice(true); });
+    hooks().onLeave(choiceList, [this, choiceList] {
+        if (reasons().byUser(choiceList)) applyRateChoice(false);
         return true;
     });
 
-    hook(trate_, QStringLiteral("Enter the rate"), [this] { showTotal(); });
-    hook(surcharge_, QStringLiteral("Enter the Surcharge rate"));
-    hook(cess_, QStringLiteral("Enter the Cess rate"));
-    for (QLineEdit* b : {trate_, surcharge_, cess_})
-        hooks_->onLeave(b, [this] {
+    onUserEnter(box(F::trate), [this] { showTotal(); });
+    for (const QString& f : {F::trate, F::surcharge, F::cess})
+        hooks().onLeave(box(f), [this] {
             showTotal();
             return true;
         });
-    hook(certNo_, QStringLiteral("Enter the certificate no. for LOW RATE of TCS"));
 
-    // Save, Modify and Delete check when reached from the keyboard; a click runs the
-    // same checks in the button's own handler.
-    hooks_->onEnter(save_, [this] {
-        statusBar_->setText(QStringLiteral("Click to save the record"));
-        if (reasons_->movedOn(save_)) saveChecked_ = runSaveChecks();
-    });
-    hooks_->onLeave(save_, [this] {
-        if (reasons_->byUser(save_)) saveChecked_ = false;
-        return true;
-    });
+    // Save and Modify check when reached from the keyboard; a click runs the same checks
+    // in the button's own handler.
+    statusOnEnter(save_, QStringLiteral("Click to save the record"));
+    saveChecks_ = new PressChecks(*this, save_, [this] { return runSaveChecks(); });
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
-
-    hooks_->onEnter(modify_, [this] {
-        statusBar_->setText(QStringLiteral("Click to modify the record"));
-        if (reasons_->movedOn(modify_)) modifyChecked_ = runModifyChecks();
-    });
-    hooks_->onLeave(modify_, [this] {
-        if (reasons_->byUser(modify_)) modifyChecked_ = false;
-        return true;
-    });
+    statusOnEnter(modify_, QStringLiteral("Click to modify the record"));
+    modifyChecks_ = new PressChecks(*this, modify_, [this] { return runModifyChecks(); });
     connect(modify_, &QPushButton::clicked, this, [this] { modify(); });
 
-    hooks_->onEnter(delete_, [this] {
-        statusBar_->setText(QStringLiteral("Click to delete the record"));
-        if (reasons_->movedOn(delete_))
+    statusOnEnter(delete_, QStringLiteral("Click to delete the record"));
+    hooks().onEnter(delete_, [this] {
+        if (reasons().movedOn(delete_))
             refuseDelete(QStringLiteral("Entry exist, Cannot Delete !!"));
     });
     connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
 
-    hook(cancel_, QStringLiteral("Click to cancel all the entry"));
+    statusOnEnter(cancel_, QStringLiteral("Click to cancel all the entry"));
     connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
 
-    hook(list_, QStringLiteral("Double Click on Name to Modify or Delete The Master"));
-    connect(list_, &QTableWidget::cellClicked, this, [this](int row) { loadMaster(row, false); });
-    connect(list_, &QTableWidget::activated, this,
-            [this](const QModelIndex& i) { loadMaster(i.row(), true); });
-    connect(sortBy_, &QComboBox::currentIndexChanged, this, [this] { fillMasters(); });
+    statusOnEnter(list_, QStringLiteral("Double Click on Name to Modify or Delete The Master"));
+    connect(list_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { loadMaster(keyAt(i), false); });
+    connect(list_, &QTableView::activated, this,
+            [this](const QModelIndex& i) { loadMaster(keyAt(i), true); });
+    connect(sortBy_, &QComboBox::currentIndexChanged, this, [this] { sortMasters(); });
 
     connect(other_, &QPushButton::clicked, this, [this] { showSectionGrid(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WidgetWithChildrenShortcut);
     connect(f1, &QShortcut::activated, this, [this] { showSectionGrid(); });
-    connect(sectionGrid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column <= 1) chooseSection(row);
-    });
+    connect(sectionGrid_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { chooseSection(chosenSection(i)); });
 
-    // Installed last so it sees each focus change before the hooks act on it.
-    reasons_ = new FocusReasons(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        reasons_->watch(w);
+    // Last, so the focus watcher sees each change before the rules act on it.
+    watchControls();
 }
 
 bool OtmastScreen::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == sectionGrid_ && ev->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(ev)->key();
         if (key == Qt::Key_Escape) {
-            sectionGrid_->hide();
-            ocode_->setFocus();
+            hideSectionGrid();
             return true;
         }
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && sectionGrid_->currentRow() >= 0) {
-            chooseSection(sectionGrid_->currentRow());
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            sectionGrid_->currentIndex().isValid()) {
+            chooseSection(sectionGrid_->currentIndex().row());
             return true;
         }
     }
-    return QWidget::eventFilter(obj, ev);
+    return Screen::eventFilter(obj, ev);
 }
 
 // ---- lists and rates
@@ -403,217 +322,195 @@ void OtmastScreen::setSection(const QString& code, const QString& description) {
 }
 
 void OtmastScreen::fillCategories(int sno) {
-    rates_ = nimbral::masters::rateRows(global_, ctx_.session.xyear, ctx_.session.xsec);
-    const QSignalBlocker block(sStatus_);
-    sStatus_->clear();
-    for (const auto& r : rates_)
-        sStatus_->addItem(r.descript);
-    sStatus_->setCurrentIndex(sno < 0 ? (rates_.isEmpty() ? -1 : 0)
-                                      : nimbral::masters::rateRowIndex(rates_, sno));
+    rates_ = rateRows(global_, ctx_.session.xyear, ctx_.session.xsec);
+    QStringList names;
+    QVariantList snos;
+    for (const auto& r : rates_) {
+        names << r.descript;
+        snos << r.sno;
+    }
+    form_->setItems(F::s_status, names, snos);
+    const int at = sno < 0 ? (rates_.isEmpty() ? -1 : 0) : rateRowIndex(rates_, sno);
+    const QSignalBlocker block(form_->list(F::s_status));
+    form_->list(F::s_status)->setCurrentIndex(at);
+}
+
+RateRow OtmastScreen::category() const {
+    const int i = form_->list(F::s_status)->currentIndex();
+    return i >= 0 && i < rates_.size() ? rates_[i] : RateRow{};
 }
 
 void OtmastScreen::loadCategoryRates() {
-    const int i = sStatus_->currentIndex();
-    const nimbral::masters::RateRow r =
-        i >= 0 && i < rates_.size() ? rates_[i] : nimbral::masters::RateRow{};
-    setRate(trate_, r.trate);
-    setRate(surcharge_, r.surcharge);
-    setRate(cess_, r.cess);
-    setRate(total_, r.total);
+    const RateRow r = category();
+    form_->fill({{F::trate, rateValue(r.trate)},
+                 {F::surcharge, rateValue(r.surcharge)},
+                 {F::cess, rateValue(r.cess)},
+                 {F::total_rat, rateValue(r.total)}});
+}
+
+void OtmastScreen::showRates(const EntryRates& r) {
+    form_->fill({{F::trate, rateValue(r.trate)},
+                 {F::surcharge, rateValue(r.surcharge)},
+                 {F::cess, rateValue(r.cess)},
+                 {F::total_rat, rateValue(r.total)},
+                 {F::lrate, rateValue(r.lrate)}});
 }
 
 void OtmastScreen::showTotal() {
-    setRate(total_, rateIn(trate_) + rateIn(surcharge_) + rateIn(cess_));
+    qint64 total = 0;
+    for (const QString& f : {F::trate, F::surcharge, F::cess})
+        total += form_->value(f).toLongLong();
+    form_->setValue(F::total_rat, total);
 }
 
 void OtmastScreen::setRateBoxesEnabled(bool on) {
-    for (QLineEdit* b : {trate_, surcharge_, cess_, total_})
-        b->setEnabled(on);
+    for (const QString& f : {F::trate, F::surcharge, F::cess, F::total_rat})
+        box(f)->setEnabled(on);
 }
 
 void OtmastScreen::statusLeft() {
     fillCategories();
-    setRateBoxesEnabled(status_->currentIndex() + 1 == 3);
+    setRateBoxesEnabled(ratesTypedFor(status()));
 }
 
 void OtmastScreen::applyRateChoice(bool clicked) {
-    const auto choice = RateChoice(tdsRAt_->currentIndex() + 1);
-    switch (choice) {
-    case RateChoice::Full: {
-        // With a status other than 3 the rates still follow the category, so that
-        // coming back from a lower rate does not leave them at 0.
-        const bool huf = status_->currentIndex() + 1 == 3;
-        setRateBoxesEnabled(huf);
-        loadCategoryRates();
-        setRate(lrate_, Rate());
-        lrate_->setEnabled(false);
-        certNo_->clear();
-        certNo_->setEnabled(false);
-        if (clicked && huf) save_->setFocus();
-        break;
-    }
-    case RateChoice::Lower:
-        for (QLineEdit* b : {trate_, surcharge_, cess_, total_})
-            setRate(b, Rate());
-        setRateBoxesEnabled(false);
-        lrate_->setEnabled(true);
-        certNo_->setEnabled(true);
-        certNo_->setMaxLength(10);
-        if (clicked) lrate_->setFocus();
-        break;
-    case RateChoice::NoCollection:
-        for (QLineEdit* b : {trate_, surcharge_, cess_, total_, lrate_})
-            setRate(b, Rate());
-        setRateBoxesEnabled(false);
-        lrate_->setEnabled(false);
-        certNo_->setEnabled(true);
-        certNo_->setMaxLength(16);
-        break;
-    }
+    const RateChoice choice = rateChoice();
+    showRates(ratesForChoice(choice, category(),
+                             Rate::fromThousandths(form_->value(F::lrate).toLongLong())));
+    applyChoiceEnables();
+    QLineEdit* cert = box(F::cert_no);
+    cert->setMaxLength(certificateLength(choice));
+    if (choiceClearsCertificate(choice)) cert->clear();
+    if (!clicked) return;
+    if (choice == RateChoice::Full && ratesTypedFor(status()))
+        save_->setFocus();
+    else if (choice == RateChoice::Lower)
+        box(F::lrate)->setFocus();
 }
 
-// The enabled boxes of a master loaded for showing or change, values untouched.
+// The boxes a choice opens, values untouched (a master loaded for showing or change).
 void OtmastScreen::applyChoiceEnables() {
-    const auto choice = RateChoice(tdsRAt_->currentIndex() + 1);
-    setRateBoxesEnabled(choice == RateChoice::Full && status_->currentIndex() + 1 == 3);
-    lrate_->setEnabled(choice == RateChoice::Lower);
-    certNo_->setEnabled(choice != RateChoice::Full);
+    const RateBoxes open = rateBoxes(rateChoice(), status());
+    setRateBoxesEnabled(open.rates);
+    box(F::lrate)->setEnabled(open.lowRate);
+    box(F::cert_no)->setEnabled(open.certificate);
 }
 
 void OtmastScreen::fillMasters() {
-    const bool byCode = sortBy_->currentIndex() == 1;
-    const auto rows =
-        book_.masters(ctx_.session.xsec, byCode ? MasterOrder::Code : MasterOrder::Name);
-    list_->clearContents();
-    list_->setRowCount(int(rows.size()));
-    list_->setHorizontalHeaderLabels(
-        byCode ? QStringList{QStringLiteral("Code"), QStringLiteral("Name")}
-               : QStringList{QStringLiteral("Name"), QStringLiteral("Code")});
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString name = rows[i].text(QStringLiteral("name"));
-        const QString code = rows[i].text(QStringLiteral("ocode"));
-        auto* first = new QTableWidgetItem(byCode ? code : name);
-        first->setData(Qt::UserRole, rows[i].recno());
-        list_->setItem(i, 0, first);
-        list_->setItem(i, 1, new QTableWidgetItem(byCode ? name : code));
-    }
+    QList<ListRow> rows;
+    const auto lines = masterLines(company_, ctx_.session.xyear, ctx_.session.xsec);
+    rows.reserve(lines.size());
+    for (const MasterLine& m : lines)
+        rows.append({m.recno, {m.name, m.ocode}});
+    masters_->setRows(std::move(rows));
+    sortMasters();
+}
+
+// By name the name comes first, by code the code; the view sorts, nothing is read again.
+void OtmastScreen::sortMasters() {
+    const int column = sortBy_->currentIndex() == 1 ? 1 : 0;
+    QHeaderView* header = list_->horizontalHeader();
+    if (header->visualIndex(column) != 0) header->moveSection(header->visualIndex(column), 0);
+    // A list already sorted so keeps its order as rows change.
+    if (header->sortIndicatorSection() != column ||
+        header->sortIndicatorOrder() != Qt::AscendingOrder)
+        list_->sortByColumn(column, Qt::AscendingOrder);
+}
+
+// The master as the list shows it: changed, added or gone from this code.
+void OtmastScreen::putMaster(qint64 recno) {
+    const auto m = company_.get(QStringLiteral("ot_mast"), recno);
+    if (m && m->text(F::section).trimmed() == ctx_.session.xsec.trimmed())
+        masters_->putRow({recno, {m->text(F::name), m->text(F::ocode)}});
+    else
+        masters_->removeKey(recno);
+}
+
+qint64 OtmastScreen::keyAt(const QModelIndex& index) const {
+    QModelIndex i = index;
+    if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(list_->model()))
+        i = proxy->mapToSource(i);
+    return i.isValid() ? masters_->rowAt(i.row()).key : 0;
 }
 
 // ---- PAN
 
 bool OtmastScreen::panLeft() {
-    if (!reasons_->byUser(panno_)) return true;
-    const QString pan = panno_->text().trimmed().toUpper();
-    panno_->setText(pan);
+    QLineEdit* panno = box(F::panno);
+    if (!reasons().byUser(panno)) return true;
+    const QString pan = panno->text().trimmed().toUpper();
+    panno->setText(pan);
     if (pan.isEmpty()) {
         panList_->setCurrentIndex(0);
         panList_->show();
         QTimer::singleShot(0, panList_, [this] { panList_->setFocus(); });
         return true;
     }
-    if (!nimbral::masters::isPanPlaceholder(pan)) {
+    if (!isPanPlaceholder(pan)) {
         const text::ShapeCheck shape = text::panchk(pan);
         if (!shape.ok) {
             ctx_.messages.note(shape.message);
             return false;
         }
     }
-    status_->setCurrentIndex(nimbral::masters::statusFromPan(pan) - 1);
+    form_->setValue(F::status, statusFromPan(pan));
     return true;
 }
 
 void OtmastScreen::takePlaceholder(bool moveOn) {
     if (panList_->isHidden()) return;
-    panno_->setText(panList_->currentText());
-    status_->setCurrentIndex(nimbral::masters::statusFromPan(panno_->text()) - 1);
-    if (moveOn) status_->setFocus();
+    form_->setValue(F::panno, panList_->currentText());
+    form_->setValue(F::status, statusFromPan(panList_->currentText()));
+    if (moveOn) form_->control(F::status)->setFocus();
     panList_->hide();
 }
 
 // ---- entry and records
 
 MasterEntry OtmastScreen::entry() const {
-    MasterEntry e;
-    e.ocode = ocode_->text().trimmed().toUpper();
-    e.name = name_->text();
-    e.add1 = add_[0]->text();
-    e.add2 = add_[1]->text();
-    e.add3 = add_[2]->text();
-    e.add4 = add_[3]->text();
-    const int s = state_->currentIndex();
-    if (s >= 0 && s < states_.size()) {
-        e.state = states_[s].text(QStringLiteral("name"));
-        e.statecode = nimbral::masters::stateCodeOf(states_[s]);
-    }
-    e.pinno = pinno_->text();
-    e.remark = remark_->text();
-    e.panno = panno_->text().trimmed().toUpper();
+    MasterEntry e = entryFromValues(form_->record());
     e.section = ctx_.session.xsec;
-    e.nri = nri_->currentIndex() == 1;
-    e.bac = bac_->currentIndex() == 1;
-    e.status = status_->currentIndex() + 1;
-    const int c = sStatus_->currentIndex();
-    e.sStatus = c >= 0 && c < rates_.size() ? rates_[c].sno : 0;
-    e.trate = rateIn(trate_);
-    e.surcharge = rateIn(surcharge_);
-    e.cess = rateIn(cess_);
-    e.lrate = rateIn(lrate_);
-    e.tdsRAt = RateChoice(tdsRAt_->currentIndex() + 1);
-    e.certNo = certNo_->text();
+    const int s = form_->list(F::state)->currentIndex();
+    e.statecode = s >= 0 && s < states_.size() ? stateCodeOf(states_[s]) : QString();
     return e;
 }
 
 void OtmastScreen::showEntry(const MasterEntry& e) {
-    ocode_->setText(e.ocode);
-    name_->setText(e.name);
-    add_[0]->setText(e.add1);
-    add_[1]->setText(e.add2);
-    add_[2]->setText(e.add3);
-    add_[3]->setText(e.add4);
-    int s = nimbral::masters::stateIndexForCode(states_, e.statecode);
-    if (s < 0) s = state_->findText(e.state);
-    if (s >= 0) state_->setCurrentIndex(s);
-    pinno_->setText(e.pinno);
-    remark_->setText(e.remark);
-    panno_->setText(e.panno);
-    panList_->hide();
-    status_->setCurrentIndex(std::clamp(e.status, 1, 10) - 1);
-    nri_->setCurrentIndex(e.nri ? 1 : 0);
-    bac_->setCurrentIndex(e.bac ? 1 : 0);
+    QVariantMap v = entryValues(e);
+    // The state is found by its code, then its name; the category among this code's.
+    v.remove(F::state);
+    v.remove(F::s_status);
     fillCategories(e.sStatus);
-    tdsRAt_->setCurrentIndex(int(e.tdsRAt) - 1);
-    setRate(trate_, e.trate);
-    setRate(surcharge_, e.surcharge);
-    setRate(cess_, e.cess);
-    setRate(lrate_, e.lrate);
-    showTotal();
-    certNo_->setMaxLength(e.tdsRAt == RateChoice::Lower ? 10 : 16);
-    certNo_->setText(e.certNo);
+    box(F::cert_no)->setMaxLength(certificateLength(e.tdsRAt));
+    form_->fill(v);
+    int s = stateIndexForCode(states_, e.statecode);
+    if (s < 0) s = form_->list(F::state)->findText(e.state);
+    if (s >= 0) form_->list(F::state)->setCurrentIndex(s);
+    panList_->hide();
     applyChoiceEnables();
 }
 
-void OtmastScreen::loadMaster(int row, bool forEditing) {
-    if (!list_->isEnabled() || row < 0 || !list_->item(row, 0)) return;
-    const auto master = company_.get(QStringLiteral("ot_mast"),
-                                     list_->item(row, 0)->data(Qt::UserRole).toLongLong());
+void OtmastScreen::loadMaster(qint64 recno, bool forEditing) {
+    if (!list_->isEnabled() || recno == 0) return;
+    const auto master = company_.get(QStringLiteral("ot_mast"), recno);
     if (!master) return;
-    showEntry(nimbral::masters::entryFromRow(*master));
+    showEntry(entryFromRow(*master));
     loadedRecno_ = master->recno();
-    loadedCode_ = master->text(QStringLiteral("ocode"));
+    loadedCode_ = master->text(F::ocode);
     setMode(forEditing ? Mode::Editing : Mode::Showing);
-    if (forEditing) name_->setFocus();
+    if (forEditing) box(F::name)->setFocus();
 }
 
+// Empties the typed boxes; the lists and rates stay for the next master.
 void OtmastScreen::clearEntry() {
-    for (QLineEdit* b :
-         {ocode_, name_, add_[0], add_[1], add_[2], add_[3], pinno_, remark_, panno_, certNo_})
-        b->clear();
+    for (const FieldSpec& f : form_->fields())
+        if (f.kind == FieldKind::Text) box(f.name)->clear();
     panList_->hide();
 }
 
 void OtmastScreen::setMode(Mode m) {
     mode_ = m;
-    ocode_->setEnabled(m == Mode::Adding);
+    box(F::ocode)->setEnabled(m == Mode::Adding);
     save_->setEnabled(m == Mode::Adding);
     modify_->setEnabled(m == Mode::Editing);
     delete_->setEnabled(m == Mode::Editing);
@@ -624,88 +521,83 @@ void OtmastScreen::setMode(Mode m) {
     }
 }
 
-void OtmastScreen::focusField(const QString& field) {
-    if (auto* w = findChild<QWidget*>(field)) w->setFocus();
-}
-
 // ---- Save, Modify, Delete
 
-void OtmastScreen::showChecks(const Checks& c) {
-    if (c.clearCode) ocode_->clear();
+void OtmastScreen::showMasterChecks(const MasterChecks& c) {
+    if (c.clearCode) box(F::ocode)->clear();
     // The focus moves first, so a box closing hands it back to the failing field.
     focusField(c.firstField);
     if (!c.panMessage.isEmpty()) ctx_.messages.note(c.panMessage);
-    ctx_.messages.warning(c.text());
+    showChecks(c);
 }
 
 void OtmastScreen::applyNoPanRule(bool withMessage) {
-    const auto rule = nimbral::masters::noPanRule(entry());
+    const NoPanRule rule = noPanRule(entry());
     if (!rule.applies) return;
-    setRate(trate_, rule.rate);
-    setRate(total_, rule.rate);
+    form_->setValue(F::trate, rateValue(rule.rate));
+    form_->setValue(F::total_rat, rateValue(rule.rate));
     if (withMessage) ctx_.messages.warning(rule.message);
 }
 
 bool OtmastScreen::runSaveChecks() {
     const MasterEntry e = entry();
     const auto usedIn = e.ocode.isEmpty() ? std::nullopt : book_.sectionOfCode(e.ocode);
-    const Checks c = nimbral::masters::checkSave(e, ctx_.session.xpanno, usedIn);
-    if (!c.ok()) showChecks(c);
+    const MasterChecks c = checkSave(e, ctx_.session.xpanno, usedIn);
+    if (!c.ok()) showMasterChecks(c);
     applyNoPanRule(true);
     return c.ok();
 }
 
 bool OtmastScreen::runModifyChecks() {
-    const Checks c = nimbral::masters::checkModify(entry(), ctx_.session.xpanno);
-    if (!c.ok()) showChecks(c);
+    const MasterChecks c = checkModify(entry(), ctx_.session.xpanno);
+    if (!c.ok()) showMasterChecks(c);
     applyNoPanRule(true);
     return c.ok();
 }
 
+// After a write the entry starts afresh and the list shows the written master.
+void OtmastScreen::afterWrite(qint64 recno) {
+    clearEntry();
+    setMode(Mode::Adding);
+    putMaster(recno);
+    list_->setFocus();
+    if (list_->model()->rowCount() > 0) list_->selectRow(0);
+}
+
 void OtmastScreen::save() {
     if (mode_ != Mode::Adding) return;
-    const bool noted = saveChecked_;
-    saveChecked_ = false;
+    const bool noted = saveChecks_->take();
     const MasterEntry e = entry();
     const auto usedIn = e.ocode.isEmpty() ? std::nullopt : book_.sectionOfCode(e.ocode);
-    const Checks c = nimbral::masters::checkSave(e, ctx_.session.xpanno, usedIn);
+    const MasterChecks c = checkSave(e, ctx_.session.xpanno, usedIn);
     if (!c.ok()) {
-        showChecks(c);
+        showMasterChecks(c);
         applyNoPanRule(true);
         return;
     }
     applyNoPanRule(!noted);
-    book_.add(entry());
-    clearEntry();
-    setMode(Mode::Adding);
-    fillMasters();
-    list_->setFocus();
-    if (list_->rowCount() > 0) list_->selectRow(0);
+    afterWrite(book_.add(entry()));
 }
 
 void OtmastScreen::modify() {
     if (mode_ != Mode::Editing || loadedRecno_ == 0) return;
-    const bool noted = modifyChecked_;
-    modifyChecked_ = false;
-    const Checks c = nimbral::masters::checkModify(entry(), ctx_.session.xpanno);
+    const bool noted = modifyChecks_->take();
+    const MasterChecks c = checkModify(entry(), ctx_.session.xpanno);
     if (!c.ok()) {
-        showChecks(c);
+        showMasterChecks(c);
         applyNoPanRule(true);
         return;
     }
     applyNoPanRule(!noted);
-    book_.modify(loadedRecno_, entry());
-    clearEntry();
-    setMode(Mode::Adding);
-    fillMasters();
-    list_->setFocus();
-    if (list_->rowCount() > 0) list_->selectRow(0);
+    const qint64 recno = loadedRecno_;
+    book_.modify(recno, entry());
+    afterWrite(recno);
 }
 
 bool OtmastScreen::refuseDelete(const QString& message) {
     if (loadedCode_.isEmpty() || !book_.hasCollections(loadedCode_)) return false;
     ctx_.messages.stop(message);
-    closeScreen(this);
+    closeScreen();
     return true;
 }
 
@@ -713,37 +605,41 @@ void OtmastScreen::remove() {
     if (mode_ != Mode::Editing || loadedCode_.isEmpty()) return;
     if (refuseDelete(QStringLiteral("Entry exist, Cannot Delete !"))) return;
     book_.removeCode(loadedCode_);
+    masters_->removeKey(loadedRecno_);
     ctx_.messages.info(QStringLiteral("Entry Deleted !"));
-    closeScreen(this);
+    closeScreen();
 }
 
 void OtmastScreen::cancel() {
     clearEntry();
     setMode(Mode::Adding);
-    ocode_->setFocus();
+    box(F::ocode)->setFocus();
 }
 
 void OtmastScreen::showSectionGrid() {
-    sectionGrid_->show();
+    pages_->setCurrentWidget(sectionGrid_);
     sectionGrid_->setFocus();
-    if (sectionGrid_->currentRow() < 0 && sectionGrid_->rowCount() > 0)
-        sectionGrid_->setCurrentCell(0, 0);
+    if (!sectionGrid_->currentIndex().isValid() && sectionGrid_->model()->rowCount() > 0)
+        sectionGrid_->setCurrentIndex(sectionGrid_->model()->index(0, 0));
+}
+
+void OtmastScreen::hideSectionGrid() {
+    pages_->setCurrentIndex(0);
+    box(F::ocode)->setFocus();
 }
 
 void OtmastScreen::chooseSection(int row) {
     if (row < 0 || row >= sections_.size()) return;
-    ctx_.session.xsec = sections_[row].text(QStringLiteral("code")).trimmed();
-    ctx_.session.xsecd = sections_[row].text(QStringLiteral("desc"));
+    ctx_.session.xsec = sections_[row].text(fld::section::code).trimmed();
+    ctx_.session.xsecd = sections_[row].text(fld::section::desc);
     setSection(ctx_.session.xsec, ctx_.session.xsecd);
     fillCategories();
-    loadCategoryRates();
-    setRate(lrate_, Rate());
-    lrate_->setEnabled(false);
+    showRates(ratesForChoice(RateChoice::Full, category(), Rate()));
+    box(F::lrate)->setEnabled(false);
     fillMasters();
     clearEntry();
     setMode(Mode::Adding);
-    sectionGrid_->hide();
-    ocode_->setFocus();
+    hideSectionGrid();
 }
 
 } // namespace nimbral::ui::masters

@@ -2,27 +2,28 @@
 // otmast: the collectee masters of the open company and year under one collection code.
 #include "core/masters/master_book.h"
 #include "core/masters/master_checks.h"
+#include "core/masters/master_rules.h"
 #include "core/store/table.h"
+#include "ui/common/screen.h"
 
-#include <QWidget>
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QStackedLayout;
+class QTableView;
 
 namespace nimbral::ui {
-struct AppContext;
-class FieldHooks;
-class FocusReasons;
+class EntryForm;
+class ListModel;
 class PickList;
+class PressChecks;
 } // namespace nimbral::ui
 
 namespace nimbral::ui::masters {
 
-class OtmastScreen : public QWidget {
+class OtmastScreen : public Screen {
     Q_OBJECT
 public:
     explicit OtmastScreen(AppContext& ctx, QWidget* parent = nullptr);
@@ -36,18 +37,28 @@ private:
 
     void buildControls();
     void wireRules();
-    void hook(QWidget* control, const QString& statusText, std::function<void()> onEnter = {});
+    // An entering rule that runs only when the user (not a returning window) enters.
+    void onUserEnter(QWidget* control, std::function<void()> fn);
+    QLineEdit* box(const QString& field) const;
+    PickList* pickList(const QString& field) const;
+    int status() const;
+    nimbral::masters::RateChoice rateChoice() const;
 
     // Lists and rates
     void setSection(const QString& code, const QString& description);
     void fillCategories(int sno = -1);
+    nimbral::masters::RateRow category() const;
     void loadCategoryRates();
+    void showRates(const nimbral::masters::EntryRates& r);
     void showTotal();
     void setRateBoxesEnabled(bool on);
     void applyRateChoice(bool clicked);
     void applyChoiceEnables();
     void statusLeft();
     void fillMasters();
+    void sortMasters();
+    void putMaster(qint64 recno);
+    qint64 keyAt(const QModelIndex& index) const;
 
     // PAN
     bool panLeft();
@@ -56,30 +67,28 @@ private:
     // Entry and records
     nimbral::masters::MasterEntry entry() const;
     void showEntry(const nimbral::masters::MasterEntry& e);
-    void loadMaster(int row, bool forEditing);
+    void loadMaster(qint64 recno, bool forEditing);
     void clearEntry();
     void setMode(Mode m);
-    void focusField(const QString& field);
 
     // Save, Modify, Delete
     bool runSaveChecks();
     bool runModifyChecks();
-    void showChecks(const nimbral::masters::Checks& c);
+    void showMasterChecks(const nimbral::masters::MasterChecks& c);
     void applyNoPanRule(bool withMessage);
+    void afterWrite(qint64 recno);
     void save();
     void modify();
     bool refuseDelete(const QString& message);
     void remove();
     void cancel();
     void showSectionGrid();
+    void hideSectionGrid();
     void chooseSection(int row);
 
-    AppContext& ctx_;
     store::Tables company_;
     store::Tables global_;
     nimbral::masters::MasterBook book_;
-    FieldHooks* hooks_ = nullptr;
-    FocusReasons* reasons_ = nullptr;
 
     QList<store::Row> states_;
     QList<store::Row> sections_;
@@ -87,38 +96,22 @@ private:
     Mode mode_ = Mode::Adding;
     qint64 loadedRecno_ = 0;
     QString loadedCode_;
-    bool saveChecked_ = false;   // the checks ran when Save was reached
-    bool modifyChecked_ = false; // likewise for Modify
 
+    std::unique_ptr<EntryForm> form_;
     QLineEdit* category_ = nullptr;
-    QLineEdit* ocode_ = nullptr;
-    QLineEdit* name_ = nullptr;
-    QLineEdit* add_[4] = {};
-    QLineEdit* pinno_ = nullptr;
-    QComboBox* state_ = nullptr;
-    QLineEdit* remark_ = nullptr;
-    QLineEdit* panno_ = nullptr;
     PickList* panList_ = nullptr;
-    PickList* status_ = nullptr;
-    PickList* sStatus_ = nullptr;
-    PickList* tdsRAt_ = nullptr;
-    QLineEdit* trate_ = nullptr;
-    QLineEdit* surcharge_ = nullptr;
-    QLineEdit* cess_ = nullptr;
-    QLineEdit* total_ = nullptr;
-    QLineEdit* lrate_ = nullptr;
-    QLineEdit* certNo_ = nullptr;
-    QComboBox* nri_ = nullptr;
-    QComboBox* bac_ = nullptr;
     QComboBox* sortBy_ = nullptr;
-    QTableWidget* list_ = nullptr;
-    QTableWidget* sectionGrid_ = nullptr;
+    ListModel* masters_ = nullptr;
+    QTableView* list_ = nullptr;
+    QTableView* sectionGrid_ = nullptr;
+    QStackedLayout* pages_ = nullptr;
     QPushButton* save_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QPushButton* modify_ = nullptr;
     QPushButton* delete_ = nullptr;
     QPushButton* other_ = nullptr;
-    QLabel* statusBar_ = nullptr;
+    PressChecks* saveChecks_ = nullptr;
+    PressChecks* modifyChecks_ = nullptr;
 };
 
 } // namespace nimbral::ui::masters

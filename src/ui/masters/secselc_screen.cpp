@@ -1,74 +1,82 @@
 #include "ui/masters/secselc_screen.h"
 
 #include "core/base/release_calendar.h"
-#include "core/store/table.h"
+#include "core/store/fields.h"
 #include "ui/common/app_context.h"
-#include "ui/common/focus_widgets.h"
+#include "ui/common/list_model.h"
+#include "ui/masters/list_sizes.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace nimbral::ui::masters {
 
-SecselcScreen::SecselcScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("secselc"));
-    setAttribute(Qt::WA_DeleteOnClose);
+namespace F = fld::section;
+
+QTableView* makeSectionList(QWidget* parent, const QString& name,
+                            const QList<store::Row>& sections) {
+    auto* model = new ListModel({{QStringLiteral("code"), 4},
+                                 {QStringLiteral("Description"), 30},
+                                 {QStringLiteral("Category"), 12}},
+                                parent);
+    QList<ListRow> rows;
+    rows.reserve(sections.size());
+    for (int i = 0; i < sections.size(); ++i)
+        rows.append(
+            {i,
+             {sections[i].text(F::code), sections[i].text(F::desc), sections[i].text(F::section)}});
+    model->setRows(std::move(rows));
+    QTableView* view = makeListView(parent, name, model);
+    // A click on a cell chooses by its column, so cells are selected, not rows.
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    fitColumns(view);
+    askRoomFor(view, int(sections.size()));
+    return view;
+}
+
+int chosenSection(const QModelIndex& index) {
+    return index.isValid() && index.column() <= 1 ? index.row() : -1;
+}
+
+SecselcScreen::SecselcScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("secselc"), Needs::Nothing, parent) {
     // The same caption whatever screen follows.
     setWindowTitle(QStringLiteral("Select Section for Master entry"));
-
-    grid_ = new QTableWidget(this);
-    grid_->setObjectName(QStringLiteral("section"));
-    grid_->setColumnCount(3);
-    grid_->setHorizontalHeaderLabels(
-        {QStringLiteral("code"), QStringLiteral("Description"), QStringLiteral("Category")});
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->hide();
-    grid_->horizontalHeader()->setStretchLastSection(true);
-
-    store::Tables global(ctx_.global);
-    const auto rows = global.select(QStringLiteral("section"));
-    grid_->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        grid_->setItem(i, 0, new QTableWidgetItem(rows[i].text(QStringLiteral("code"))));
-        grid_->setItem(i, 1, new QTableWidgetItem(rows[i].text(QStringLiteral("desc"))));
-        grid_->setItem(i, 2, new QTableWidgetItem(rows[i].text(QStringLiteral("section"))));
-    }
-    grid_->resizeColumnsToContents();
-    if (!rows.isEmpty()) grid_->setCurrentCell(0, 0);
-
-    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column <= 1) choose(row);
-    });
+    sections_ = store::Tables(ctx_.global).select(QStringLiteral("section"));
+    grid_ = makeSectionList(this, QStringLiteral("section"), sections_);
+    if (!sections_.isEmpty()) grid_->setCurrentIndex(grid_->model()->index(0, 0));
+    connect(grid_, &QTableView::clicked, this,
+            [this](const QModelIndex& i) { choose(chosenSection(i)); });
     grid_->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
-    resize(520, 420);
+    watchControls();
     grid_->setFocus();
 }
 
 bool SecselcScreen::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == grid_ && ev->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(ev)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && grid_->currentColumn() <= 1 &&
-            grid_->currentRow() >= 0) {
-            choose(grid_->currentRow());
-            return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const int row = chosenSection(grid_->currentIndex());
+            if (row >= 0) {
+                choose(row);
+                return true;
+            }
         }
     }
-    return QWidget::eventFilter(obj, ev);
+    return Screen::eventFilter(obj, ev);
 }
 
 void SecselcScreen::choose(int row) {
-    const QString code = grid_->item(row, 0)->text().trimmed();
+    if (row < 0 || row >= sections_.size()) return;
+    const QString code = sections_[row].text(F::code).trimmed();
     ctx_.session.xsec = code;
-    ctx_.session.xsecd = grid_->item(row, 1)->text();
+    ctx_.session.xsecd = sections_[row].text(F::desc);
     AppContext& ctx = ctx_;
-    closeScreen(this);
+    closeScreen();
     if (calendar::sectionWithdrawn(ctx.session.xyear, code)) {
         ctx.messages.info(QStringLiteral("Section not available in this year"));
         return;

@@ -1,16 +1,21 @@
 #pragma once
 // secselc: the choice of collection code that comes before every per-code screen.
-#include <QWidget>
+#include "core/store/table.h"
+#include "ui/common/screen.h"
 
-class QTableWidget;
-
-namespace nimbral::ui {
-struct AppContext;
-}
+class QTableView;
 
 namespace nimbral::ui::masters {
 
-class SecselcScreen : public QWidget {
+// The collection codes as a list: code, description, category; row i is sections[i].
+// Clicking (or Enter on) the code or the description chooses; the category column does
+// not.
+QTableView* makeSectionList(QWidget* parent, const QString& name,
+                            const QList<store::Row>& sections);
+// The row a click or Enter on the list chooses; -1 for the category column.
+int chosenSection(const QModelIndex& index);
+
+class SecselcScreen : public Screen {
     Q_OBJECT
 public:
     explicit SecselcScreen(AppContext& ctx, QWidget* parent = nullptr);
@@ -21,8 +26,8 @@ protected:
 private:
     void choose(int row);
 
-    AppContext& ctx_;
-    QTableWidget* grid_ = nullptr;
+    QList<store::Row> sections_;
+    QTableView* grid_ = nullptr;
 };
 
 } // namespace nimbral::ui::masters

@@ -3,34 +3,35 @@
 #include "core/base/financial_year.h"
 #include "core/store/table.h"
 #include "ui/common/app_context.h"
-#include "ui/common/field_hooks.h"
-#include "ui/common/focus_widgets.h"
+#include "ui/common/list_model.h"
+#include "ui/common/press_checks.h"
+#include "ui/masters/list_sizes.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nimbral::ui::masters {
 
 using nimbral::masters::WorkRow;
 
-MarkGrid::MarkGrid(const QStringList& headers, QWidget* parent) : QWidget(parent) {
-    table_ = new QTableWidget(this);
-    table_->setObjectName(QStringLiteral("grid"));
-    table_->setColumnCount(int(headers.size()));
-    table_->setHorizontalHeaderLabels(headers);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::SingleSelection);
-    table_->verticalHeader()->hide();
-    table_->horizontalHeader()->setStretchLastSection(true);
+namespace {
+const QString kMark = QStringLiteral("X");
+} // namespace
+
+MarkGrid::MarkGrid(const QStringList& titles, QWidget* parent) : QWidget(parent) {
+    QList<ListColumn> columns = {{kMark, 2}};
+    for (const QString& t : titles)
+        columns.append({t, 0});
+    model_ = new ListModel(columns, this);
+    table_ = makeListView(this, QStringLiteral("grid"), model_);
     table_->installEventFilter(this);
-    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (column == 0) toggle(row);
+    connect(table_, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 0) toggle(i.row());
     });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -39,14 +40,19 @@ MarkGrid::MarkGrid(const QStringList& headers, QWidget* parent) : QWidget(parent
 
 void MarkGrid::setRows(const QList<WorkRow>& rows, const QList<QStringList>& cells) {
     rows_ = rows;
-    table_->setRowCount(int(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        table_->setItem(i, 0, new QTableWidgetItem(rows[i].mark));
-        for (int c = 0; c < cells[i].size(); ++c)
-            table_->setItem(i, c + 1, new QTableWidgetItem(cells[i][c]));
-    }
-    table_->resizeColumnToContents(0);
-    if (!rows.isEmpty()) table_->setCurrentCell(0, 0);
+    cells_ = cells;
+    QList<ListRow> list;
+    list.reserve(rows.size());
+    for (int i = 0; i < rows.size(); ++i)
+        list.append({i, QStringList{rows[i].mark} + cells[i]});
+    model_->setRows(std::move(list));
+    fitColumns(table_);
+    askRoomFor(table_, std::min(int(rows.size()), 20));
+    if (!rows.isEmpty()) table_->setCurrentIndex(model_->index(0, 0));
+}
+
+void MarkGrid::showRow(int row) {
+    model_->putRow({row, QStringList{rows_[row].mark} + cells_[row]});
 }
 
 bool MarkGrid::anyMarked() const {
@@ -55,14 +61,14 @@ bool MarkGrid::anyMarked() const {
 
 void MarkGrid::toggle(int row) {
     if (row < 0 || row >= rows_.size()) return;
-    rows_[row].mark = rows_[row].marked() ? QString() : QStringLiteral("X");
-    table_->item(row, 0)->setText(rows_[row].mark);
+    rows_[row].mark = rows_[row].marked() ? QString() : kMark;
+    showRow(row);
 }
 
 void MarkGrid::markAll(bool on) {
     for (int i = 0; i < rows_.size(); ++i) {
-        rows_[i].mark = on ? QStringLiteral("X") : QString();
-        table_->item(i, 0)->setText(rows_[i].mark);
+        rows_[i].mark = on ? kMark : QString();
+        showRow(i);
     }
 }
 
@@ -70,7 +76,7 @@ bool MarkGrid::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == table_ && ev->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(ev)->key();
         if (key == Qt::Key_X || key == Qt::Key_Space) {
-            toggle(table_->currentRow());
+            toggle(table_->currentIndex().row());
             return true;
         }
     }
@@ -79,14 +85,13 @@ bool MarkGrid::eventFilter(QObject* obj, QEvent* ev) {
 
 // ---- bulk delete
 
-BdothScreen::BdothScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("bdoth"));
-    setAttribute(Qt::WA_DeleteOnClose);
+BdothScreen::BdothScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("bdoth"), Needs::Company, parent) {
     setWindowTitle(QStringLiteral("Bulk Delete Other Master"));
 
-    grid_ = new MarkGrid({QStringLiteral("X"), QStringLiteral("Code"), QStringLiteral("Section"),
-                          QStringLiteral("Name of the Payee")},
-                         this);
+    grid_ = new MarkGrid(
+        {QStringLiteral("Code"), QStringLiteral("Section"), QStringLiteral("Name of the Payee")},
+        this);
     store::Tables company(ctx_.company());
     const auto rows = nimbral::masters::bulkDeleteList(company, ctx_.session.xyear);
     QList<QStringList> cells;
@@ -103,8 +108,7 @@ BdothScreen::BdothScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ct
     layout->addWidget(new QLabel(QStringLiteral("Type X to select Payee"), this));
     layout->addWidget(grid_);
     layout->addWidget(del, 0, Qt::AlignRight);
-    new FieldHooks(this);
-    resize(620, 480);
+    watchControls();
     grid_->table()->setFocus();
 }
 
@@ -118,17 +122,16 @@ void BdothScreen::remove() {
     const QStringList refused = nimbral::masters::bdoth(company, ctx_.session.xyear, grid_->rows());
     for (const QString& text : refused)
         ctx_.messages.info(text);
-    closeScreen(this);
+    closeScreen();
 }
 
 // ---- transfer from last year
 
-YtransScreen::YtransScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
-    setObjectName(QStringLiteral("ytrans"));
-    setAttribute(Qt::WA_DeleteOnClose);
+YtransScreen::YtransScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("ytrans"), Needs::Company, parent) {
     setWindowTitle(QStringLiteral(" Master Transfer from Last Year"));
 
-    grid_ = new MarkGrid({QStringLiteral("X"), QStringLiteral("Name of the Payee")}, this);
+    grid_ = new MarkGrid({QStringLiteral("Name of the Payee")}, this);
     store::Tables company(ctx_.company());
     const QString previous = FinancialYear(ctx_.session.xyear).previousYear();
     const auto rows = nimbral::masters::transferList(company, previous);
@@ -156,13 +159,8 @@ YtransScreen::YtransScreen(AppContext& ctx, QWidget* parent) : QWidget(parent), 
     layout->addWidget(grid_);
     layout->addLayout(buttons);
 
-    auto* hooks = new FieldHooks(this);
-    hooks->onEnter(transfer_, [this] {
-        if (reasons_->movedOn(transfer_)) refuseEmpty();
-    });
-    reasons_ = new FocusReasons(this);
-    reasons_->watch(transfer_);
-    resize(520, 480);
+    transferChecks_ = new PressChecks(*this, transfer_, [this] { return !refuseEmpty(); });
+    watchControls();
     grid_->table()->setFocus();
 }
 
@@ -174,6 +172,8 @@ bool YtransScreen::refuseEmpty() {
 }
 
 void YtransScreen::transfer() {
+    // Nothing marked is told again on the press, reached or not.
+    transferChecks_->take();
     if (refuseEmpty()) return;
     store::Tables company(ctx_.company());
     store::Tables global(ctx_.global);
@@ -181,7 +181,7 @@ void YtransScreen::transfer() {
     nimbral::masters::ytrans(company, global, ctx_.session.xccode, ctx_.session.xyear, previous,
                              grid_->rows());
     ctx_.messages.info(QStringLiteral("Data Transfered"));
-    closeScreen(this);
+    closeScreen();
 }
 
 } // namespace nimbral::ui::masters

@@ -1,53 +1,58 @@
 #pragma once
 // bdoth and ytrans: the two bulk tools over a year's masters, each a marked list.
 #include "core/masters/master_utilities.h"
+#include "ui/common/screen.h"
 
 #include <QWidget>
 
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace nimbral::ui {
-class FocusReasons;
-struct AppContext;
+class ListModel;
+class PressChecks;
 } // namespace nimbral::ui
 
 namespace nimbral::ui::masters {
 
-// A grid whose first column is the selection mark, toggled by a click (or X / Space).
+// A list whose first column is the selection mark, toggled by a click (or X / Space).
 class MarkGrid : public QWidget {
     Q_OBJECT
 public:
-    MarkGrid(const QStringList& headers, QWidget* parent);
+    // titles are the columns after the mark, each with its width in characters.
+    MarkGrid(const QStringList& titles, QWidget* parent);
+    // cells are each row's texts after the mark.
     void setRows(const QList<nimbral::masters::WorkRow>& rows, const QList<QStringList>& cells);
     QList<nimbral::masters::WorkRow> rows() const { return rows_; }
     bool anyMarked() const;
     void toggle(int row);
     void markAll(bool on);
-    QTableWidget* table() const { return table_; }
+    QTableView* table() const { return table_; }
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    QTableWidget* table_ = nullptr;
+    void showRow(int row);
+    ListModel* model_ = nullptr;
+    QTableView* table_ = nullptr;
     QList<nimbral::masters::WorkRow> rows_;
+    QList<QStringList> cells_;
 };
 
 // "Bulk Delete Other Master".
-class BdothScreen : public QWidget {
+class BdothScreen : public Screen {
     Q_OBJECT
 public:
     explicit BdothScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void remove();
-    AppContext& ctx_;
     MarkGrid* grid_ = nullptr;
 };
 
 // " Master Transfer from Last Year".
-class YtransScreen : public QWidget {
+class YtransScreen : public Screen {
     Q_OBJECT
 public:
     explicit YtransScreen(AppContext& ctx, QWidget* parent = nullptr);
@@ -55,11 +60,10 @@ public:
 private:
     bool refuseEmpty();
     void transfer();
-    AppContext& ctx_;
     MarkGrid* grid_ = nullptr;
     QPushButton* selectAll_ = nullptr;
     QPushButton* transfer_ = nullptr;
-    FocusReasons* reasons_ = nullptr;
+    PressChecks* transferChecks_ = nullptr;
 };
 
 } // namespace nimbral::ui::masters

@@ -51,8 +51,9 @@ TEST(BankMaster, modifyAndDeleteWorkOnEveryRecordOfTheCode) {
     banks.add({QStringLiteral("0510002"), QStringLiteral("Union Bank"), QString()});
     banks.add({QStringLiteral("0510001"), QStringLiteral("State Bank"), QStringLiteral("Fort")});
     EXPECT_EQ(banks.list().first().bankcode, QStringLiteral("0510001")); // in code order
-    EXPECT_EQ(BankMaster::checkName({QStringLiteral("0510001"), QString(), QString()}),
-              QStringLiteral("=> Name of Bank can't be Blank"));
+    const Checks blank = BankMaster::checkName({QStringLiteral("0510001"), QString(), QString()});
+    EXPECT_EQ(blank.text(), QStringLiteral("=> Name of Bank can't be Blank"));
+    EXPECT_EQ(blank.firstField, QStringLiteral("bank_name"));
 
     banks.modify({QStringLiteral("0510001"), QStringLiteral("State Bank Of India"),
                   QStringLiteral("Nariman Point")});

@@ -84,7 +84,7 @@ TEST(MasterChecks, eachSaveCheckGivesItsLineAndField) {
     for (const Case& c : cases) {
         MasterEntry e = goodEntry();
         c.change(e);
-        const Checks r = checkSave(e, kOwnPan, c.usedIn);
+        const MasterChecks r = checkSave(e, kOwnPan, c.usedIn);
         EXPECT_EQ(r.lines, QStringList{c.line}) << c.what;
         EXPECT_EQ(r.firstField, c.field) << c.what;
         EXPECT_EQ(r.panMessage, c.panMessage) << c.what;
@@ -107,15 +107,15 @@ TEST(MasterChecks, acceptedEntriesPass) {
 TEST(MasterChecks, saveAndModifyCollectInTheirOwnOrder) {
     MasterEntry e;
     e.tdsRAt = RateChoice::Lower;
-    const Checks save = checkSave(e, kOwnPan, std::nullopt);
-    EXPECT_EQ(save.text(), QStringLiteral("=> Code can't be Blank \r\n=> Name can't be Blank\r\n"
-                                          "=> PAN Number is Blank\r\n"
+    const MasterChecks save = checkSave(e, kOwnPan, std::nullopt);
+    EXPECT_EQ(save.text(), QStringLiteral("=> Code can't be Blank \n=> Name can't be Blank\n"
+                                          "=> PAN Number is Blank\n"
                                           "=> Enter proper Certificate Number issued by A.O."));
     EXPECT_EQ(save.firstField, QStringLiteral("ocode"));
 
     e.name = QStringLiteral("x");
     e.panno = kPanApplied;
-    const Checks modify = checkModify(e, kOwnPan);
+    const MasterChecks modify = checkModify(e, kOwnPan);
     EXPECT_EQ(modify.lines,
               (QStringList{QStringLiteral("=> Enter proper Certificate Number issued by A.O."),
                            QStringLiteral("=> Enter proper PAN Number")}));

@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace nimbral;
@@ -92,10 +92,11 @@ private slots:
                 MastersEnv::details(QStringLiteral("C0002"), QStringLiteral("Other Ltd")));
             QPointer<QWidget> masters = openMasters(env);
             QWidget* select = env.open(QString::fromLatin1(screen));
-            auto* grid = select->findChild<QTableWidget*>(QStringLiteral("grid"));
-            const auto found = grid->findItems(QStringLiteral("C0002"), Qt::MatchExactly);
+            auto* grid = select->findChild<QTableView*>(QStringLiteral("grid"));
+            const auto found = grid->model()->match(grid->model()->index(0, 0), Qt::DisplayRole,
+                                                    QStringLiteral("C0002"), 1, Qt::MatchExactly);
             QVERIFY(!found.isEmpty());
-            grid->setCurrentCell(found.first()->row(), 0);
+            grid->setCurrentIndex(found.first());
             button(select, "modifyCompany")->click();
             QVERIFY2(!masters, screen);
             QVERIFY(!env.ctx.companyOpen());

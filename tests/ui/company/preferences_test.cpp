@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace nimbral;
@@ -17,8 +17,12 @@ QLineEdit* box(QWidget* w, const char* name) {
 QPushButton* button(QWidget* w, const char* name) {
     return w->findChild<QPushButton*>(QString::fromLatin1(name));
 }
-QTableWidget* grid(QWidget* w) {
-    return w->findChild<QTableWidget*>(QStringLiteral("grid"));
+QTableView* grid(QWidget* w) {
+    return w->findChild<QTableView*>(QStringLiteral("grid"));
+}
+// A click on a cell of the bank list.
+void click(QWidget* w, int row, int column) {
+    emit grid(w)->clicked(grid(w)->model()->index(row, column));
 }
 } // namespace
 
@@ -60,12 +64,12 @@ private slots:
 
         button(w, "listBanks")->click();
         QVERIFY(!grid(w)->isHidden());
-        QCOMPARE(grid(w)->rowCount(), 2);
-        emit grid(w)->cellClicked(0, 0); // viewing only: nothing is picked
+        QCOMPARE(grid(w)->model()->rowCount(), 2);
+        click(w, 0, 0); // viewing only: nothing is picked
         QVERIFY(box(w, "bankcode")->text().isEmpty());
 
         button(w, "modifyDelete")->click();
-        emit grid(w)->cellClicked(1, 0);
+        click(w, 1, 0);
         QCOMPARE(box(w, "bankcode")->text(), QStringLiteral("0510002"));
         QVERIFY(!box(w, "bankcode")->isEnabled());
         QVERIFY(!button(w, "addition")->isEnabled());
@@ -78,12 +82,12 @@ private slots:
         QCOMPARE(banks.list().at(1).bank_name, QStringLiteral("Union Bank Of India"));
         QVERIFY(box(w, "bankcode")->isEnabled());
 
-        emit grid(w)->cellClicked(0, 0);
+        click(w, 0, 0);
         button(w, "delete")->click();
         QCOMPARE(f.messages.shown.size(), 1); // Delete asks nothing
         QCOMPARE(banks.list().size(), 1);
-        QCOMPARE(grid(w)->rowCount(), 1);
-        QCOMPARE(grid(w)->item(0, 0)->text(), QStringLiteral("0510002"));
+        QCOMPARE(grid(w)->model()->rowCount(), 1);
+        QCOMPARE(grid(w)->model()->index(0, 0).data().toString(), QStringLiteral("0510002"));
     }
 
     void lastDateMustLieInTheFinancialYear() {

@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -22,8 +22,14 @@ QPushButton* button(QWidget* w, const char* name) {
 QString heading(QWidget* w) {
     return w->findChild<QLabel*>(QStringLiteral("heading"))->text();
 }
-QTableWidget* grid(QWidget* w) {
-    return w->findChild<QTableWidget*>(QStringLiteral("grid"));
+QTableView* grid(QWidget* w) {
+    return w->findChild<QTableView*>(QStringLiteral("grid"));
+}
+QString cell(QWidget* w, int row, int column) {
+    return grid(w)->model()->index(row, column).data().toString();
+}
+QString header(QWidget* w, int column) {
+    return grid(w)->model()->headerData(column, Qt::Horizontal).toString();
 }
 
 // Stands in for the Indexing screen: does the rebuild once shown, then closes itself.
@@ -98,10 +104,10 @@ private slots:
             CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME TRADERS")));
         QWidget* w = f.open(QStringLiteral("yearselc"));
         QCOMPARE(heading(w), QStringLiteral("Select Assesment Year & Company"));
-        QCOMPARE(grid(w)->horizontalHeaderItem(0)->text(), QStringLiteral("Code"));
-        QCOMPARE(grid(w)->horizontalHeaderItem(1)->text(), QStringLiteral("Name"));
-        QCOMPARE(grid(w)->rowCount(), 2);
-        QCOMPARE(grid(w)->item(0, 1)->text(), QStringLiteral("ACME TRADERS")); // in order of name
+        QCOMPARE(header(w, 0), QStringLiteral("Code"));
+        QCOMPARE(header(w, 1), QStringLiteral("Name"));
+        QCOMPARE(grid(w)->model()->rowCount(), 2);
+        QCOMPARE(cell(w, 0, 1), QStringLiteral("ACME TRADERS")); // in order of name
         for (const char* b : {"openCompany", "modifyCompany", "deleteCompany", "newCompany"})
             QVERIFY2(button(w, b)->isEnabled(), b);
         QCOMPARE(w->focusWidget(), grid(w));
@@ -110,7 +116,7 @@ private slots:
         w->findChild<QComboBox*>(QStringLiteral("year"))->setCurrentText(QStringLiteral("2024-25"));
         QCOMPARE(f.session.xyear, QStringLiteral("2024-25"));
         QCOMPARE(heading(w), QStringLiteral("        Select Assessment Year"));
-        QCOMPARE(grid(w)->rowCount(), 0);
+        QCOMPARE(grid(w)->model()->rowCount(), 0);
         for (const char* b : {"openCompany", "modifyCompany", "deleteCompany"})
             QVERIFY2(!button(w, b)->isEnabled(), b);
         QVERIFY(button(w, "newCompany")->isEnabled());

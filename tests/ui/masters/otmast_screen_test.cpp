@@ -1,14 +1,22 @@
 #include "ui/fixtures/masters_env.h"
 
+#include "core/store/database.h"
+
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QSignalSpy>
+#include <QTableView>
 
 using namespace nimbral;
 
 namespace {
 const QString kFormat = QStringLiteral(" PAN is not in Proper Format XXXXX1111X");
+
+QString cell(QTableView* view, int row, int column) {
+    return view->model()->index(row, column).data().toString();
+}
 
 struct Screen {
     test::MastersEnv env;
@@ -64,7 +72,7 @@ private slots:
             s.env.messages.texts(),
             (QStringList{
                 kFormat,
-                QStringLiteral("=> Code can't be Blank \r\n=> Name can't be Blank\r\n"
+                QStringLiteral("=> Code can't be Blank \n=> Name can't be Blank\n"
                                "=> Enter proper PAN Number"),
                 QStringLiteral("Please note this deductee having no PAN rate of TDS will be 5%")}));
         QCOMPARE(s.env.messages.shown[1].kind, ui::MessageKind::Warning);
@@ -108,9 +116,9 @@ private slots:
         QCOMPARE(rows[1].number("total_rat"), 1000);
         // Cleared for the next master, the list showing the new one.
         QVERIFY(s.box("name")->text().isEmpty());
-        auto* list = s.get<QTableWidget>("masters");
-        QCOMPARE(list->rowCount(), 1);
-        QCOMPARE(list->item(0, 1)->text(), QStringLiteral("AB"));
+        auto* list = s.get<QTableView>("masters");
+        QCOMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(cell(list, 0, 1), QStringLiteral("AB"));
         QTRY_COMPARE(QApplication::focusWidget(), list);
     }
 
@@ -218,8 +226,8 @@ private slots:
         QCOMPARE(s.masters()[0].text("statecode"), QStringLiteral("99"));
         s.get<QComboBox>("state")->setCurrentIndex(0);
 
-        auto* list = s.get<QTableWidget>("masters");
-        emit list->cellClicked(0, 0);
+        auto* list = s.get<QTableView>("masters");
+        emit list->clicked(list->model()->index(0, 0));
         QCOMPARE(s.box("name")->text(), QStringLiteral("Mehta"));
         QCOMPARE(s.get<QComboBox>("state")->currentIndex(), 35);
         QVERIFY(!s.get("save")->isEnabled());
@@ -250,7 +258,7 @@ private slots:
                     QStringLiteral("payment"),
                     {{"year", s.env.session.xyear}, {"ocode", "D1"}, {"section", "E"}});
             QVERIFY(s.open());
-            auto* list = s.get<QTableWidget>("masters");
+            auto* list = s.get<QTableView>("masters");
             emit list->activated(list->model()->index(0, 0));
             s.get<QPushButton>("delete")->click();
             QCOMPARE(s.env.messages.texts(),
@@ -268,12 +276,12 @@ private slots:
         QVERIFY(s.open());
         s.type("ocode", QStringLiteral("X1"));
         QTest::keyClick(s.get("ocode"), Qt::Key_F1);
-        auto* grid = s.get<QTableWidget>("sections");
+        auto* grid = s.get<QTableView>("sections");
         QVERIFY(grid->isVisible());
         int row = 0;
-        while (grid->item(row, 0)->text() != u"O")
+        while (cell(grid, row, 0) != u"O")
             ++row;
-        emit grid->cellClicked(row, 0);
+        emit grid->clicked(grid->model()->index(row, 0));
         QVERIFY(grid->isHidden());
         QCOMPARE(s.env.session.xsec, QStringLiteral("O"));
         QCOMPARE(s.w->windowTitle(),
@@ -281,6 +289,42 @@ private slots:
         QCOMPARE(s.get<QComboBox>("s_status")->count(), 4);
         QCOMPARE(s.box("trate")->text(), QStringLiteral("5.000"));
         QVERIFY(s.box("ocode")->text().isEmpty());
+    }
+
+    // A long list opens whole, and a save changes one row of it rather than the list.
+    void aLongListTakesOneRowPerSave() {
+        Screen s;
+        const int count = 100000;
+        {
+            store::Tables t = s.env.company();
+            store::Transaction tx(s.env.ctx.company());
+            store::Inserter put(t, QStringLiteral("ot_mast"));
+            for (int i = 0; i < count; ++i)
+                put.append(QVariantMap{{"year", s.env.session.xyear},
+                                       {"ocode", QStringLiteral("C%1").arg(i)},
+                                       {"section", "E"},
+                                       {"name", QStringLiteral("Party %1").arg(count - i)}});
+            tx.commit();
+        }
+        QVERIFY(s.open());
+        auto* list = s.get<QTableView>("masters");
+        QCOMPARE(list->model()->rowCount(), count);
+        QCOMPARE(cell(list, 0, 0), QStringLiteral("Party 1"));
+        s.get<QComboBox>("sortby")->setCurrentIndex(1);
+        QCOMPARE(cell(list, 0, 1), QStringLiteral("C0"));
+
+        QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+        s.type("ocode", QStringLiteral("A0"));
+        s.type("name", QStringLiteral("aarti"));
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        s.get<QPushButton>("save")->click();
+        QVERIFY(s.env.messages.texts().isEmpty());
+        QCOMPARE(list->model()->rowCount(), count + 1);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(inserted.size(), 1);
+        // Sorted by code, the new master comes first.
+        QCOMPARE(cell(list, 0, 0), QStringLiteral("Aarti"));
     }
 };
 

@@ -1,13 +1,13 @@
 #include "ui/fixtures/masters_env.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace nimbral;
 
 namespace {
-int rowOf(QTableWidget* grid, const QString& code) {
-    for (int i = 0; i < grid->rowCount(); ++i)
-        if (grid->item(i, 0)->text() == code) return i;
+int rowOf(QTableView* grid, const QString& code) {
+    for (int i = 0; i < grid->model()->rowCount(); ++i)
+        if (grid->model()->index(i, 0).data().toString() == code) return i;
     return -1;
 }
 } // namespace
@@ -27,9 +27,10 @@ private slots:
             env.session.xyear = c.year;
             env.session.xsecselc = c.target;
             QVERIFY(env.ctx.open(QStringLiteral("secselc")));
-            auto* grid = env.top()->findChild<QTableWidget*>(QStringLiteral("section"));
-            QCOMPARE(grid->horizontalHeaderItem(1)->text(), QStringLiteral("Description"));
-            emit grid->cellClicked(rowOf(grid, QStringLiteral("R")), 1);
+            auto* grid = env.top()->findChild<QTableView*>(QStringLiteral("section"));
+            QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(),
+                     QStringLiteral("Description"));
+            emit grid->clicked(grid->model()->index(rowOf(grid, QStringLiteral("R")), 1));
             QCOMPARE(env.session.xsec, QStringLiteral("R"));
             QCOMPARE(env.session.xsecd, QStringLiteral("Sale of Goods"));
             QTRY_VERIFY(!env.shown.first());
@@ -51,8 +52,8 @@ private slots:
         env.session.xsecselc = QStringLiteral("PAYMENT");
         QVERIFY(env.ctx.open(QStringLiteral("MASTER")));
         QCOMPARE(env.top()->objectName(), QStringLiteral("secselc"));
-        auto* grid = env.top()->findChild<QTableWidget*>(QStringLiteral("section"));
-        grid->setCurrentCell(rowOf(grid, QStringLiteral("E")), 0);
+        auto* grid = env.top()->findChild<QTableView*>(QStringLiteral("section"));
+        grid->setCurrentIndex(grid->model()->index(rowOf(grid, QStringLiteral("E")), 0));
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(env.shown.size(), 2);
         QCOMPARE(env.top()->objectName(), QStringLiteral("otmast"));

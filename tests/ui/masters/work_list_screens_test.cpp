@@ -1,11 +1,15 @@
 #include "ui/fixtures/masters_env.h"
 
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace nimbral;
 
 namespace {
+QModelIndex at(QTableView* grid, int row, int column) {
+    return grid->model()->index(row, column);
+}
+
 void master(test::MastersEnv& env, const QString& year, const QString& code, const QString& section,
             const QString& name) {
     env.company().append(
@@ -27,21 +31,21 @@ private slots:
         QVERIFY(env.ctx.open(QStringLiteral("bdoth")));
         QWidget* w = env.top();
         QCOMPARE(w->windowTitle(), QStringLiteral("Bulk Delete Other Master"));
-        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("grid"));
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("grid"));
         auto* del = w->findChild<QPushButton*>(QStringLiteral("delete"));
-        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("K1"));
+        QCOMPARE(at(grid, 0, 1).data().toString(), QStringLiteral("K1"));
 
         del->click();
         QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Nothing has been selected")});
         QTRY_COMPARE(QApplication::focusWidget(), grid);
 
         env.messages.clear();
-        emit grid->cellClicked(0, 0);
-        emit grid->cellClicked(1, 0);
-        emit grid->cellClicked(1, 0);
+        emit grid->clicked(at(grid, 0, 0));
+        emit grid->clicked(at(grid, 1, 0));
+        emit grid->clicked(at(grid, 1, 0));
         QTest::keyClick(grid, Qt::Key_Down);
         QTest::keyClick(grid, Qt::Key_X);
-        QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("X"));
+        QCOMPARE(at(grid, 1, 0).data().toString(), QStringLiteral("X"));
         del->click();
         QCOMPARE(env.messages.texts(),
                  QStringList{QStringLiteral(
@@ -66,7 +70,8 @@ private slots:
 
         env.messages.clear();
         w->findChild<QPushButton*>(QStringLiteral("selectall"))->click();
-        emit w->findChild<QTableWidget*>(QStringLiteral("grid"))->cellClicked(1, 0);
+        auto* grid = w->findChild<QTableView*>(QStringLiteral("grid"));
+        emit grid->clicked(at(grid, 1, 0));
         transfer->click();
         QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Data Transfered")});
         const auto rows = env.company().select(QStringLiteral("ot_mast"),

@@ -1,0 +1,111 @@
+#include "ui/masters/otmast_fields.h"
+
+#include "core/masters/master_record.h"
+#include "core/masters/master_rules.h"
+#include "core/store/fields.h"
+
+namespace nimbral::ui::masters {
+
+using namespace nimbral::masters;
+namespace F = fld::ot_mast;
+using text::LetterCase;
+
+namespace {
+
+FieldSpec textField(const QString& name, const QString& caption, const QString& status,
+                    LetterCase letterCase = LetterCase::Upper, const QString& allowed = {}) {
+    FieldSpec f;
+    f.name = name;
+    f.caption = caption;
+    f.letterCase = letterCase;
+    f.allowed = allowed;
+    f.status = status;
+    return f;
+}
+
+FieldSpec rateField(const QString& name, const QString& caption, const QString& status = {}) {
+    FieldSpec f;
+    f.name = name;
+    f.caption = caption;
+    f.kind = FieldKind::Number;
+    f.width = 6;
+    f.allowed = ratePattern();
+    f.status = status;
+    return f;
+}
+
+FieldSpec listField(const QString& name, const QString& caption, const QString& status,
+                    const QStringList& items, const QVariantList& values, bool pick = false) {
+    FieldSpec f;
+    f.name = name;
+    f.caption = caption;
+    f.kind = FieldKind::List;
+    f.status = status;
+    f.items = items;
+    f.values = values;
+    f.pick = pick;
+    return f;
+}
+
+QVariantList numbered(qsizetype count) {
+    QVariantList v;
+    for (int i = 1; i <= count; ++i)
+        v << i;
+    return v;
+}
+
+} // namespace
+
+QList<FieldSpec> masterFieldTable(const QList<store::Row>& states) {
+    QStringList stateNames;
+    for (const auto& s : states)
+        stateNames << s.text(fld::state::name);
+    const QString address = QStringLiteral("Enter Payee's address (Max. 25 Characters)");
+    const QStringList yesNo = {QStringLiteral("NO"), QStringLiteral("YES")};
+    const QVariantList yn = {QStringLiteral("N"), QStringLiteral("Y")};
+    FieldSpec pin = textField(F::pinno, QStringLiteral("Pin Code"),
+                              QStringLiteral("Enter the Pin Code of Payee's address "),
+                              LetterCase::None, QStringLiteral("\\d*"));
+    FieldSpec total = rateField(F::total_rat, QStringLiteral("Total Rate"));
+    total.width = -1;
+    total.allowed.clear();
+    return {
+        textField(F::ocode, QStringLiteral("Code"),
+                  QStringLiteral("Enter code(Any Identification Code)of the Payee upto five "
+                                 "characters long & Press F2 for Existing (Code & Party) & F1 "
+                                 "for Category "),
+                  LetterCase::Upper, codePattern()),
+        textField(F::name, QStringLiteral("Name"), QStringLiteral("Enter name of the Payee"),
+                  LetterCase::Proper),
+        textField(F::add1, QStringLiteral("Address"), address),
+        textField(F::add2, {}, address),
+        textField(F::add3, {}, address),
+        textField(F::add4, {}, address),
+        pin,
+        listField(F::state, QStringLiteral("State"), QStringLiteral("Select State"), stateNames,
+                  {stateNames.begin(), stateNames.end()}),
+        textField(F::remark, QStringLiteral("Remarks"), QStringLiteral("Enter Remarks")),
+        textField(F::panno, QStringLiteral("PAN No."),
+                  QStringLiteral("Enter PAN No. of the Payee")),
+        listField(F::status, QStringLiteral("Status"),
+                  QStringLiteral("Select the status of the Payee"), statusNames(),
+                  numbered(statusNames().size()), true),
+        listField(F::s_status, QStringLiteral("Category"), QStringLiteral("Select Category"), {},
+                  {}, true),
+        listField(F::tds_r_at, QStringLiteral("TDS At"), QStringLiteral("Select the rate of TCS"),
+                  rateChoiceNames(), numbered(rateChoiceNames().size()), true),
+        rateField(F::lrate, QStringLiteral("Low Rate")),
+        textField(F::cert_no, QStringLiteral("Certificate No."),
+                  QStringLiteral("Enter the certificate no. for LOW RATE of TCS"),
+                  LetterCase::Upper, codePattern()),
+        rateField(F::trate, QStringLiteral("Rate"), QStringLiteral("Enter the rate")),
+        rateField(F::surcharge, QStringLiteral("Surcharge"),
+                  QStringLiteral("Enter the Surcharge rate")),
+        rateField(F::cess, QStringLiteral("Cess"), QStringLiteral("Enter the Cess rate")),
+        total,
+        listField(F::nri, QStringLiteral("Non Resident"), {}, yesNo, yn),
+        listField(F::bac, QStringLiteral("Opting u/s 115BAC (1A)"), {}, yesNo, yn),
+    };
+}
+
+} // namespace nimbral::ui::masters
