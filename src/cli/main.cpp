@@ -4,6 +4,7 @@
 #include "core/company/company_register.h"
 #include "core/company/lifecycle.h"
 #include "core/platform/host.h"
+#include "core/platform/instance_lock.h"
 #include "core/store/global_db.h"
 
 #include <QCommandLineParser>
@@ -86,6 +87,12 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) parser.showHelp(1);
 
     const store::WorkFolder work(parser.value(dir));
+    // Opening writes (upgrades, indexing): never while the program or another run works here.
+    platform::InstanceLock instance(work.root());
+    if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
+        err() << instance.message() << '\n';
+        return 3;
+    }
     std::unique_ptr<store::Database> global;
     try {
         global = store::openGlobalDatabase(work);
