@@ -3,6 +3,7 @@
 #include "core/store/global_db.h"
 #include "support/test_support.h"
 #include "ui/common/app_context.h"
+#include "ui/fixtures/ui_fixture.h"
 #include "ui/shell/all_screens.h"
 #include "ui/shell/main_window.h"
 
@@ -17,25 +18,10 @@ class ShellProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void everyBuiltScreenHasItsMenuEntry() {
-        test::TempWorkFolder folder;
-        store::WorkFolder work{folder.path()};
-        auto global = store::openGlobalDatabase(work);
-        Session session;
-        FixedClock clock{QDate(2026, 5, 4)};
-        ui::RecordingMessages messages;
-        platform::RecordingLauncher launcher;
-        platform::FixedDrives drives;
-        ui::ScreenRegistry screens;
-        ui::registerAllScreens(screens);
-        platform::RecordingOpener opener;
-        platform::MemoryKeyStore keys;
-        ui::AppContext ctx{.work = work,
-                           .session = session,
-                           .global = *global,
-                           .clock = clock,
-                           .messages = messages,
-                           .platform = {launcher, opener, drives, keys},
-                           .screens = &screens};
+        test::UiFixture f(QDate(2026, 5, 4));
+        ui::registerAllScreens(f.screens);
+        auto& screens = f.screens;
+        auto& ctx = f.ctx;
         ui::MainWindow window(ctx);
         window.setAboutDuration(0);
         window.setQuitHandler([](int) {});

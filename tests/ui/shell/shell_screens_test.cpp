@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 #include "ui/common/app_context.h"
 #include "ui/company/user_screens.h"
+#include "ui/fixtures/ui_fixture.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell_screens.h"
 
@@ -24,32 +25,12 @@ namespace {
 
 const QDate kToday(2026, 5, 4);
 
-struct Shell {
-    test::TempWorkFolder folder;
+struct Shell : test::UiFixture {
     test::TempWorkFolder backupRoot;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> global = store::openGlobalDatabase(work);
-    store::Tables tables{*global};
-    Session session;
-    FixedClock clock{kToday};
-    ui::RecordingMessages messages;
-    platform::RecordingLauncher launcher;
-    platform::FixedDrives drives;
-    platform::RecordingOpener opener;
-    platform::MemoryKeyStore keys;
-    ui::ScreenRegistry screens;
-    ui::AppContext ctx;
     QList<int> quits;
     std::unique_ptr<ui::MainWindow> window;
 
-    Shell()
-        : ctx{.work = work,
-              .session = session,
-              .global = *global,
-              .clock = clock,
-              .messages = messages,
-              .platform = {launcher, opener, drives, keys},
-              .screens = &screens} {
+    Shell() : UiFixture(kToday) {
         ui::registerShellScreens(screens);
         ui::registerUserScreens(screens);
         company::Users(tables, 10).add(QStringLiteral("ABC"), QStringLiteral("PW1"));

@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 #include "ui/common/app_context.h"
 #include "ui/company/user_screens.h"
+#include "ui/fixtures/ui_fixture.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/shell_screens.h"
 #include "ui/shell/tool_window.h"
@@ -22,31 +23,11 @@ using namespace nimbral;
 
 namespace {
 
-struct Shell {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> global = store::openGlobalDatabase(work);
-    store::Tables tables{*global};
-    Session session;
-    FixedClock clock{QDateTime(QDate(2026, 5, 4), QTime(11, 15))};
-    ui::RecordingMessages messages;
-    platform::RecordingLauncher launcher;
-    platform::FixedDrives drives;
-    platform::RecordingOpener opener;
-    platform::MemoryKeyStore keys;
-    ui::ScreenRegistry screens;
-    ui::AppContext ctx;
+struct Shell : test::UiFixture {
     QStringList opened;
     std::unique_ptr<ui::MainWindow> window;
 
-    Shell()
-        : ctx{.work = work,
-              .session = session,
-              .global = *global,
-              .clock = clock,
-              .messages = messages,
-              .platform = {launcher, opener, drives, keys},
-              .screens = &screens} {
+    Shell() : UiFixture(QDateTime(QDate(2026, 5, 4), QTime(11, 15))) {
         ui::registerShellScreens(screens);
         ui::registerUserScreens(screens);
     }
