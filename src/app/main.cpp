@@ -1,6 +1,7 @@
 // nimbral: the desktop program. Its working folder is the folder it is started in.
 #include "core/base/clock.h"
 #include "core/base/settings.h"
+#include "core/housekeeping/backup.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
 #include "core/store/global_db.h"
@@ -70,6 +71,9 @@ int main(int argc, char** argv) {
     // A key file that others could read is made private here, and the user is told.
     if (const QString notice = keys.existingKey().notice; !notice.isEmpty())
         messages.warning(notice);
+
+    // What a backup cut short by a crash or a power cut left behind goes now.
+    housekeeping::removeBackupLeftovers(work, drives);
 
     std::unique_ptr<store::Database> global;
     try {

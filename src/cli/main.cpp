@@ -53,6 +53,8 @@ int openCompany(const store::WorkFolder& work, store::Database& global, const QS
     const company::OpenNotices& n = outcome.notices;
     out() << session.xccode << '\t' << session.xcname.trimmed() << '\t' << year << '\n';
     if (n.otMastUpgraded) out() << "note: " << company::otMastChangesMessage().simplified() << '\n';
+    for (const QString& m : n.keyNotices)
+        out() << "note: " << m << '\n';
     if (n.credentialsUnreadable) out() << "note: " << company::unreadableCredentialsMessage() << '\n';
     if (n.indexed) out() << "note: Indexing Done !\n";
     for (const QString& m : n.reminders)

@@ -43,6 +43,7 @@ OpenOutcome CompanyLifecycle::open(Session& session, const store::WorkFolder& wo
             return out;
         }
         out.notices.credentialsUnreadable = filled == FillResult::CredentialsUnreadable;
+        out.notices.keyNotices = credentials.takeNotices();
         db = store::openCompanyDatabase(work, ccode);
         store::Tables company(*db);
         out.notices.otMastUpgraded = store::upgradeCompanyTables(company).otMastUpgraded;

@@ -56,6 +56,8 @@ bool openCompanyAndYear(AppContext& ctx, const QString& ccode) {
         if (n.otMastUpgraded)
             ctx.messages.ask(company::otMastChangesMessage(), QStringLiteral("NIMBRAL"), nullptr,
                              MessageKind::Plain);
+        for (const QString& m : n.keyNotices)
+            ctx.messages.warning(m);
         if (n.credentialsUnreadable) ctx.messages.warning(company::unreadableCredentialsMessage());
     };
     steps.indexing = [&ctx] { runIndexing(ctx); };
