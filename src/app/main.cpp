@@ -1,6 +1,7 @@
 // nimbral: the desktop program. Its working folder is the folder it is started in.
 #include "core/base/clock.h"
 #include "core/base/settings.h"
+#include "core/company/company_register.h"
 #include "core/housekeeping/backup.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<store::Database> global;
     try {
         global = store::openGlobalDatabase(work);
+        // A company creation cut short is finished (its records were committed) or removed.
+        store::Tables tables(*global);
+        company::settleUnfinishedCreations(tables, work);
     } catch (const store::StoreError& e) {
         messages.stop(e.message());
         return 1;

@@ -1,5 +1,6 @@
 #include "core/company/company_record.h"
 
+#include "core/store/company_tables.h"
 #include "core/store/fields.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ const ListEntry* stateFor(const QList<ListEntry>& states, const QString& code) {
 
 bool codeComplete(const QString& ccode) {
     return ccode.trimmed().size() >= kCodeLength;
+}
+bool codeShaped(const QString& ccode) {
+    return store::isCompanyCode(ccode.trimmed());
 }
 bool pinComplete(const QString& pin) {
     return pin.trimmed().size() >= kPinLength;

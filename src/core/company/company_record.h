@@ -14,6 +14,8 @@ inline constexpr int kGstnLength = 15;
 
 // The code is long enough to look up (shorter ones are refused before any look-up).
 bool codeComplete(const QString& ccode);
+// Five letters or digits: the code names the company's folder in the working folder.
+bool codeShaped(const QString& ccode);
 bool pinComplete(const QString& pin);
 bool gstnComplete(const QString& gstn);
 // n2: 1 Yes, 2 No. Only a Yes opens the GSTN box.

@@ -14,6 +14,8 @@ namespace nimbral::company {
 namespace {
 const QString kCompany = QStringLiteral("company");
 const QString kCompany2 = QStringLiteral("company2");
+const QString kPassword = QStringLiteral("password");
+const QString kItPassword = QStringLiteral("itpassword");
 
 store::Where codeAndYear(const QString& ccode, const QString& year) {
     return store::Where::equals(
@@ -95,6 +97,7 @@ std::optional<QString> codeCheck(const QString& ccode, bool newCompany, bool cod
     const QString c = ccode.trimmed();
     if (c.isEmpty()) return QStringLiteral("Code can't be blank");
     if (!codeComplete(c)) return QStringLiteral("Code can't be Less than 5 Characters");
+    if (!codeShaped(c)) return QStringLiteral("Code must be 5 letters or digits");
     if (newCompany && codeTaken) return QStringLiteral("This code is already entered");
     return std::nullopt;
 }
@@ -107,6 +110,8 @@ CompanyFormCheck checkCompanyForm(const CompanyDetails& d, bool newCompany, bool
         c.add(QStringLiteral("=> Code can't be Blank "), QStringLiteral("ccode"));
     else if (!codeComplete(code))
         c.add(QStringLiteral("=> Code can't be Less than 5 Characters "), QStringLiteral("ccode"));
+    else if (!codeShaped(code))
+        c.add(QStringLiteral("=> Code must be 5 letters or digits "), QStringLiteral("ccode"));
     else if (newCompany && codeTaken)
         c.add(QStringLiteral("=>This code is already entered"), QStringLiteral("ccode"));
     if (blank(d.cname)) c.add(QStringLiteral("=> Name can't be Blank"), QStringLiteral("cname"));
@@ -155,6 +160,7 @@ QStringList CompanyRegister::afreshYears() {
 }
 
 void CompanyRegister::prepareForm() {
+    settleUnfinishedCreations();
     const auto tags = store::catalogue::quietRebuildTags();
     store::Transaction tx(global_.db());
     for (const QString& t : {kCompany, kCompany2}) {
@@ -170,10 +176,30 @@ bool CompanyRegister::hasRecord(const QString& ccode, const QString& year) {
 }
 
 bool CompanyRegister::keptDataExists(const QString& ccode) const {
+    if (!store::isCompanyCode(ccode.trimmed())) return false;
     const QString path = work_.companyDatabase(ccode);
-    if (ccode.trimmed().isEmpty() || !QFileInfo::exists(path)) return false;
+    if (!QFileInfo::exists(path)) return false;
     auto db = store::Database::open(path);
-    return store::Tables(*db).exists(QStringLiteral("ot_mast"));
+    store::Tables tables(*db);
+    for (const store::TableDef& def : store::catalogue::companyTables())
+        if (tables.exists(def.name) && tables.count(def.name) > 0) return true;
+    return false;
+}
+
+QStringList CompanyRegister::yearsHolding(const QString& ccode) {
+    QStringList out;
+    const auto where = store::Where::equals({{QStringLiteral("ccode"), ccode.trimmed().toUpper()}});
+    for (const store::Row& r : global_.select(kCompany, where, {QStringLiteral("year")}))
+        if (const QString y = r.text(QStringLiteral("year")); !out.contains(y)) out << y;
+    return out;
+}
+
+void settleUnfinishedCreations(store::Tables& global, const store::WorkFolder& work) {
+    for (const QString& code : store::unfinishedCompanies(work)) {
+        if (global.count(kCompany, store::Where::equals({{QStringLiteral("ccode"), code}})) > 0)
+            store::placeCompanyFolder(work, code);
+        store::discardUnfinishedCompany(work, code);
+    }
 }
 
 QList<CompanyListEntry> companyList(store::Tables& global, const QString& year) {
@@ -250,8 +276,21 @@ QVariantMap CompanyRegister::company2Values(const CompanyDetails& d, const QStri
 
 QVariantMap CompanyRegister::credentialValues(const CompanyDetails& d) {
     return {{QStringLiteral("userid"), d.userid},
-            {QStringLiteral("password"), credentials_.protect(d.password)},
-            {QStringLiteral("itpassword"), credentials_.protect(d.itpassword.left(15))}};
+            {kPassword, credentials_.protect(d.password)},
+            {kItPassword, credentials_.protect(d.itpassword.left(15))}};
+}
+
+QVariantMap CompanyRegister::credentialsFor(const store::Row& record, const CompanyDetails& d,
+                                            const QVariantMap& credentials) {
+    QVariantMap out = credentials;
+    for (const auto& [field, typed] :
+         {std::pair{kPassword, d.password}, std::pair{kItPassword, d.itpassword}}) {
+        // The form shows an unreadable password as an empty box: empty is "not retyped".
+        const QString stored = record.text(field);
+        if (typed.isEmpty() && Credentials::isProtected(stored) && !credentials_.tryReveal(stored))
+            out.remove(field);
+    }
+    return out;
 }
 
 void CompanyRegister::writePair(const CompanyDetails& d, const QString& year,
@@ -268,23 +307,41 @@ void CompanyRegister::writePair(const CompanyDetails& d, const QString& year,
 
 QStringList CompanyRegister::createCompany(const CompanyDetails& d, const QString& sessionYear,
                                            NewStart start) {
+    const QString code = d.ccode.trimmed().toUpper();
+    if (!codeShaped(code))
+        throw store::StoreError(
+            QStringLiteral("\"%1\" is not a company code of five letters or digits").arg(code));
+    settleUnfinishedCreations();
+    const bool afresh = start == NewStart::Afresh;
+    if (const QStringList held = yearsHolding(code); afresh && !held.isEmpty())
+        throw store::StoreError(
+            QStringLiteral("Company %1 is kept for %2: it cannot be started afresh")
+                .arg(code, held.join(QStringLiteral(", "))));
     const QVariantMap creds = credentialValues(d);
-    const QStringList years = start == NewStart::Afresh ? afreshYears() : QStringList{sessionYear};
-    store::Transaction tx(global_.db());
-    for (const QString& y : years)
-        writePair(d, y, creds);
-    if (start == NewStart::Afresh) store::createCompanyTables(work_, d.ccode);
-    for (const QString& y : years) {
-        QVariantMap values = company2Values(d, y);
-        if (const auto r = global_.first(kCompany2, codeAndYear(d.ccode, y))) {
-            // The tables are new, so their indexes have to be made again.
-            values.insert(QStringLiteral("l1"), false);
-            global_.update(kCompany2, r->recno(), values);
-        } else {
-            global_.append(kCompany2, values);
+    const QStringList years = afresh ? afreshYears() : QStringList{sessionYear};
+    // The new folder is built aside and takes the code's name only after the records are
+    // committed: a creation cut short leaves nothing that passes for a company.
+    if (afresh) store::buildCompanyFolder(work_, code);
+    try {
+        store::Transaction tx(global_.db());
+        for (const QString& y : years)
+            writePair(d, y, creds);
+        for (const QString& y : years) {
+            QVariantMap values = company2Values(d, y);
+            if (const auto r = global_.first(kCompany2, codeAndYear(code, y))) {
+                // The tables are new, so their indexes have to be made again.
+                values.insert(QStringLiteral("l1"), false);
+                global_.update(kCompany2, r->recno(), values);
+            } else {
+                global_.append(kCompany2, values);
+            }
         }
+        tx.commit();
+    } catch (const store::StoreError&) {
+        if (afresh) store::discardUnfinishedCompany(work_, code);
+        throw;
     }
-    tx.commit();
+    if (afresh) store::placeCompanyFolder(work_, code);
     return years;
 }
 
@@ -294,7 +351,7 @@ void CompanyRegister::modifyCompany(const CompanyDetails& d, const QString& year
     store::Transaction tx(global_.db());
     for (const store::Row& r :
          global_.select(kCompany, store::Where::equals({{QStringLiteral("ccode"), code}})))
-        global_.update(kCompany, r.recno(), creds);
+        global_.update(kCompany, r.recno(), credentialsFor(r, d, creds));
     if (const auto r = global_.first(kCompany, codeAndYear(code, year)))
         global_.update(kCompany, r->recno(), companyValues(d, year));
     if (const auto r = global_.first(kCompany2, codeAndYear(code, year)))

@@ -83,6 +83,10 @@ struct CompanyListEntry {
 // The companies of a year in order of name (the selection screens' list and F1).
 QList<CompanyListEntry> companyList(store::Tables& global, const QString& year);
 
+// What a company creation cut short left: a folder built for a code the register holds is
+// put in place (its records were committed), any other is removed.
+void settleUnfinishedCreations(store::Tables& global, const store::WorkFolder& work);
+
 struct LoadedCompany {
     CompanyDetails details;
     bool hasCompany = false;
@@ -99,17 +103,25 @@ public:
     // The company form opens on packed tables with their tags made again.
     void prepareForm();
     bool hasRecord(const QString& ccode, const QString& year);
-    // The company's folder still holds the collectees of a company deleted earlier.
+    // The code's folder still holds rows (collectees, collections, ...) of a company
+    // deleted earlier. Empty tables are nothing to keep.
     bool keptDataExists(const QString& ccode) const;
+    // The years whose records hold the code, in order.
+    QStringList yearsHolding(const QString& ccode);
+    // The free function of that name; opening the form and each creation do it first.
+    void settleUnfinishedCreations() { company::settleUnfinishedCreations(global_, work_); }
     QList<CompanyListEntry> companyList(const QString& year) {
         return company::companyList(global_, year);
     }
     LoadedCompany load(const QString& ccode, const QString& year);
 
     // Afresh: records for the three years of afreshYears() and new empty tables; kept
-    // data: one record pair for the session year. Returns the years written.
+    // data: one record pair for the session year. Returns the years written. Throws
+    // store::StoreError for a code that is not five letters or digits, and for afresh
+    // while any year holds the code (its data would go).
     QStringList createCompany(const CompanyDetails& d, const QString& sessionYear, NewStart start);
     // Credentials into every year of the code; everything else into the year's records.
+    // A stored password that cannot be read (another key) and was not typed again stays.
     void modifyCompany(const CompanyDetails& d, const QString& year);
     // Marks deleted the year's two records; other years and the folder stay.
     void deleteCompany(const QString& ccode, const QString& year);
@@ -121,6 +133,9 @@ private:
     QVariantMap companyValues(const CompanyDetails& d, const QString& year) const;
     QVariantMap company2Values(const CompanyDetails& d, const QString& year) const;
     QVariantMap credentialValues(const CompanyDetails& d);
+    // The credentials to write into one stored record of the code.
+    QVariantMap credentialsFor(const store::Row& record, const CompanyDetails& d,
+                               const QVariantMap& credentials);
     void writePair(const CompanyDetails& d, const QString& year, const QVariantMap& credentials);
 
     store::Tables& global_;

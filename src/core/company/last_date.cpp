@@ -24,6 +24,15 @@ std::optional<QString> checkLastDate(QDate date, const QString& year) {
     return FinancialYear(year).pdates(date);
 }
 
+std::optional<QString> checkLastDate(const QString& typed, const QString& year) {
+    QString digits = typed;
+    digits.remove(u'/');
+    if (digits.trimmed().isEmpty()) return checkLastDate(QDate(), year);
+    const QDate date = parseDmy(typed);
+    if (!date.isValid()) return QStringLiteral("Last Date of Financial Year is not a valid date !");
+    return checkLastDate(date, year);
+}
+
 bool saveLastDate(store::Tables& global, const QString& ccode, const QString& year, QDate date) {
     const auto r = record(global, ccode, year);
     if (!r) return false;

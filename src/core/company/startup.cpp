@@ -76,7 +76,8 @@ QDate lastBackupDate(store::Tables& global) {
 }
 
 QString exitQuestion(QDate lastBackup) {
-    return QStringLiteral("Last Backup taken on ") + dmy(lastBackup) + u'\n' +
+    return QStringLiteral("Last Backup taken on ") +
+           (lastBackup.isValid() ? dmy(lastBackup) : QStringLiteral("never")) + u'\n' +
            QStringLiteral(" Do you want to take backup ?");
 }
 

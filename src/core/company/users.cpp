@@ -105,8 +105,11 @@ bool Users::login(const QString& user, const QString& password, const Clock& clo
     if (isHashedForm(stored)) {
         if (!verifyPassword(stored, password)) return false;
     } else {
-        // An account of the earlier release: its reversible form, stored trimmed.
-        if (legacyPasswordForm(password.trimmed(), legacyOffset_) != stored.trimmed()) return false;
+        // An account of the earlier release: its reversible form, stored trimmed. A blank
+        // one would let anybody in with a blank password.
+        if (stored.trimmed().isEmpty() ||
+            legacyPasswordForm(password.trimmed(), legacyOffset_) != stored.trimmed())
+            return false;
         changes.insert(kPassword, hashPassword(password));
     }
     global_.update(kUsers, row->recno(), changes);

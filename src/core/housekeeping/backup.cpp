@@ -304,7 +304,10 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
         global.copyTo(globalCopy);
         entries.append({QStringLiteral("nimbral.db"), globalCopy});
         for (const QString& code : companiesOf(global, year)) {
-            if (!QFileInfo(work.companyDir(code)).isDir()) continue; // nothing kept for it
+            // Passing over a company whose folder is gone would date a backup that lacks it.
+            if (!QFileInfo(work.companyDir(code)).isDir())
+                return failed(QStringLiteral("the folder %1 of company %2 is missing")
+                                  .arg(QDir::toNativeSeparators(work.companyDir(code)), code));
             report(QStringLiteral("Copying company ") + code, 5);
             QString staged;
             if (QFileInfo::exists(work.companyDatabase(code))) {

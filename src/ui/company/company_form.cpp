@@ -388,11 +388,22 @@ void CompanyForm::save() {
     try {
         if (mode_ == 1) {
             company::NewStart start = company::NewStart::Afresh;
-            if (register_->keptDataExists(d.ccode) &&
-                !ctx_.messages.ask(QStringLiteral(
-                    "Some Data related to this Code was previously entered,which was "
-                    "Deleted later on, still exist. Overwrite it ")))
+            if (const QStringList held = register_->yearsHolding(d.ccode); !held.isEmpty()) {
+                // Starting afresh would take the live company's data from those years.
+                if (!ctx_.messages.ask(
+                        QStringLiteral("Code %1 is kept for %2 and cannot be started afresh.\n"
+                                       "Add %3 to it on its kept data ?")
+                            .arg(d.ccode, held.join(QStringLiteral(", ")), year))) {
+                    focusField(F::ccode);
+                    return;
+                }
                 start = company::NewStart::KeepData;
+            } else if (register_->keptDataExists(d.ccode) &&
+                       !ctx_.messages.ask(QStringLiteral(
+                           "Some Data related to this Code was previously entered,which was "
+                           "Deleted later on, still exist. Overwrite it "))) {
+                start = company::NewStart::KeepData;
+            }
             register_->createCompany(d, year, start);
             created_ = d.ccode;
         } else if (mode_ == 2) {

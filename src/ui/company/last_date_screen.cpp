@@ -1,11 +1,13 @@
 #include "ui/company/last_date_screen.h"
 
+#include "core/base/financial_year.h"
 #include "core/company/last_date.h"
 #include "core/store/fields.h"
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,15 +51,14 @@ QSize LastDateScreen::sizeHint() const {
 }
 
 void LastDateScreen::save() {
-    // A date that is not a real day counts as no date at all.
-    const QDate d = form_->value(kDate).toDate();
-    if (const auto refused = company::checkLastDate(d, ctx_.session.xyear)) {
+    const QString typed = form_->box(kDate)->text();
+    if (const auto refused = company::checkLastDate(typed, ctx_.session.xyear)) {
         focusField(kDate);
         ctx_.messages.info(*refused);
         return;
     }
     store::Tables global(ctx_.global);
-    company::saveLastDate(global, ctx_.session.xccode, ctx_.session.xyear, d);
+    company::saveLastDate(global, ctx_.session.xccode, ctx_.session.xyear, parseDmy(typed));
     close();
 }
 

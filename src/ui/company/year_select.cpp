@@ -98,6 +98,13 @@ YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
     watchControls();
 
     yearBefore_ = ctx_.session.xyear;
+    try {
+        // A company whose creation was cut short is put in place before it can be chosen.
+        store::Tables global(ctx_.global);
+        company::settleUnfinishedCreations(global, ctx_.work);
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(e.message());
+    }
     const QString year = calendar::selectionYear(ctx_.clock.today());
     year_->setCurrentIndex(std::max(0, int(calendar::yearList().indexOf(year))));
     listYear(year);

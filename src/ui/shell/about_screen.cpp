@@ -96,14 +96,30 @@ AboutScreen::AboutScreen(AppContext& ctx, QWidget* parent)
 void AboutScreen::showFor(int ms, QWidget* over, std::function<void()> done) {
     done_ = std::move(done);
     adjustSize();
-    const QRect area = over ? over->frameGeometry() : screen()->availableGeometry();
-    move(area.center() - rect().center());
+    // At start-up the main window is still on its way to its maximised size, which the
+    // system gives it only later.
+    over_ = over;
+    if (over) over->installEventFilter(this);
+    centre();
     show();
     raise();
     QTimer::singleShot(ms, this, &QWidget::close);
 }
 
+void AboutScreen::centre() {
+    const QRect area = over_ ? over_->frameGeometry() : screen()->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+bool AboutScreen::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == over_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize ||
+                             e->type() == QEvent::WindowStateChange))
+        centre();
+    return QWidget::eventFilter(watched, e);
+}
+
 void AboutScreen::closeEvent(QCloseEvent* e) {
+    if (over_) over_->removeEventFilter(this);
     QWidget::closeEvent(e);
     // Carry on once the screen is really gone, not while it still shows under a message.
     if (auto done = std::exchange(done_, {})) QTimer::singleShot(0, qApp, std::move(done));

@@ -1,6 +1,7 @@
 #include "core/company/company_register.h"
 
 #include "core/platform/fakes.h"
+#include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 #include "support/test_support.h"
 
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -92,14 +95,13 @@ TEST(CompanyRegister, newCompanyIsKeptForTheThreeYearsWhateverTheSessionYear) {
 TEST(CompanyRegister, recreatingADeletedCodeKeepsOrReplacesItsData) {
     const QString year = QStringLiteral("2026-27");
     for (const NewStart answer : {NewStart::KeepData, NewStart::Afresh}) {
+        SCOPED_TRACE(answer == NewStart::KeepData ? "keep data" : "afresh");
         Register r;
         r.reg.createCompany(complete(), year, NewStart::Afresh);
         r.addMaster(QStringLiteral("ABC12"));
-        r.reg.deleteCompany(QStringLiteral("ABC12"), year);
-        ASSERT_FALSE(r.reg.hasRecord(QStringLiteral("ABC12"), year));
-        EXPECT_EQ(
-            r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2025-26")),
-            1);
+        for (const QString& y : CompanyRegister::afreshYears())
+            r.reg.deleteCompany(QStringLiteral("ABC12"), y);
+        ASSERT_TRUE(r.reg.yearsHolding(QStringLiteral("ABC12")).isEmpty());
         ASSERT_TRUE(r.reg.keptDataExists(QStringLiteral("ABC12")));
 
         CompanyDetails again = complete();
@@ -109,23 +111,118 @@ TEST(CompanyRegister, recreatingADeletedCodeKeepsOrReplacesItsData) {
         EXPECT_EQ(years, kept ? QStringList{year} : CompanyRegister::afreshYears());
         EXPECT_EQ(r.masters(QStringLiteral("ABC12")), kept ? 1 : 0);
         for (const QString& y : CompanyRegister::afreshYears()) {
-            // Afresh takes over the years still held, so no year holds the code twice.
-            EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), y), 1)
-                << y.toStdString();
-            EXPECT_EQ(r.count(QStringLiteral("company2"), QStringLiteral("ABC12"), y), 1)
-                << y.toStdString();
-            const bool written = !kept || y == year;
-            EXPECT_EQ(r.company(QStringLiteral("ABC12"), y).text(QStringLiteral("cname")),
-                      written ? QStringLiteral("ACME AGAIN") : QStringLiteral("ACME TRADERS"));
+            SCOPED_TRACE(y.toStdString());
+            const int held = !kept || y == year ? 1 : 0;
+            EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), y), held);
+            EXPECT_EQ(r.count(QStringLiteral("company2"), QStringLiteral("ABC12"), y), held);
+            if (held) {
+                EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), y).details.cname,
+                          QStringLiteral("ACME AGAIN"));
+            }
         }
     }
 }
 
-TEST(CompanyRegister, keptDataNeedsTheCollecteeTableInTheFolder) {
+TEST(CompanyRegister, afreshIsRefusedWhileOtherYearsHoldTheCode) {
+    const QString year = QStringLiteral("2026-27");
     Register r;
-    EXPECT_FALSE(r.reg.keptDataExists(QStringLiteral("ZZZ99")));
-    QDir().mkpath(r.work.companyDir(QStringLiteral("ZZZ99")));
-    EXPECT_FALSE(r.reg.keptDataExists(QStringLiteral("ZZZ99")));
+    r.reg.createCompany(complete(), year, NewStart::Afresh);
+    r.addMaster(QStringLiteral("ABC12"));
+    r.reg.deleteCompany(QStringLiteral("ABC12"), year);
+    EXPECT_EQ(r.reg.yearsHolding(QStringLiteral("ABC12")),
+              (QStringList{QStringLiteral("2025-26"), QStringLiteral("2027-28")}));
+
+    CompanyDetails again = complete();
+    again.cname = QStringLiteral("ACME AGAIN");
+    try {
+        r.reg.createCompany(again, year, NewStart::Afresh);
+        ADD_FAILURE() << "started afresh over a company other years hold";
+    } catch (const store::StoreError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("2025-26, 2027-28")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(r.masters(QStringLiteral("ABC12")), 1);
+    EXPECT_FALSE(r.reg.hasRecord(QStringLiteral("ABC12"), year));
+    EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2025-26")).details.cname,
+              QStringLiteral("ACME TRADERS"));
+
+    // Its kept data takes the year back.
+    EXPECT_EQ(r.reg.createCompany(again, year, NewStart::KeepData), QStringList{year});
+    EXPECT_EQ(r.masters(QStringLiteral("ABC12")), 1);
+    EXPECT_EQ(r.global.count(QStringLiteral("company")), 3);
+}
+
+TEST(CompanyRegister, keptDataIsRowsInTheCompanysTables) {
+    struct Case {
+        const char* what;
+        std::function<void(Register&)> make;
+        bool kept;
+    };
+    const QString code = QStringLiteral("ZZZ99");
+    auto tables = [code](Register& r) { store::createCompanyTables(r.work, code); };
+    auto row = [code, tables](const char* table, const char* field) {
+        return [=](Register& r) {
+            tables(r);
+            auto cdb = store::openCompanyDatabase(r.work, code);
+            store::Tables(*cdb).append(QString::fromLatin1(table),
+                                       {{QString::fromLatin1(field), QStringLiteral("1")}});
+        };
+    };
+    const QList<Case> cases = {
+        {"no folder", [](Register&) {}, false},
+        {"empty folder", [code](Register& r) { QDir().mkpath(r.work.companyDir(code)); }, false},
+        {"empty tables", tables, false},
+        {"a collectee", row("ot_mast", "ocode"), true},
+        {"a collection", row("payment", "ocode"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Register r;
+        c.make(r);
+        EXPECT_EQ(r.reg.keptDataExists(code), c.kept);
+    }
+}
+
+TEST(CompanyRegister, aCodeThatIsNotFiveLettersOrDigitsIsNeverRegistered) {
+    for (const char* code : {"../AB", "AB/12", "AB 12", "ABC123", "AB-12"}) {
+        SCOPED_TRACE(code);
+        for (const NewStart start : {NewStart::KeepData, NewStart::Afresh}) {
+            Register r;
+            CompanyDetails d = complete();
+            d.ccode = QString::fromLatin1(code);
+            EXPECT_THROW(r.reg.createCompany(d, QStringLiteral("2026-27"), start),
+                         store::StoreError);
+            EXPECT_EQ(r.global.count(QStringLiteral("company")), 0);
+            EXPECT_EQ(r.global.count(QStringLiteral("company2")), 0);
+            EXPECT_FALSE(QFileInfo::exists(r.work.companyDir(d.ccode)));
+            EXPECT_FALSE(r.reg.keptDataExists(d.ccode));
+        }
+    }
+}
+
+TEST(CompanyRegister, anInterruptedCreationIsFinishedOrRemoved) {
+    const QString code = QStringLiteral("ABC12");
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "records committed" : "records not committed");
+        Register r;
+        // What a creation leaves when it is cut short before its folder takes the code's name.
+        const QString unfinished = store::buildCompanyFolder(r.work, code);
+        ASSERT_TRUE(QFileInfo(unfinished).isDir());
+        EXPECT_FALSE(QFileInfo::exists(r.work.companyDir(code)));
+        EXPECT_FALSE(r.reg.keptDataExists(code));
+        if (registered) {
+            for (const QString& y : CompanyRegister::afreshYears())
+                r.global.append(QStringLiteral("company"),
+                                {{QStringLiteral("ccode"), code}, {QStringLiteral("year"), y}});
+        }
+        r.reg.settleUnfinishedCreations();
+        EXPECT_FALSE(QFileInfo::exists(unfinished));
+        EXPECT_EQ(QFileInfo::exists(r.work.companyDatabase(code)), registered);
+        if (registered) {
+            EXPECT_EQ(r.masters(code), 0);
+        }
+        EXPECT_EQ(QDir(r.work.return27eqDir(code)).exists(), registered);
+    }
 }
 
 TEST(CompanyRegister, modifyWritesCredentialsToAllYearsAndTheRestToOne) {
@@ -160,6 +257,45 @@ TEST(CompanyRegister, modifyWritesCredentialsToAllYearsAndTheRestToOne) {
     EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2025-26")).recno(),
               before.recno());
     EXPECT_EQ(r.global.count(QStringLiteral("company")), 3); // modify adds nothing
+}
+
+TEST(CompanyRegister, modifyKeepsStoredPasswordsThatCouldNotBeReadUnlessRetyped) {
+    struct Case {
+        const char* what;
+        QString password; // typed in the box; empty: not retyped
+    };
+    for (const Case& c : {Case{"nothing retyped", {}}, Case{"CPC password retyped", "Typed#7"}}) {
+        SCOPED_TRACE(c.what);
+        Register r;
+        r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
+        auto stored = [&r](const QString& y, const char* field) {
+            return r.company(QStringLiteral("ABC12"), y).text(QString::fromLatin1(field));
+        };
+        QMap<QString, QStringList> before;
+        for (const QString& y : CompanyRegister::afreshYears())
+            before[y] = {stored(y, "password"), stored(y, "itpassword")};
+        // Another key: the stored passwords cannot be opened.
+        r.keys.key_ = QByteArray(32, '\x17');
+        const LoadedCompany l = r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27"));
+        ASSERT_FALSE(l.credentialsReadable);
+        ASSERT_TRUE(l.details.password.isEmpty());
+        CompanyDetails d = l.details;
+        d.cname = QStringLiteral("ACME RENAMED");
+        d.password = c.password;
+        r.reg.modifyCompany(d, QStringLiteral("2026-27"));
+
+        for (const QString& y : CompanyRegister::afreshYears()) {
+            SCOPED_TRACE(y.toStdString());
+            EXPECT_EQ(stored(y, "itpassword"), before[y][1]);
+            if (c.password.isEmpty()) {
+                EXPECT_EQ(stored(y, "password"), before[y][0]);
+            } else {
+                EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), y).details.password, c.password);
+            }
+        }
+        EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
+                  QStringLiteral("ACME RENAMED"));
+    }
 }
 
 TEST(CompanyRegister, governmentFieldsAreKeptOnlyForTheCentralCategories) {
@@ -261,6 +397,18 @@ TEST(CompanyForm, eachCheckGivesItsOwnLine) {
          false,
          {"=> Code can't be Less than 5 Characters "},
          "ccode"},
+        {"code outside the folder",
+         [](CompanyDetails& d) { d.ccode = "../AB"; },
+         true,
+         false,
+         {"=> Code must be 5 letters or digits "},
+         "ccode"},
+        {"code of six",
+         [](CompanyDetails& d) { d.ccode = "ABC123"; },
+         false,
+         false,
+         {"=> Code must be 5 letters or digits "},
+         "ccode"},
         {"code taken",
          [](CompanyDetails&) {},
          true,
@@ -343,6 +491,10 @@ TEST(CompanyForm, codeCheckOnEnteringTheName) {
     EXPECT_EQ(codeCheck(QStringLiteral("AB123"), true, true),
               QStringLiteral("This code is already entered"));
     EXPECT_FALSE(codeCheck(QStringLiteral("AB123"), false, true));
+    for (const char* code : {"../AB", "AB.12", "ABC123"})
+        EXPECT_EQ(codeCheck(QString::fromLatin1(code), true, false),
+                  QStringLiteral("Code must be 5 letters or digits"))
+            << code;
 }
 
 TEST(CompanyForm, listsAndLetters) {

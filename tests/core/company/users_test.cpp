@@ -76,6 +76,24 @@ TEST(Users, oldFormPasswordLogsInOnceAndIsReplacedByItsHash) {
     EXPECT_FALSE(a.users.login(QStringLiteral("OLD"), QStringLiteral("PASS8"), a.clock));
 }
 
+TEST(Users, anOldFormAccountWithABlankPasswordNeverLogsIn) {
+    Accounts a;
+    for (const char* stored : {"", "   "})
+        a.tables.append(kUsers,
+                        {{QStringLiteral("user"), QStringLiteral("OLD%1").arg(qstrlen(stored))},
+                         {QStringLiteral("password"), QString::fromLatin1(stored)}});
+    for (const char* user : {"OLD0", "OLD3"})
+        for (const char* typed : {"", "  "}) {
+            SCOPED_TRACE(std::string(user) + " typed \"" + typed + "\"");
+            EXPECT_FALSE(
+                a.users.login(QString::fromLatin1(user), QString::fromLatin1(typed), a.clock));
+            EXPECT_FALSE(
+                a.row(QString::fromLatin1(user)).dateTime(QStringLiteral("date")).isValid());
+            EXPECT_FALSE(company::isHashedForm(
+                a.row(QString::fromLatin1(user)).text(QStringLiteral("password"))));
+        }
+}
+
 TEST(Users, addRefusesAnExistingNameAndChangingThePasswordReplacesIt) {
     Accounts a;
     EXPECT_TRUE(a.users.add(QStringLiteral("ZED"), QStringLiteral("ONE")));

@@ -146,18 +146,23 @@ TEST(ExitBackup, aFileSystemRootTakesTheFolderDirectlyAndNeverInsideTheWorkingFo
 }
 
 TEST(ExitBackup, aCompanyOfTheYearThatCannotBeArchivedFailsTheBackup) {
-    Data d;
-    d.tables.append(QStringLiteral("company"),
-                    {{QStringLiteral("ccode"), QStringLiteral("../X")},
-                     {QStringLiteral("year"), QStringLiteral("2026-27")}});
-    platform::FixedDrives drives({d.backupRoot.path()});
-    const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
-    EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.message.contains(QStringLiteral("../X"))) << result.message.toStdString();
-    EXPECT_FALSE(d.backdt().isValid());
-    EXPECT_FALSE(QFileInfo::exists(
-        QDir(d.backupRoot.path()).filePath(QStringLiteral("BACKTCS/20260715.zip"))));
+    // A code that names no folder of its own, and a company whose folder is gone.
+    for (const char* code : {"../X", "GH004"}) {
+        SCOPED_TRACE(code);
+        Data d;
+        d.tables.append(QStringLiteral("company"),
+                        {{QStringLiteral("ccode"), QString::fromLatin1(code)},
+                         {QStringLiteral("year"), QStringLiteral("2026-27")}});
+        platform::FixedDrives drives({d.backupRoot.path()});
+        const auto result =
+            housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.message.contains(QString::fromLatin1(code)))
+            << result.message.toStdString();
+        EXPECT_FALSE(d.backdt().isValid());
+        EXPECT_FALSE(QFileInfo::exists(
+            QDir(d.backupRoot.path()).filePath(QStringLiteral("BACKTCS/20260715.zip"))));
+    }
 }
 
 TEST(ExitBackup, theLeftoversOfABackupCutShortAreRemovedByTheNextOne) {

@@ -1,5 +1,7 @@
 #include "ui/fixtures/company_fixture.h"
 
+#include "core/store/company_tables.h"
+#include "core/store/global_db.h"
 #include "ui/company/company_form.h"
 
 #include <QComboBox>
@@ -11,6 +13,7 @@
 
 using namespace nimbral;
 using nimbral::test::CompanyFixture;
+using nimbral::test::UiFixture;
 
 namespace {
 
@@ -226,22 +229,79 @@ private slots:
     }
 
     void recreatingOverKeptDataAsksFirst() {
+        for (const bool overwrite : {false, true}) {
+            CompanyFixture f;
+            f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
+            {
+                auto cdb = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+                store::Tables(*cdb).append(QStringLiteral("ot_mast"),
+                                           {{QStringLiteral("ocode"), QStringLiteral("M1")}});
+            }
+            company::CompanyRegister reg(f.tables, f.work, f.credentials);
+            for (const QString& y : company::CompanyRegister::afreshYears())
+                reg.deleteCompany(QStringLiteral("ABC12"), y);
+            f.messages.answers = {overwrite};
+            f.session.xchoice = 1;
+            QPointer<QWidget> form = f.open(QStringLiteral("ncomp"));
+            fillValid(form);
+            button(form, "save")->click();
+            QCOMPARE(f.messages.texts(),
+                     QStringList{QStringLiteral(
+                         "Some Data related to this Code was previously entered,which was Deleted "
+                         "later on, still exist. Overwrite it ")});
+            QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Question);
+            // No: one pair back for the session year only; Yes: the three years afresh.
+            QCOMPARE(f.tables.count(QStringLiteral("company")), overwrite ? 3 : 1);
+            QVERIFY(reg.hasRecord(QStringLiteral("ABC12"), f.session.xyear));
+            auto cdb = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+            QCOMPARE(store::Tables(*cdb).count(QStringLiteral("ot_mast")), overwrite ? 0 : 1);
+        }
+    }
+
+    void emptyTablesLeftBehindAreNoKeptData() {
         CompanyFixture f;
-        f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
-        company::CompanyRegister(f.tables, f.work, f.credentials)
-            .deleteCompany(QStringLiteral("ABC12"), f.session.xyear);
-        f.messages.answers = {false};
+        store::createCompanyTables(f.work, QStringLiteral("ABC12"));
         f.session.xchoice = 1;
-        QWidget* form = f.open(QStringLiteral("ncomp"));
+        QPointer<QWidget> form = f.open(QStringLiteral("ncomp"));
         fillValid(form);
         button(form, "save")->click();
-        QCOMPARE(f.messages.texts(),
-                 QStringList{QStringLiteral(
-                     "Some Data related to this Code was previously entered,which was Deleted "
-                     "later on, still exist. Overwrite it ")});
-        QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Question);
-        QCOMPARE(f.tables.count(QStringLiteral("company")),
-                 3); // one pair back for the session year only
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(f.tables.count(QStringLiteral("company")), 3);
+    }
+
+    void newOverACodeOtherYearsHoldNamesThemAndNeverStartsAfresh() {
+        for (const bool addYear : {false, true}) {
+            CompanyFixture f;
+            f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
+            {
+                auto cdb = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+                store::Tables(*cdb).append(QStringLiteral("ot_mast"),
+                                           {{QStringLiteral("ocode"), QStringLiteral("M1")}});
+            }
+            company::CompanyRegister reg(f.tables, f.work, f.credentials);
+            reg.deleteCompany(QStringLiteral("ABC12"), f.session.xyear);
+            f.messages.answers = {addYear};
+            f.session.xchoice = 1;
+            QPointer<QWidget> form = f.open(QStringLiteral("ncomp"));
+            fillValid(form);
+            box(form, "cname")->setText(QStringLiteral("OTHER"));
+            button(form, "save")->click();
+            QCOMPARE(f.messages.texts(),
+                     QStringList{QStringLiteral(
+                         "Code ABC12 is kept for 2025-26, 2027-28 and cannot be started afresh."
+                         "\nAdd 2026-27 to it on its kept data ?")});
+            QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Question);
+            auto cdb = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+            QCOMPARE(store::Tables(*cdb).count(QStringLiteral("ot_mast")), 1);
+            QCOMPARE(reg.load(QStringLiteral("ABC12"), QStringLiteral("2025-26")).details.cname,
+                     QStringLiteral("ACME"));
+            QCOMPARE(reg.hasRecord(QStringLiteral("ABC12"), f.session.xyear), addYear);
+            QCOMPARE(f.tables.count(QStringLiteral("company")), addYear ? 3 : 2);
+            UiFixture::settle();
+            // No leaves the form open at the code.
+            QCOMPARE(form.isNull(), addYear);
+            if (!addYear) QCOMPARE(form->focusWidget(), box(form, "ccode"));
+        }
     }
 
     void cancelEmptiesTheBoxes() {

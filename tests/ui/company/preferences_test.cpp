@@ -106,6 +106,12 @@ private slots:
         QCOMPARE(f.messages.texts().last(),
                  QStringLiteral("Last Date of Financial Year cannot be Blank !"));
         QVERIFY(w->isVisible());
+        box(w, "l_date")->setText(QStringLiteral("31/02/2026"));
+        button(w, "save")->click();
+        QCOMPARE(f.messages.texts().last(),
+                 QStringLiteral("Last Date of Financial Year is not a valid date !"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->focusWidget(), box(w, "l_date"));
 
         box(w, "l_date")->setText(QStringLiteral("28/02/2026"));
         button(w, "save")->click();

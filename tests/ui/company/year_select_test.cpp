@@ -1,10 +1,13 @@
 #include "ui/fixtures/company_fixture.h"
 
+#include "core/store/company_tables.h"
 #include "core/store/rebuild.h"
 #include "ui/common/report_preview.h"
 #include "ui/company/year_select.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -181,6 +184,22 @@ private slots:
             QVERIFY(f.messages.shown.isEmpty());
             QVERIFY(!f.screen(QStringLiteral("ncomp")));
         }
+    }
+
+    void aCompanyWhoseCreationWasCutShortAfterItsRecordsOpensWhole() {
+        CompanyFixture f;
+        int runs = 0;
+        registerIndexingStandIn(f, runs);
+        f.addCompany(
+            CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME TRADERS")));
+        // Killed after the records were committed, before the folder took the code's name.
+        QVERIFY(QDir().rename(f.work.companyDir(QStringLiteral("ABC12")),
+                              store::unfinishedCompanyDir(f.work, QStringLiteral("ABC12"))));
+        QWidget* w = f.open(QStringLiteral("yearselc"));
+        button(w, "openCompany")->click();
+        QVERIFY2(f.messages.shown.isEmpty(), qPrintable(f.messages.texts().join(u'|')));
+        QVERIFY(f.ctx.companyOpen());
+        QVERIFY(!QFileInfo::exists(store::unfinishedCompanyDir(f.work, QStringLiteral("ABC12"))));
     }
 
     void missingCompany2DataBringsTheRemindersAndTheForm() {

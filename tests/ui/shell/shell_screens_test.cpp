@@ -106,13 +106,15 @@ void ShellScreensTest::exitAsksWithTheLastBackupDateAndBacksUpOnYes() {
         bool yes;
         bool placeKnown;
         bool archived;
+        QDate last = QDate(2026, 4, 1);
+        const char* lastText = "01/04/2026";
     };
     for (const Case& c : {Case{"no", false, true, false}, Case{"yes", true, true, true},
-                          Case{"yes, nowhere to go", true, false, false}}) {
+                          Case{"yes, nowhere to go", true, false, false},
+                          Case{"no backup ever taken", false, true, false, QDate(), "never"}}) {
         Shell s;
         const auto row = s.tables.first(QStringLiteral("backdt"));
-        s.tables.update(QStringLiteral("backdt"), row->recno(),
-                        {{QStringLiteral("date"), QDate(2026, 4, 1)}});
+        s.tables.update(QStringLiteral("backdt"), row->recno(), {{QStringLiteral("date"), c.last}});
         if (c.placeKnown) s.drives.roots_ = {s.backupRoot.path()};
         s.messages.answers = {c.yes};
         s.window->exitProgram();
@@ -120,12 +122,13 @@ void ShellScreensTest::exitAsksWithTheLastBackupDateAndBacksUpOnYes() {
         QVERIFY2(!s.messages.shown.isEmpty(), c.label);
         const ui::Message& question = s.messages.shown[0];
         QCOMPARE(question.text,
-                 QStringLiteral("Last Backup taken on 01/04/2026\n Do you want to take backup ?"));
+                 QStringLiteral("Last Backup taken on %1\n Do you want to take backup ?")
+                     .arg(QString::fromLatin1(c.lastText)));
         QCOMPARE(question.title, QStringLiteral("ZEPHRONA"));
         QVERIFY(question.yesNo);
         QCOMPARE(s.quits, QList<int>{0});
         QCOMPARE(QFileInfo::exists(s.archive()), c.archived);
-        QCOMPARE(s.backdt(), c.archived ? kToday : QDate(2026, 4, 1));
+        QCOMPARE(s.backdt(), c.archived ? kToday : c.last);
         if (!c.yes) {
             QCOMPARE(s.messages.shown.size(), 1);
             continue;

@@ -96,6 +96,7 @@ private slots:
     void startUpPreparesTheTablesAndOpensTheYearUpgradeWhenDue();
     void firstStartAsksForTheFirstAccountThenTheLogin();
     void loginRefusesAnotherAccountsPasswordAndOpensTheSelection();
+    void theAboutScreenOfStartUpStaysCentredOverTheWindow();
 };
 
 void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
@@ -325,6 +326,31 @@ void ShellStartupTest::loginRefusesAnotherAccountsPasswordAndOpensTheSelection()
     QVERIFY(!s.screen(QStringLiteral("user")));
     QCOMPARE(s.opened, QStringList{QStringLiteral("yearselc")});
     QVERIFY(s.screen(QStringLiteral("yearselc")));
+}
+
+void ShellStartupTest::theAboutScreenOfStartUpStaysCentredOverTheWindow() {
+    Shell s;
+    s.window = std::make_unique<ui::MainWindow>(s.ctx);
+    s.window->setAboutDuration(60000);
+    s.window->setQuitHandler([](int) {});
+    s.window->setGeometry(0, 0, 400, 300);
+    s.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.window.get()));
+    s.window->start();
+    QPointer<QWidget> about = s.window->findChild<QWidget*>(QStringLiteral("about"));
+    QVERIFY(about && about->isVisible());
+    // The program asks for a maximised window; the system makes it so only after start-up
+    // has begun, as it does here.
+    for (const QRect& later : {QRect(120, 90, 1100, 760), QRect(0, 0, 1280, 900)}) {
+        s.window->setGeometry(later);
+        QCoreApplication::processEvents();
+        const QPoint off = about->frameGeometry().center() - s.window->frameGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
+    }
+    about->close();
+    s.settle();
+    QVERIFY(!about);
 }
 
 QTEST_MAIN(ShellStartupTest)
