@@ -4,6 +4,8 @@
 #include "core/store/fields.h"
 #include "core/text/pan_tan.h"
 
+#include <algorithm>
+
 namespace nimbral::masters {
 
 namespace {
@@ -21,8 +23,10 @@ void checkPan(MasterChecks& c, const MasterEntry& e, const QString& companyPan) 
         return;
     }
     if (pan == kPanNotAvailable) return;
-    // The format check runs (and speaks) only when the cheaper tests pass.
-    bool bad = pan.size() < 10 || pan == companyPan.trimmed().toUpper();
+    // The format check runs (and speaks) only when the cheaper tests pass. The shape check
+    // lets blanks and signs through, so the characters are tested here.
+    bool bad = pan.size() != 10 || !std::all_of(pan.begin(), pan.end(), isCodeCharacter) ||
+               pan == companyPan.trimmed().toUpper();
     if (!bad) {
         const text::ShapeCheck shape = text::panchk(pan);
         if (!shape.ok) {
@@ -65,20 +69,24 @@ MasterChecks checkModify(const MasterEntry& e, const QString& companyPan) {
     return c;
 }
 
-NoPanRule noPanRule(const MasterEntry& e) {
-    const QString pan = e.panno.trimmed();
-    if (e.tdsRAt != RateChoice::Full || (!pan.isEmpty() && text::npanchk(pan))) return {};
-    if (e.section.trimmed() == u"R")
-        return {true, Rate::fromPercent(1),
-                QStringLiteral("Please note this deductee having no PAN rate of TDS will be 1%")};
-    return {true, Rate::fromPercent(5),
-            QStringLiteral("Please note this deductee having no PAN rate of TDS will be 5%")};
+Rate noPanRate(const QString& section, Rate categoryRate) {
+    const Rate floor = Rate::fromPercent(section.trimmed() == u"R" ? 1 : 5);
+    const Rate twice = categoryRate + categoryRate;
+    return std::min(std::max(twice, floor), Rate::fromPercent(20));
 }
 
-bool applyNoPanRule(MasterEntry& e) {
-    const NoPanRule r = noPanRule(e);
-    if (r.applies) e.trate = r.rate;
-    return r.applies;
+NoPanRule noPanRule(const MasterEntry& e, Rate categoryRate) {
+    const QString pan = e.panno.trimmed();
+    if (e.tdsRAt != RateChoice::Full || (!pan.isEmpty() && text::npanchk(pan))) return {};
+    const Rate rate = noPanRate(e.section, categoryRate);
+    // "5", "10", "2.5": the percentage without trailing zeros.
+    QString percent = formatScaled(rate.thousandths(), 3);
+    while (percent.endsWith(u'0'))
+        percent.chop(1);
+    if (percent.endsWith(u'.')) percent.chop(1);
+    return {true, rate,
+            QStringLiteral("Please note this deductee having no PAN rate of TDS will be ") +
+                percent + QStringLiteral("%")};
 }
 
 } // namespace nimbral::masters

@@ -22,12 +22,14 @@ MasterChecks checkModify(const MasterEntry& e, const QString& companyPan);
 
 struct NoPanRule {
     bool applies = false;
-    Rate rate;       // what the rate and total boxes become
+    Rate rate;       // the rate written in place of the category's
     QString message; // the warning shown
 };
-// A collectee without a usable PAN at full rate pays 5 per cent (1 under code "R").
-NoPanRule noPanRule(const MasterEntry& e);
-// Puts the rule's rate into the entry; true when it applied.
-bool applyNoPanRule(MasterEntry& e);
+// Without a usable PAN the rate is twice the category's rate, at least 5 per cent (1 under
+// code "R", sale of goods) and at most 20.
+Rate noPanRate(const QString& section, Rate categoryRate);
+// The rule for an entry at full rate whose PAN fails the format check; categoryRate is the
+// rate of the chosen category row, never what a rate box holds.
+NoPanRule noPanRule(const MasterEntry& e, Rate categoryRate);
 
 } // namespace nimbral::masters

@@ -135,7 +135,7 @@ QVariantMap entryValues(const MasterEntry& e) {
         {F::surcharge, rate(e.surcharge)},
         {F::cess, rate(e.cess)},
         {F::lrate, rate(e.lrate)},
-        {F::total_rat, rate(e.trate + e.surcharge + e.cess)},
+        {F::total_rat, rate(totalRate(e))},
         {F::tds_r_at, int(e.tdsRAt)},
         {F::cert_no, e.certNo},
     };
@@ -149,7 +149,6 @@ QVariantMap masterFields(const MasterEntry& e) {
         v[f] = v.value(f).toString().trimmed();
     v[F::remark] = remarkOrNr(e.remark);
     v[F::panno] = e.panno.trimmed().toUpper();
-    v[F::total_rat] = QVariant::fromValue<qint64>(totalRate(e).thousandths());
     return v;
 }
 

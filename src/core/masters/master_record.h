@@ -63,7 +63,7 @@ int stateIndexForCode(const QList<store::Row>& states, const QString& statecode)
 // rate choice brought into their lists' range.
 MasterEntry entryFromValues(const QVariantMap& v);
 // The entry as the same field values, as typed (nothing trimmed or recased); total_rat
-// is the sum the total box shows, the low rate left out.
+// is the total that is stored, the low rate included.
 QVariantMap entryValues(const MasterEntry& e);
 
 // Every field the screen writes except ccode, year and ocode (what Modify rewrites).

@@ -8,6 +8,8 @@
 #include <QChar>
 #include <QString>
 
+#include <optional>
+
 namespace nimbral::masters {
 
 // The status whose rates are typed rather than taken from the category.
@@ -31,8 +33,19 @@ struct EntryRates {
     bool operator==(const EntryRates&) const = default;
 };
 // What choosing a rate makes of the rates: full rate takes the category's and no low
-// rate, lower rate keeps only the low rate, no collection clears them all.
+// rate, lower rate keeps only the low rate (which is then the total), no collection clears
+// them all.
 EntryRates ratesForChoice(RateChoice choice, const RateRow& category, Rate lrate);
+// The entry's rates before the no-PAN rule: as ratesForChoice, except that a status that
+// types its rates keeps the typed ones at full rate. Otherwise, without a category row,
+// full rate is 0.
+EntryRates choiceRates(const MasterEntry& e, const std::optional<RateRow>& category);
+// The rates a master is written with: choiceRates, then the no-PAN rule at full rate.
+// Worked out afresh at every write, so nothing an earlier master left in the entry counts
+// beyond the typed rates and the low rate.
+EntryRates masterRates(const MasterEntry& e, const std::optional<RateRow>& category);
+// Puts the rates into the entry.
+void putRates(MasterEntry& e, const EntryRates& r);
 // Going back to full rate drops the certificate number.
 bool choiceClearsCertificate(RateChoice choice);
 

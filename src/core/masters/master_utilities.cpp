@@ -1,5 +1,7 @@
 #include "core/masters/master_utilities.h"
 
+#include "core/base/release_calendar.h"
+
 #include "core/masters/master_checks.h"
 #include "core/masters/master_record.h"
 
@@ -127,12 +129,12 @@ QVariantList transferred(const store::TableDef& layout, const store::Row& old, c
     put(QStringLiteral("trate"), rate->trate);
     put(QStringLiteral("cess"), rate->cess);
     put(QStringLiteral("total_rat"), rate->total);
-    // A collectee without a usable PAN keeps the no-PAN rate the master screen
-    // gave it; the category's own rate would collect too little.
+    // A collectee without a usable PAN pays the no-PAN rate of this year's row; the
+    // category's own rate would collect too little.
     MasterEntry e;
     e.panno = old.text(QStringLiteral("panno"));
     e.section = old.text(kSection);
-    const NoPanRule noPan = noPanRule(e);
+    const NoPanRule noPan = noPanRule(e, Rate::fromThousandths(rate->trate));
     if (noPan.applies) {
         const qint64 base = noPan.rate.thousandths();
         put(QStringLiteral("trate"), base);
@@ -144,32 +146,39 @@ QVariantList transferred(const store::TableDef& layout, const store::Row& old, c
 } // namespace
 
 int ytrans(store::Tables& company, store::Tables& global, const QString& ccode, const QString& year,
-           const QString& previousYear, const QList<WorkRow>& rows) {
+           const QString& previousYear, const QList<WorkRow>& rows, QList<WorkRow>* withdrawn) {
     // Three reads and one prepared insert, whatever the number of masters.
+    using Key = QPair<QString, QString>; // code, collection code
     QSet<QString> held;
     company.forEach(kOtMast, store::Where::equals({{kYear, year}}), {},
                     [&](const store::Row& r) { held.insert(r.text(kOcode)); });
-    QSet<QString> wanted;
+    QSet<Key> wanted;
     for (const WorkRow& row : rows)
-        if (row.marked()) wanted.insert(row.ocode);
-    QHash<QString, qint64> firstOfCode; // the previous year's first master of each wanted code
+        if (row.marked()) wanted.insert({row.ocode, row.section});
+    // The previous year's first master of each wanted code and collection code: a row
+    // stands for the master it shows, not for another of the same code.
+    QHash<Key, qint64> source;
     company.forEach(kOtMast, store::Where::equals({{kYear, previousYear}}), {},
                     [&](const store::Row& r) {
-                        const QString c = r.text(kOcode);
-                        if (wanted.contains(c) && !firstOfCode.contains(c))
-                            firstOfCode.insert(c, r.recno());
+                        const Key k{r.text(kOcode), r.text(kSection)};
+                        if (wanted.contains(k) && !source.contains(k)) source.insert(k, r.recno());
                     });
 
     // The masters to copy, in list order. Never overwrite: a code the open year already
-    // has, or has just been given, is left alone.
+    // has, or has just been given, is left alone. A collection code the open year no
+    // longer offers is left out and told.
     QList<std::pair<qint64, QString>> plan; // source record, new code
     for (const WorkRow& row : rows) {
         if (!row.marked()) continue;
         const QString code = row.ocode.trimmed().toUpper();
-        const auto source = firstOfCode.constFind(row.ocode);
-        if (held.contains(code) || source == firstOfCode.cend()) continue;
+        const auto from = source.constFind({row.ocode, row.section});
+        if (held.contains(code) || from == source.cend()) continue;
+        if (calendar::sectionWithdrawn(year, row.section.trimmed())) {
+            if (withdrawn) withdrawn->append(row);
+            continue;
+        }
         held.insert(code);
-        plan.append({*source, code});
+        plan.append({*from, code});
     }
     if (plan.isEmpty()) return 0;
 

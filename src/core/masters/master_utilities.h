@@ -27,10 +27,13 @@ QStringList bdoth(store::Tables& company, const QString& year, const QList<WorkR
 
 // The previous year's masters in stored order, marks blank.
 QList<WorkRow> transferList(store::Tables& company, const QString& previousYear);
-// Appends a copy in the open year of each marked code that the open year lacks; full-rate
-// masters take the open year's rates from trate (a master without a usable PAN keeps the
-// no-PAN rate). Returns how many were added.
+// Appends a copy in the open year of each marked row's master (its code under its
+// collection code) whose code the open year lacks; full-rate masters take the open year's
+// rates from trate (a master without a usable PAN the no-PAN rate of that row). Masters of
+// a collection code the open year withdrew are left out and, when asked, put in
+// `withdrawn` in list order. Returns how many were added.
 int ytrans(store::Tables& company, store::Tables& global, const QString& ccode, const QString& year,
-           const QString& previousYear, const QList<WorkRow>& rows);
+           const QString& previousYear, const QList<WorkRow>& rows,
+           QList<WorkRow>* withdrawn = nullptr);
 
 } // namespace nimbral::masters

@@ -1,5 +1,6 @@
 #include "ui/masters/otmast_screen.h"
 
+#include "core/base/release_calendar.h"
 #include "core/masters/master_list.h"
 #include "core/masters/master_rules.h"
 #include "core/store/fields.h"
@@ -55,15 +56,8 @@ OtmastScreen::OtmastScreen(AppContext& ctx, QWidget* parent)
     buildControls();
     wireRules();
 
-    // Opening defaults: the lists start at their first entries, the state at the ninth.
     setSection(ctx_.session.xsec, ctx_.session.xsecd);
-    form_->list(F::state)->setCurrentIndex(std::min(8, int(states_.size()) - 1));
-    fillCategories();
-    showRates(ratesForChoice(RateChoice::Full, category(), Rate()));
-    const RateBoxes open = rateBoxes(RateChoice::Full, status());
-    setRateBoxesEnabled(open.rates);
-    box(F::lrate)->setEnabled(open.lowRate);
-    box(F::cert_no)->setEnabled(open.certificate);
+    setDefaults();
     setMode(Mode::Adding);
     fillMasters();
     box(F::ocode)->setFocus();
@@ -109,7 +103,7 @@ void OtmastScreen::buildControls() {
     auto button = [this](const QString& name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(name);
-        b->setAutoDefault(false);
+        b->setAutoDefault(true); // Enter presses it, as Space does
         return b;
     };
     save_ = button(QStringLiteral("save"), QStringLiteral("Save"));
@@ -248,13 +242,24 @@ void OtmastScreen::wireRules() {
     });
 
     connect(choiceList, &PickList::picked, this, [this] { applyRateChoice(true); });
+    // Stepping through the choice opens its boxes at once, so Tab goes on to them.
+    connect(choiceList, &QComboBox::currentIndexChanged, this, [this, choiceList] {
+        if (choiceList->hasFocus()) applyChoiceEnables();
+    });
     hooks().onLeave(choiceList, [this, choiceList] {
         if (reasons().byUser(choiceList)) applyRateChoice(false);
         return true;
     });
 
     onUserEnter(box(F::trate), [this] { showTotal(); });
-    for (const QString& f : {F::trate, F::surcharge, F::cess})
+    // A rate box entered takes the typed rate in place of the one shown.
+    QLineEdit* low = box(F::lrate);
+    hooks().onEnter(low, [low] {
+        low->selectAll();
+        // A click places the cursor after this; select again once it has.
+        QTimer::singleShot(0, low, [low] { low->selectAll(); });
+    });
+    for (const QString& f : {F::trate, F::surcharge, F::cess, F::lrate})
         hooks().onLeave(box(f), [this] {
             showTotal();
             return true;
@@ -282,7 +287,8 @@ void OtmastScreen::wireRules() {
     statusOnEnter(list_, QStringLiteral("Double Click on Name to Modify or Delete The Master"));
     connect(list_, &QTableView::clicked, this,
             [this](const QModelIndex& i) { loadMaster(keyAt(i), false); });
-    connect(list_, &QTableView::activated, this,
+    // A double click only: `activated` also comes from Enter and, in some styles, a click.
+    connect(list_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { loadMaster(keyAt(i), true); });
     connect(sortBy_, &QComboBox::currentIndexChanged, this, [this] { sortMasters(); });
 
@@ -336,8 +342,27 @@ void OtmastScreen::fillCategories(int sno) {
 }
 
 RateRow OtmastScreen::category() const {
+    return chosenCategory().value_or(RateRow{});
+}
+
+std::optional<RateRow> OtmastScreen::chosenCategory() const {
     const int i = form_->list(F::s_status)->currentIndex();
-    return i >= 0 && i < rates_.size() ? rates_[i] : RateRow{};
+    if (i < 0 || i >= rates_.size()) return std::nullopt;
+    return rates_[i];
+}
+
+// The lists and rates a new master starts from: first entries, the ninth state, full rate
+// at the first category's rates.
+void OtmastScreen::setDefaults() {
+    form_->fill({{F::status, 1},
+                 {F::tds_r_at, int(RateChoice::Full)},
+                 {F::nri, QStringLiteral("N")},
+                 {F::bac, QStringLiteral("N")}});
+    form_->list(F::state)->setCurrentIndex(std::min(8, int(states_.size()) - 1));
+    fillCategories();
+    showRates(ratesForChoice(RateChoice::Full, category(), Rate()));
+    box(F::cert_no)->setMaxLength(certificateLength(RateChoice::Full));
+    applyChoiceEnables();
 }
 
 void OtmastScreen::loadCategoryRates() {
@@ -356,9 +381,10 @@ void OtmastScreen::showRates(const EntryRates& r) {
                  {F::lrate, rateValue(r.lrate)}});
 }
 
+// What the boxes add up to, the low rate included, as the total is stored.
 void OtmastScreen::showTotal() {
     qint64 total = 0;
-    for (const QString& f : {F::trate, F::surcharge, F::cess})
+    for (const QString& f : {F::trate, F::surcharge, F::cess, F::lrate})
         total += form_->value(f).toLongLong();
     form_->setValue(F::total_rat, total);
 }
@@ -454,6 +480,9 @@ bool OtmastScreen::panLeft() {
         }
     }
     form_->setValue(F::status, statusFromPan(pan));
+    // A usable PAN takes back a no-PAN rate shown before.
+    if (text::npanchk(pan) && !isPanPlaceholder(pan))
+        showRates(choiceRates(entry(), chosenCategory()));
     return true;
 }
 
@@ -483,9 +512,10 @@ void OtmastScreen::showEntry(const MasterEntry& e) {
     fillCategories(e.sStatus);
     box(F::cert_no)->setMaxLength(certificateLength(e.tdsRAt));
     form_->fill(v);
+    // No state rather than the one shown before, which a change would then write.
     int s = stateIndexForCode(states_, e.statecode);
     if (s < 0) s = form_->list(F::state)->findText(e.state);
-    if (s >= 0) form_->list(F::state)->setCurrentIndex(s);
+    form_->list(F::state)->setCurrentIndex(s);
     panList_->hide();
     applyChoiceEnables();
 }
@@ -531,12 +561,16 @@ void OtmastScreen::showMasterChecks(const MasterChecks& c) {
     showChecks(c);
 }
 
-void OtmastScreen::applyNoPanRule(bool withMessage) {
-    const NoPanRule rule = noPanRule(entry());
-    if (!rule.applies) return;
-    form_->setValue(F::trate, rateValue(rule.rate));
-    form_->setValue(F::total_rat, rateValue(rule.rate));
-    if (withMessage) ctx_.messages.warning(rule.message);
+// Shows the rates the entry would be written with, and tells the no-PAN rule when it
+// applies. A typed rate stays in its box, the total showing what is written.
+void OtmastScreen::showWrittenRates(const MasterEntry& e, bool tell) {
+    const std::optional<RateRow> cat = chosenCategory();
+    EntryRates r = masterRates(e, cat);
+    if (e.tdsRAt == RateChoice::Full && ratesTypedFor(e.status)) r.trate = e.trate;
+    showRates(r);
+    if (!tell || !cat) return;
+    const NoPanRule rule = noPanRule(e, cat->trate);
+    if (rule.applies) ctx_.messages.warning(rule.message);
 }
 
 bool OtmastScreen::runSaveChecks() {
@@ -544,15 +578,24 @@ bool OtmastScreen::runSaveChecks() {
     const auto usedIn = e.ocode.isEmpty() ? std::nullopt : book_.sectionOfCode(e.ocode);
     const MasterChecks c = checkSave(e, ctx_.session.xpanno, usedIn);
     if (!c.ok()) showMasterChecks(c);
-    applyNoPanRule(true);
+    showWrittenRates(e, true);
     return c.ok();
 }
 
 bool OtmastScreen::runModifyChecks() {
-    const MasterChecks c = checkModify(entry(), ctx_.session.xpanno);
+    const MasterEntry e = entry();
+    const MasterChecks c = checkModify(e, ctx_.session.xpanno);
     if (!c.ok()) showMasterChecks(c);
-    applyNoPanRule(true);
+    showWrittenRates(e, true);
     return c.ok();
+}
+
+// The entry with the rates it is written with, worked out from the category, the choice
+// and the PAN rather than read back from the boxes.
+MasterEntry OtmastScreen::entryToWrite(const MasterEntry& e) const {
+    MasterEntry out = e;
+    putRates(out, masterRates(e, chosenCategory()));
+    return out;
 }
 
 // After a write the entry starts afresh and the list shows the written master.
@@ -572,26 +615,31 @@ void OtmastScreen::save() {
     const MasterChecks c = checkSave(e, ctx_.session.xpanno, usedIn);
     if (!c.ok()) {
         showMasterChecks(c);
-        applyNoPanRule(true);
+        showWrittenRates(e, true);
         return;
     }
-    applyNoPanRule(!noted);
-    afterWrite(book_.add(entry()));
+    showWrittenRates(e, !noted);
+    const qint64 recno = book_.add(entryToWrite(e));
+    afterWrite(recno);
+    // The next master starts from the same choice, without this one's no-PAN rate.
+    showRates(choiceRates(e, chosenCategory()));
 }
 
 void OtmastScreen::modify() {
     if (mode_ != Mode::Editing || loadedRecno_ == 0) return;
     const bool noted = modifyChecks_->take();
-    const MasterChecks c = checkModify(entry(), ctx_.session.xpanno);
+    const MasterEntry e = entry();
+    const MasterChecks c = checkModify(e, ctx_.session.xpanno);
     if (!c.ok()) {
         showMasterChecks(c);
-        applyNoPanRule(true);
+        showWrittenRates(e, true);
         return;
     }
-    applyNoPanRule(!noted);
+    showWrittenRates(e, !noted);
     const qint64 recno = loadedRecno_;
-    book_.modify(recno, entry());
+    book_.modify(recno, entryToWrite(e));
     afterWrite(recno);
+    setDefaults();
 }
 
 bool OtmastScreen::refuseDelete(const QString& message) {
@@ -610,9 +658,15 @@ void OtmastScreen::remove() {
     closeScreen();
 }
 
+// A master only looked at or changed leaves nothing behind for the next new one.
 void OtmastScreen::cancel() {
+    const bool loaded = mode_ != Mode::Adding;
     clearEntry();
     setMode(Mode::Adding);
+    if (loaded)
+        setDefaults();
+    else
+        showRates(choiceRates(entry(), chosenCategory()));
     box(F::ocode)->setFocus();
 }
 
@@ -630,6 +684,13 @@ void OtmastScreen::hideSectionGrid() {
 
 void OtmastScreen::chooseSection(int row) {
     if (row < 0 || row >= sections_.size()) return;
+    // The grid is no way round the refusal of the code selection.
+    if (calendar::sectionWithdrawn(ctx_.session.xyear,
+                                   sections_[row].text(fld::section::code).trimmed())) {
+        ctx_.messages.info(QStringLiteral("Section not available in this year"));
+        sectionGrid_->setFocus();
+        return;
+    }
     ctx_.session.xsec = sections_[row].text(fld::section::code).trimmed();
     ctx_.session.xsecd = sections_[row].text(fld::section::desc);
     setSection(ctx_.session.xsec, ctx_.session.xsecd);

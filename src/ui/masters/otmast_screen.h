@@ -7,6 +7,7 @@
 #include "ui/common/screen.h"
 
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -48,6 +49,8 @@ private:
     void setSection(const QString& code, const QString& description);
     void fillCategories(int sno = -1);
     nimbral::masters::RateRow category() const;
+    std::optional<nimbral::masters::RateRow> chosenCategory() const;
+    void setDefaults();
     void loadCategoryRates();
     void showRates(const nimbral::masters::EntryRates& r);
     void showTotal();
@@ -75,7 +78,8 @@ private:
     bool runSaveChecks();
     bool runModifyChecks();
     void showMasterChecks(const nimbral::masters::MasterChecks& c);
-    void applyNoPanRule(bool withMessage);
+    void showWrittenRates(const nimbral::masters::MasterEntry& e, bool tell);
+    nimbral::masters::MasterEntry entryToWrite(const nimbral::masters::MasterEntry& e) const;
     void afterWrite(qint64 recno);
     void save();
     void modify();

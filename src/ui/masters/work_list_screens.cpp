@@ -21,6 +21,14 @@ using nimbral::masters::WorkRow;
 
 namespace {
 const QString kMark = QStringLiteral("X");
+const QString kMarkKeys = QStringLiteral("Type X to select Payee, Space to unselect");
+
+QLabel* statusBar(QWidget* parent) {
+    auto* bar = new QLabel(parent);
+    bar->setObjectName(QStringLiteral("statusbar"));
+    bar->setFrameShape(QFrame::StyledPanel);
+    return bar;
+}
 } // namespace
 
 MarkGrid::MarkGrid(const QStringList& titles, QWidget* parent) : QWidget(parent) {
@@ -61,7 +69,12 @@ bool MarkGrid::anyMarked() const {
 
 void MarkGrid::toggle(int row) {
     if (row < 0 || row >= rows_.size()) return;
-    rows_[row].mark = rows_[row].marked() ? QString() : kMark;
+    mark(row, !rows_[row].marked());
+}
+
+void MarkGrid::mark(int row, bool on) {
+    if (row < 0 || row >= rows_.size()) return;
+    rows_[row].mark = on ? kMark : QString();
     showRow(row);
 }
 
@@ -75,8 +88,9 @@ void MarkGrid::markAll(bool on) {
 bool MarkGrid::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == table_ && ev->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(ev)->key();
+        // Typed like the mark itself: X marks, a blank unmarks; neither toggles.
         if (key == Qt::Key_X || key == Qt::Key_Space) {
-            toggle(table_->currentIndex().row());
+            mark(table_->currentIndex().row(), key == Qt::Key_X);
             return true;
         }
     }
@@ -101,15 +115,18 @@ BdothScreen::BdothScreen(AppContext& ctx, QWidget* parent)
 
     auto* del = new QPushButton(QStringLiteral("Delete"), this);
     del->setObjectName(QStringLiteral("delete"));
-    del->setAutoDefault(false);
+    del->setAutoDefault(true); // Enter presses it, as Space does
     connect(del, &QPushButton::clicked, this, [this] { remove(); });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Type X to select Payee"), this));
     layout->addWidget(grid_);
     layout->addWidget(del, 0, Qt::AlignRight);
+    layout->addWidget(statusBar(this));
+    statusOnEnter(grid_->table(), kMarkKeys);
     watchControls();
     grid_->table()->setFocus();
+    showStatus(kMarkKeys);
 }
 
 void BdothScreen::remove() {
@@ -147,7 +164,7 @@ YtransScreen::YtransScreen(AppContext& ctx, QWidget* parent)
     transfer_ = new QPushButton(QStringLiteral("Transfer"), this);
     transfer_->setObjectName(QStringLiteral("transfer"));
     for (QPushButton* b : {selectAll_, unselectAll, transfer_})
-        b->setAutoDefault(false);
+        b->setAutoDefault(true); // Enter presses it, as Space does
     connect(selectAll_, &QPushButton::clicked, this, [this] { grid_->markAll(true); });
     connect(unselectAll, &QPushButton::clicked, this, [this] { grid_->markAll(false); });
     connect(transfer_, &QPushButton::clicked, this, [this] { transfer(); });
@@ -158,10 +175,13 @@ YtransScreen::YtransScreen(AppContext& ctx, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_);
     layout->addLayout(buttons);
+    layout->addWidget(statusBar(this));
+    statusOnEnter(grid_->table(), kMarkKeys);
 
     transferChecks_ = new PressChecks(*this, transfer_, [this] { return !refuseEmpty(); });
     watchControls();
     grid_->table()->setFocus();
+    showStatus(kMarkKeys);
 }
 
 bool YtransScreen::refuseEmpty() {
@@ -178,9 +198,23 @@ void YtransScreen::transfer() {
     store::Tables company(ctx_.company());
     store::Tables global(ctx_.global);
     const QString previous = FinancialYear(ctx_.session.xyear).previousYear();
+    QList<WorkRow> withdrawn;
     nimbral::masters::ytrans(company, global, ctx_.session.xccode, ctx_.session.xyear, previous,
-                             grid_->rows());
-    ctx_.messages.info(QStringLiteral("Data Transfered"));
+                             grid_->rows(), &withdrawn);
+    QString text = QStringLiteral("Data Transfered");
+    if (!withdrawn.isEmpty()) {
+        // A long list is cut short: the box has to fit the screen.
+        constexpr int kShown = 20;
+        text += QStringLiteral(
+            "\r\n\r\nNot transferred, the collection code is not available in this year:");
+        for (int i = 0; i < std::min(int(withdrawn.size()), kShown); ++i)
+            text += QStringLiteral("\r\nCode ") + withdrawn[i].ocode.trimmed() +
+                    QStringLiteral(" Name ") + withdrawn[i].name.trimmed() +
+                    QStringLiteral(" Under Section ") + withdrawn[i].section.trimmed();
+        if (withdrawn.size() > kShown)
+            text += QStringLiteral("\r\nand %1 more").arg(withdrawn.size() - kShown);
+    }
+    ctx_.messages.info(text);
     closeScreen();
 }
 

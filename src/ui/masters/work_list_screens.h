@@ -15,7 +15,8 @@ class PressChecks;
 
 namespace nimbral::ui::masters {
 
-// A list whose first column is the selection mark, toggled by a click (or X / Space).
+// A list whose first column is the selection mark, toggled by a click; X marks the
+// current row and Space unmarks it.
 class MarkGrid : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
     QList<nimbral::masters::WorkRow> rows() const { return rows_; }
     bool anyMarked() const;
     void toggle(int row);
+    void mark(int row, bool on);
     void markAll(bool on);
     QTableView* table() const { return table_; }
 

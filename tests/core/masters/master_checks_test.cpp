@@ -123,42 +123,56 @@ TEST(MasterChecks, saveAndModifyCollectInTheirOwnOrder) {
     EXPECT_EQ(modify.panMessage, kFormat);
 }
 
-TEST(MasterChecks, noPanRuleAtFullRateOnly) {
+TEST(MasterChecks, panWithOtherCharactersOrLongerThanTenIsRefused) {
+    for (const char* pan : {"ABCDE-234F", "ABCP.1234F", "ABCPE 234F", "ABCPE1234FG"}) {
+        SCOPED_TRACE(pan);
+        MasterEntry e = goodEntry();
+        e.panno = QString::fromLatin1(pan);
+        for (const MasterChecks& r :
+             {checkSave(e, kOwnPan, std::nullopt), checkModify(e, kOwnPan)}) {
+            EXPECT_EQ(r.lines, QStringList{QStringLiteral("=> Enter proper PAN Number")});
+            EXPECT_EQ(r.firstField, QStringLiteral("panno"));
+        }
+    }
+}
+
+TEST(MasterChecks, noPanRateIsTwiceTheCategoryRateAtLeastTheFloorAtMostTwenty) {
     struct Case {
         QString pan;
         QString section;
+        qint64 categoryRate; // thousandths
         RateChoice choice;
-        bool applies;
-        int percent;
+        qint64 rate; // 0: the rule does not apply
     };
     const QList<Case> cases = {
-        {kPanNotAvailable, QStringLiteral("E"), RateChoice::Full, true, 5},
-        {kPanNotAvailable, QStringLiteral("R"), RateChoice::Full, true, 1},
-        {kPanApplied, QStringLiteral("L"), RateChoice::Full, true, 5},
-        {QString(), QStringLiteral("E"), RateChoice::Full, true, 5},
-        {kPanNotAvailable, QStringLiteral("E"), RateChoice::Lower, false, 0},
-        {kPanNotAvailable, QStringLiteral("E"), RateChoice::NoCollection, false, 0},
-        {QStringLiteral("ABCPE1234F"), QStringLiteral("E"), RateChoice::Full, false, 0},
+        {kPanNotAvailable, QStringLiteral("E"), 1000, RateChoice::Full, 5000},
+        {kPanApplied, QStringLiteral("L"), 1000, RateChoice::Full, 5000},
+        {QString(), QStringLiteral("B"), 2500, RateChoice::Full, 5000},
+        {kPanInvalid, QStringLiteral("O"), 5000, RateChoice::Full, 10000},
+        {kPanNotAvailable, QStringLiteral("Q"), 20000, RateChoice::Full, 20000},
+        {kPanNotAvailable, QStringLiteral("O"), 20000, RateChoice::Full, 20000},
+        // Sale of goods: 1 per cent takes the place of 5.
+        {kPanNotAvailable, QStringLiteral("R"), 100, RateChoice::Full, 1000},
+        {kPanNotAvailable, QStringLiteral("R"), 1000, RateChoice::Full, 2000},
+        {kPanNotAvailable, QStringLiteral("E"), 1000, RateChoice::Lower, 0},
+        {kPanNotAvailable, QStringLiteral("E"), 1000, RateChoice::NoCollection, 0},
+        {QStringLiteral("ABCPE1234F"), QStringLiteral("Q"), 20000, RateChoice::Full, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pan.toStdString() << " " << c.section.toStdString()
+                                        << " " << c.categoryRate);
         MasterEntry e = goodEntry();
         e.panno = c.pan;
         e.section = c.section;
         e.tdsRAt = c.choice;
-        e.surcharge = Rate::fromThousandths(0);
-        e.cess = Rate::fromThousandths(40);
-        const NoPanRule r = noPanRule(e);
-        EXPECT_EQ(r.applies, c.applies) << c.pan.toStdString() << c.section.toStdString();
-        EXPECT_EQ(applyNoPanRule(e), c.applies);
-        if (!c.applies) {
-            EXPECT_EQ(e.trate, Rate::fromPercent(1));
-            continue;
-        }
-        EXPECT_EQ(r.rate, Rate::fromPercent(c.percent));
+        // Whatever a box last held plays no part.
+        e.trate = Rate::fromPercent(7);
+        const NoPanRule r = noPanRule(e, Rate::fromThousandths(c.categoryRate));
+        EXPECT_EQ(r.applies, c.rate != 0);
+        if (!r.applies) continue;
+        EXPECT_EQ(r.rate, Rate::fromThousandths(c.rate));
         EXPECT_EQ(r.message,
                   QStringLiteral("Please note this deductee having no PAN rate of TDS will be %1%")
-                      .arg(c.percent));
-        // Surcharge and cess stay, so the stored total is the rule's rate plus them.
-        EXPECT_EQ(totalRate(e), Rate::fromPercent(c.percent) + Rate::fromThousandths(40));
+                      .arg(c.rate / 1000));
     }
 }

@@ -25,8 +25,8 @@ TEST(MasterEntryValues, anEntryGoesToValuesAndBack) {
     e.tdsRAt = RateChoice::NoCollection;
     e.certNo = QStringLiteral("CERT1");
     const QVariantMap v = entryValues(e);
-    // The total box shows the three rates; the low rate is added only when stored.
-    EXPECT_EQ(v.value("total_rat").toLongLong(), 1040);
+    // The total box shows what is stored: the low rate counts too.
+    EXPECT_EQ(v.value("total_rat").toLongLong(), 1540);
     EXPECT_EQ(v.value("bac").toString(), QStringLiteral("Y"));
     const MasterEntry back = entryFromValues(v);
     EXPECT_EQ(entryValues(back), v);

@@ -118,8 +118,8 @@ TEST(YearTransfer, copiesMarkedMastersThatTheYearLacks) {
     c.master("LOW", "L", kLastYear,
              {{"tds_r_at", 2}, {"lrate", 250}, {"total_rat", 250}, {"cert_no", "ABCDE12345"}});
     c.master("NONE", "L", kLastYear, {{"tds_r_at", 3}, {"cert_no", "CERT000000000001"}});
-    c.master("GONE", "R", kLastYear,
-             {{"tds_r_at", 1}, {"s_status", 1}, {"trate", 100}, {"total_rat", 100}});
+    c.master("GONE", "E", kLastYear,
+             {{"tds_r_at", 1}, {"s_status", 9}, {"trate", 100}, {"total_rat", 100}});
     c.master("SKIP", "E", kLastYear);
 
     QList<WorkRow> rows = markAll(transferList(c.t, kLastYear));
@@ -152,7 +152,7 @@ TEST(YearTransfer, copiesMarkedMastersThatTheYearLacks) {
     EXPECT_TRUE(low->text("cert_no").isEmpty()) << "certificates are not carried";
     EXPECT_EQ(c.masterOf("NONE")->number("tds_r_at"), 3);
 
-    // R has no rate row this year: every rate is 0.
+    // E has no row 9 this year: every rate is 0.
     const auto gone = c.masterOf("GONE");
     for (const char* f : {"trate", "surcharge", "cess", "lrate", "total_rat"})
         EXPECT_EQ(gone->number(f), 0) << f;
@@ -162,25 +162,71 @@ TEST(YearTransfer, copiesMarkedMastersThatTheYearLacks) {
     EXPECT_EQ(c.codesAndSections(kYear).size(), 5);
 }
 
-TEST(YearTransfer, fullRateMasterWithoutAPanKeepsTheNoPanRate) {
+TEST(YearTransfer, fullRateMastersWithoutAPanTakeTheNoPanRateOfThisYearsRow) {
+    struct Case {
+        const char* code;
+        const char* section;
+        int sno;
+        const char* pan;
+        qint64 trate, cess;
+    };
+    const Case cases[] = {
+        {"NP", "E", 2, "PANNOTAVBL", 5000, 40}, // 1 per cent: 5
+        {"NO", "O", 1, "PANAPPLIED", 10000, 0}, // 5 per cent: twice
+        {"NQ", "Q", 2, "", 20000, 800},         // 20 per cent: stays 20
+        {"WP", "Q", 1, "ABCPE1234F", 20000, 0}, // with a PAN: the row's own
+        {"WE", "E", 2, "ABCPE1234F", 1000, 40},
+    };
     Company c;
-    c.master("NP", "E", kLastYear,
-             {{"panno", "PANNOTAVBL"},
-              {"tds_r_at", 1},
-              {"s_status", 2},
-              {"trate", 5000},
-              {"cess", 40},
-              {"total_rat", 5040}});
-    c.master("WP", "E", kLastYear,
-             {{"panno", "ABCPE1234F"}, {"tds_r_at", 1}, {"s_status", 2}, {"trate", 1000}});
+    for (const Case& k : cases)
+        c.master(k.code, k.section, kLastYear,
+                 {{"panno", k.pan},
+                  {"tds_r_at", 1},
+                  {"s_status", k.sno},
+                  {"trate", 5000},
+                  {"surcharge", 100},
+                  {"total_rat", 5100}});
     ytrans(c.t, c.global, "C0001", kYear, kLastYear, markAll(transferList(c.t, kLastYear)));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.code);
+        const auto m = c.masterOf(k.code);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->number("trate"), k.trate);
+        EXPECT_EQ(m->number("surcharge"), 0);
+        EXPECT_EQ(m->number("cess"), k.cess);
+        EXPECT_EQ(m->number("total_rat"), k.trate + k.cess);
+    }
+}
 
-    const auto noPan = c.masterOf("NP");
-    ASSERT_TRUE(noPan);
-    EXPECT_EQ(noPan->number("trate"), 5000);
-    EXPECT_EQ(noPan->number("surcharge"), 0);
-    EXPECT_EQ(noPan->number("cess"), 40);
-    EXPECT_EQ(noPan->number("total_rat"), 5040);
-    // A master with a PAN takes the category rate as before.
-    EXPECT_EQ(c.masterOf("WP")->number("trate"), 1000);
+TEST(YearTransfer, eachMarkedRowTakesTheMasterOfItsOwnCollectionCode) {
+    Company c;
+    c.master("K1", "E", kLastYear, {{"name", "Kiran Scrap"}, {"tds_r_at", 3}});
+    c.master("K1", "L", kLastYear, {{"name", "Kiran Motors"}, {"tds_r_at", 3}});
+    QList<WorkRow> rows = transferList(c.t, kLastYear);
+    ASSERT_EQ(rows.size(), 2);
+    rows[1].mark = QStringLiteral("X");
+    EXPECT_EQ(ytrans(c.t, c.global, "C0001", kYear, kLastYear, rows), 1);
+    EXPECT_EQ(c.codesAndSections(kYear), QStringList{"K1/L"});
+    EXPECT_EQ(c.masterOf("K1")->text("name"), QStringLiteral("Kiran Motors"));
+}
+
+TEST(YearTransfer, mastersOfACodeThisYearWithdrewAreLeftOutAndTold) {
+    Company c;
+    c.master("R1", "R", kLastYear, {{"tds_r_at", 1}, {"s_status", 1}});
+    c.master("P1", "P", kLastYear, {{"tds_r_at", 3}});
+    c.master("E1", "E", kLastYear, {{"tds_r_at", 3}});
+    QList<WorkRow> leftOut;
+    EXPECT_EQ(ytrans(c.t, c.global, "C0001", kYear, kLastYear,
+                     markAll(transferList(c.t, kLastYear)), &leftOut),
+              1);
+    EXPECT_EQ(c.codesAndSections(kYear), QStringList{"E1/E"});
+    QStringList told;
+    for (const WorkRow& r : leftOut)
+        told << r.ocode + "/" + r.section;
+    EXPECT_EQ(told, (QStringList{"R1/R", "P1/P"}));
+    // The year before still offered them.
+    const QString older = QStringLiteral("2024-25");
+    c.master("R2", "R", older, {{"tds_r_at", 3}});
+    EXPECT_EQ(ytrans(c.t, c.global, "C0001", kLastYear, older, markAll(transferList(c.t, older))),
+              1);
 }

@@ -1,6 +1,7 @@
 #include "ui/fixtures/masters_env.h"
 
 #include "core/store/database.h"
+#include "ui/common/focus_widgets.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -13,9 +14,26 @@ using namespace nimbral;
 
 namespace {
 const QString kFormat = QStringLiteral(" PAN is not in Proper Format XXXXX1111X");
+QString kPanNotAvailable() {
+    return QStringLiteral("PANNOTAVBL");
+}
 
 QString cell(QTableView* view, int row, int column) {
     return view->model()->index(row, column).data().toString();
+}
+
+int rowOf(QTableView* list, const QString& code) {
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        if (cell(list, i, 1) == code) return i;
+    return -1;
+}
+
+void doubleClick(QTableView* list, int row) {
+    // As a real double click comes: press, release, double click, release.
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
 }
 
 struct Screen {
@@ -37,10 +55,28 @@ struct Screen {
     }
     QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
     void type(const char* name, const QString& text) { box(name)->setText(text); }
-    void master(const QString& code, const QString& section, const QString& name) {
-        env.company().append(
-            QStringLiteral("ot_mast"),
-            {{"year", env.session.xyear}, {"ocode", code}, {"section", section}, {"name", name}});
+    void master(const QString& code, const QString& section, const QString& name,
+                QVariantMap more = {}) {
+        more.insert("year", env.session.xyear);
+        more.insert("ocode", code);
+        more.insert("section", section);
+        more.insert("name", name);
+        env.company().append(QStringLiteral("ot_mast"), more);
+    }
+    QTableView* list() { return get<QTableView>("masters"); }
+    void pick(const QString& code) {
+        emit list()->clicked(list()->model()->index(rowOf(list(), code), 0));
+    }
+    void edit(const QString& code) { doubleClick(list(), rowOf(list(), code)); }
+    void newMaster(const QString& code, const QString& name, const QString& pan) {
+        type("ocode", code);
+        type("name", name);
+        type("panno", pan);
+        get<QPushButton>("save")->click();
+    }
+    std::optional<store::Row> stored(const QString& code) {
+        return env.company().first(QStringLiteral("ot_mast"),
+                                   store::Where::equals({{"ocode", code}}));
     }
     QList<store::Row> masters() { return env.company().select(QStringLiteral("ot_mast")); }
 };
@@ -156,6 +192,9 @@ private slots:
         QVERIFY(s.open());
         auto* pan = s.box("panno");
         pan->setFocus();
+        QTest::keyClicks(pan, QStringLiteral("ab-c.d e"));
+        QCOMPARE(pan->text(), QStringLiteral("ABCDE"));
+        pan->clear();
         QTest::keyClicks(pan, QStringLiteral("abcd11234f"));
         QTRY_COMPARE(QApplication::focusWidget(), pan);
         QCOMPARE(s.env.messages.texts(), QStringList{kFormat});
@@ -233,7 +272,7 @@ private slots:
         QVERIFY(!s.get("save")->isEnabled());
         QVERIFY(!s.get("modify")->isEnabled());
 
-        emit list->activated(list->model()->index(0, 0));
+        doubleClick(list, 0);
         QVERIFY(s.get("modify")->isEnabled());
         QVERIFY(!list->isEnabled());
         QVERIFY(!s.get("ocode")->isEnabled());
@@ -258,8 +297,7 @@ private slots:
                     QStringLiteral("payment"),
                     {{"year", s.env.session.xyear}, {"ocode", "D1"}, {"section", "E"}});
             QVERIFY(s.open());
-            auto* list = s.get<QTableView>("masters");
-            emit list->activated(list->model()->index(0, 0));
+            doubleClick(s.list(), 0);
             s.get<QPushButton>("delete")->click();
             QCOMPARE(s.env.messages.texts(),
                      QStringList{withEntry ? QStringLiteral("Entry exist, Cannot Delete !")
@@ -289,6 +327,140 @@ private slots:
         QCOMPARE(s.get<QComboBox>("s_status")->count(), 4);
         QCOMPARE(s.box("trate")->text(), QStringLiteral("5.000"));
         QVERIFY(s.box("ocode")->text().isEmpty());
+    }
+
+    // Each master is written with the rates of its own category, choice and PAN.
+    void ratesOfAnEarlierMasterNeverReachTheNext() {
+        Screen s;
+        s.master(QStringLiteral("NT"), QStringLiteral("E"), QStringLiteral("No Tcs Party"),
+                 {{"tds_r_at", 3}, {"statecode", "07"}});
+        QVERIFY(s.open());
+        s.newMaster(QStringLiteral("N1"), QStringLiteral("No Pan"), kPanNotAvailable());
+        QCOMPARE(s.stored("N1")->number("trate"), 5000);
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("1.000"));
+        QCOMPARE(s.box("total_rat")->text(), QStringLiteral("1.000"));
+
+        s.env.messages.clear();
+        s.newMaster(QStringLiteral("P1"), QStringLiteral("With Pan"), QStringLiteral("ABCPE1234F"));
+        QVERIFY(s.env.messages.texts().isEmpty());
+        QCOMPARE(s.stored("P1")->number("trate"), 1000);
+        QCOMPARE(s.stored("P1")->number("total_rat"), 1000);
+
+        // A no-PAN master given its PAN goes back to the category's rate.
+        s.edit(QStringLiteral("N1"));
+        QVERIFY(s.get("modify")->isEnabled());
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        s.get<QPushButton>("modify")->click();
+        QCOMPARE(s.stored("N1")->number("trate"), 1000);
+        QCOMPARE(s.stored("N1")->number("total_rat"), 1000);
+
+        // A master only looked at leaves nothing for the next new one.
+        s.pick(QStringLiteral("NT"));
+        QCOMPARE(s.get<QComboBox>("tds_r_at")->currentIndex(), 2);
+        s.get<QPushButton>("cancel")->click();
+        s.newMaster(QStringLiteral("C1"), QStringLiteral("Fresh"), QStringLiteral("ABCPE1234F"));
+        const auto fresh = s.stored("C1");
+        QCOMPARE(fresh->number("tds_r_at"), 1);
+        QCOMPARE(fresh->number("trate"), 1000);
+        QCOMPARE(fresh->text("statecode"), QStringLiteral("09"));
+    }
+
+    void noPanRateIsTwiceTheCategoryRateUpToTwenty() {
+        Screen s(QStringLiteral("Q"), QStringLiteral("LRS Other than above"));
+        QVERIFY(s.open());
+        QCOMPARE(s.box("trate")->text(), QStringLiteral("20.000"));
+        s.newMaster(QStringLiteral("Q1"), QStringLiteral("Quest"), kPanNotAvailable());
+        QCOMPARE(s.env.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "Please note this deductee having no PAN rate of TDS will be 20%")});
+        QCOMPARE(s.stored("Q1")->number("trate"), 20000);
+    }
+
+    void lowerRateByKeyboardGoesToTheLowRateWhichTakesWhatIsTyped() {
+        Screen s;
+        QVERIFY(s.open());
+        auto* choice = s.get<ui::PickList>("tds_r_at");
+        auto* low = s.box("lrate");
+        choice->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(choice, Qt::Key_Down);
+        QTest::keyClick(choice, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), low);
+        QTest::keyClicks(low, QStringLiteral("0.5"));
+        QCOMPARE(low->text(), QStringLiteral("0.5"));
+        QTest::keyClick(low, Qt::Key_Tab);
+        // The total shown is the total stored.
+        QCOMPARE(s.box("total_rat")->text(), QStringLiteral("0.500"));
+
+        // Picked from the open list the low rate is entered the same way.
+        s.get("ocode")->setFocus();
+        low->setText(QStringLiteral("1.250"));
+        choice->setCurrentIndex(1);
+        emit choice->picked(1);
+        QTRY_COMPARE(QApplication::focusWidget(), low);
+        QTest::keyClicks(low, QStringLiteral("0.75"));
+        QCOMPARE(low->text(), QStringLiteral("0.75"));
+    }
+
+    void enterPressesTheButtons() {
+        for (const char* name : {"save", "cancel", "modify", "delete"}) {
+            Screen s;
+            s.master(QStringLiteral("D1"), QStringLiteral("E"), QStringLiteral("Dutta"));
+            QVERIFY(s.open());
+            if (QByteArray(name) == "modify" || QByteArray(name) == "delete") s.edit("D1");
+            auto* button = s.get<QPushButton>(name);
+            QVERIFY2(button->isEnabled(), name);
+            QSignalSpy pressed(button, &QPushButton::clicked);
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            QVERIFY2(pressed.size() == 1, name);
+        }
+    }
+
+    void onlyADoubleClickOpensAMasterForChange() {
+        Screen s;
+        s.master(QStringLiteral("D1"), QStringLiteral("E"), QStringLiteral("Dutta"));
+        QVERIFY(s.open());
+        auto* list = s.list();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Return);
+        emit list->activated(list->model()->index(0, 0));
+        QVERIFY(!s.get("modify")->isEnabled());
+        doubleClick(list, 0);
+        QVERIFY(s.get("modify")->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), s.get("name"));
+    }
+
+    void aStateCodeWithoutARowShowsNoState() {
+        Screen s;
+        s.master(QStringLiteral("A1"), QStringLiteral("E"), QStringLiteral("Anand"),
+                 {{"statecode", "99"}, {"panno", "ABCPE1234F"}});
+        s.master(QStringLiteral("B1"), QStringLiteral("E"), QStringLiteral("Bose"),
+                 {{"statecode", "77"}, {"state", "NOWHERE"}, {"panno", "ABCPE1234F"}});
+        QVERIFY(s.open());
+        s.pick(QStringLiteral("A1"));
+        QCOMPARE(s.get<QComboBox>("state")->currentIndex(), 35);
+        s.get<QPushButton>("cancel")->click();
+        s.edit(QStringLiteral("B1"));
+        QCOMPARE(s.get<QComboBox>("state")->currentIndex(), -1);
+        s.get<QPushButton>("modify")->click();
+        QVERIFY(s.env.messages.texts().isEmpty());
+        QVERIFY(s.stored("B1")->text("statecode").isEmpty());
+    }
+
+    void theCategoryGridRefusesACodeTheYearWithdrew() {
+        Screen s;
+        QVERIFY(s.open());
+        QTest::keyClick(s.get("ocode"), Qt::Key_F1);
+        auto* grid = s.get<QTableView>("sections");
+        int row = 0;
+        while (cell(grid, row, 0) != u"R")
+            ++row;
+        emit grid->clicked(grid->model()->index(row, 0));
+        QCOMPARE(s.env.messages.texts(),
+                 QStringList{QStringLiteral("Section not available in this year")});
+        QCOMPARE(s.env.session.xsec, QStringLiteral("E"));
+        QCOMPARE(s.w->windowTitle(), QStringLiteral("Master Maintenance - Scrap - Code (E)"));
     }
 
     // A long list opens whole, and a save changes one row of it rather than the list.

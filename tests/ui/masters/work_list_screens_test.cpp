@@ -1,5 +1,6 @@
 #include "ui/fixtures/masters_env.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 
@@ -44,8 +45,15 @@ private slots:
         emit grid->clicked(at(grid, 1, 0));
         emit grid->clicked(at(grid, 1, 0));
         QTest::keyClick(grid, Qt::Key_Down);
+        // X marks, however often typed; a blank unmarks, as the status bar says.
+        QTest::keyClick(grid, Qt::Key_X);
         QTest::keyClick(grid, Qt::Key_X);
         QCOMPARE(at(grid, 1, 0).data().toString(), QStringLiteral("X"));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(at(grid, 1, 0).data().toString().isEmpty());
+        QTest::keyClick(grid, Qt::Key_X);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("statusbar"))->text(),
+                 QStringLiteral("Type X to select Payee, Space to unselect"));
         del->click();
         QCOMPARE(env.messages.texts(),
                  QStringList{QStringLiteral(
@@ -58,6 +66,7 @@ private slots:
         test::MastersEnv env;
         master(env, "2025-26", "T1", "E", "TARUN");
         master(env, "2025-26", "T2", "E", "Tina");
+        master(env, "2025-26", "R1", "R", "Ramesh");
         QVERIFY(env.ctx.open(QStringLiteral("ytrans")));
         QWidget* w = env.top();
         QCOMPARE(w->windowTitle(), QStringLiteral(" Master Transfer from Last Year"));
@@ -73,7 +82,11 @@ private slots:
         auto* grid = w->findChild<QTableView*>(QStringLiteral("grid"));
         emit grid->clicked(at(grid, 1, 0));
         transfer->click();
-        QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("Data Transfered")});
+        // The code withdrawn this year is left out, and told.
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "Data Transfered\r\n\r\nNot transferred, the collection code is not "
+                     "available in this year:\r\nCode R1 Name Ramesh Under Section R")});
         const auto rows = env.company().select(QStringLiteral("ot_mast"),
                                                store::Where::equals({{"year", "2026-27"}}));
         QCOMPARE(rows.size(), 1);
