@@ -17,6 +17,13 @@ QDate quarterOneCutover() {
     return QDate(2025, 6, 30);
 }
 
+QDate reducedRateAfter() {
+    return QDate(2020, 5, 13);
+}
+QDate reducedRateUntil() {
+    return QDate(2021, 3, 31);
+}
+
 QString startupYear(QDate today) {
     return today > startupCutover() ? kTargetYear : kSourceYear;
 }

@@ -25,6 +25,11 @@ QDate selectionCutover(); // 15/05/2025
 // The date a later screen compares collections against (quarter-one due dates).
 QDate quarterOneCutover(); // 30/06/2025
 
+// Full collection rates of companies and individuals were cut to three quarters for
+// collections dated after the first day up to and including the second.
+QDate reducedRateAfter(); // 13/05/2020
+QDate reducedRateUntil(); // 31/03/2021
+
 // The year a session starts in on a given day.
 QString startupYear(QDate today);
 QString selectionYear(QDate today);

@@ -4,6 +4,7 @@
 #include "ui/company/user_screens.h"
 #include "ui/masters/master_screens.h"
 #include "ui/shell/shell_screens.h"
+#include "ui/transactions/transaction_screens.h"
 
 namespace nimbral::ui {
 
@@ -12,6 +13,7 @@ void registerAllScreens(ScreenRegistry& registry) {
     registerUserScreens(registry);
     registerCompanyScreens(registry);
     registerMasterScreens(registry);
+    registerTransactionScreens(registry);
 }
 
 } // namespace nimbral::ui

@@ -1,0 +1,57 @@
+#include "core/transactions/collectees.h"
+
+#include "core/store/fields.h"
+
+namespace nimbral::transactions {
+
+namespace F = fld::ot_mast;
+
+Totmast Totmast::build(store::Tables& company, const QString& year, const QString& section) {
+    Totmast t;
+    company.forEach(QStringLiteral("ot_mast"),
+                    store::Where::equals({{F::year, year}, {F::section, section.trimmed()}}),
+                    {F::name},
+                    {F::ocode, F::name, F::panno, F::trate, F::lrate, F::surcharge, F::cess,
+                     F::tds_r_at, F::status},
+                    [&t](const store::Row& r) {
+                        Collectee c;
+                        c.ocode = r.text(F::ocode);
+                        c.name = r.text(F::name);
+                        c.panno = r.text(F::panno);
+                        c.rates.tdsRAt = int(r.number(F::tds_r_at));
+                        c.rates.status = int(r.number(F::status));
+                        c.rates.trate = r.rate(F::trate);
+                        c.rates.lrate = r.rate(F::lrate);
+                        c.rates.surcharge = r.rate(F::surcharge);
+                        c.rates.cess = r.rate(F::cess);
+                        t.folded_.append(c.name.toCaseFolded());
+                        t.rows_.append(std::move(c));
+                    });
+    return t;
+}
+
+QList<int> Totmast::matching(const QString& typed) const {
+    QList<int> out;
+    const QString key = typed.toCaseFolded();
+    if (key.isEmpty()) return out;
+    for (int i = 0; i < folded_.size(); ++i)
+        if (folded_[i].contains(key)) out.append(i);
+    return out;
+}
+
+const Collectee* Totmast::byCode(const QString& ocode) const {
+    const QString code = ocode.trimmed();
+    for (const Collectee& c : rows_)
+        if (c.ocode == code) return &c;
+    return nullptr;
+}
+
+bool Totmast::holds(const QString& ocode, const QString& name) const {
+    const QString code = ocode.trimmed();
+    const QString n = name.trimmed();
+    for (const Collectee& c : rows_)
+        if (c.ocode == code && c.name == n) return true;
+    return false;
+}
+
+} // namespace nimbral::transactions

@@ -1,0 +1,65 @@
+#include "core/transactions/collection_amounts.h"
+
+#include "core/base/release_calendar.h"
+
+namespace nimbral::transactions {
+
+namespace {
+bool inReducedRateMonths(QDate d) {
+    return d.isValid() && d > calendar::reducedRateAfter() && d <= calendar::reducedRateUntil();
+}
+} // namespace
+
+bool freeOfSurchargeAndCess(int status) {
+    return status == 1 || status == 2;
+}
+
+bool ratesTyped(const MasterRates& m) {
+    return m.tdsRAt == 1 && m.status >= 3;
+}
+
+CollectionRates ratesFor(const MasterRates& m, QDate date) {
+    if (m.tdsRAt == 1 && freeOfSurchargeAndCess(m.status)) {
+        Rate tax = m.trate;
+        if (inReducedRateMonths(date))
+            tax = Rate::fromThousandths(roundDiv(m.trate.thousandths() * 3, 4));
+        return {tax, Rate(), Rate()};
+    }
+    if (ratesTyped(m)) return {m.trate + m.lrate, m.surcharge, m.cess};
+    return {m.lrate, Rate(), Rate()};
+}
+
+Money rupeesAt(Money base, Rate rate) {
+    // paise x thousandths of a percent: 100,000 per paisa, 100 paise per rupee.
+    return Money::fromRupees(roundDiv(base.paise() * rate.thousandths(), 100000 * 100));
+}
+
+CollectionAmounts amountsFor(Money amount, const CollectionRates& r) {
+    CollectionAmounts a;
+    a.tax = rupeesAt(amount, r.tax);
+    a.sur = rupeesAt(amount, r.surcharge);
+    a.cess = rupeesAt(amount + a.sur, r.cess);
+    return a;
+}
+
+AmountOutcome amountsOnAmount(Money amount, const CollectionRates& r, bool collecteeChosen,
+                              int status) {
+    AmountOutcome out;
+    if (!collecteeChosen || amount <= Money()) return out;
+    if (r.tax <= Rate()) {
+        out.straightToAdd = true;
+        return out;
+    }
+    out.amounts = amountsFor(amount, r);
+    if (freeOfSurchargeAndCess(status)) out.amounts.sur = out.amounts.cess = Money();
+    return out;
+}
+
+QDate dueDate(QDate date, const FinancialYear& year) {
+    if (!date.isValid()) return {};
+    if (date.month() == 3) return QDate(year.y(), 4, 7);
+    if (date.month() == 12) return QDate(date.year() + 1, 1, 7);
+    return QDate(date.year(), date.month() + 1, 7);
+}
+
+} // namespace nimbral::transactions

@@ -1,0 +1,113 @@
+#pragma once
+// Collection entry: one collection after another against the collectees of one collection
+// code, with the tax worked out from the collectee's rates, and the year's list of them.
+#include "core/transactions/collectees.h"
+#include "core/transactions/collection_book.h"
+#include "ui/common/screen.h"
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+
+namespace nimbral::ui {
+class EntryForm;
+}
+
+namespace nimbral::ui::transactions {
+
+class CollectionModel;
+class NameSearch;
+
+class NpaymentScreen : public Screen {
+    Q_OBJECT
+public:
+    explicit NpaymentScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~NpaymentScreen() override;
+
+    // Whether the screen may close now (not while a collection is loaded, a match list is
+    // up, the list is limited to one collectee or an adjusted collection was refused).
+    bool closable() const;
+
+protected:
+    void closeEvent(QCloseEvent* ev) override;
+
+private:
+    enum class Mode { Adding, Changing };
+    using Order = nimbral::transactions::CollectionOrder;
+
+    void buildControls();
+    void wireRules();
+    QLineEdit* box(const QString& name) const;
+    void onUserEnter(QWidget* control, std::function<void()> fn);
+
+    // Collectee
+    void chooseCollectee(int index);
+    bool collecteeChosen() const;
+    void setRatesTyped();
+
+    // Amounts
+    nimbral::transactions::CollectionRates rates() const;
+    void showRates(const nimbral::transactions::CollectionRates& r);
+    void showAmounts(const nimbral::transactions::CollectionAmounts& a);
+    void amountLeft();
+    void ratesLeft();
+    void amountsLeft();
+    void dateLeft();
+    bool dnoOnDate();
+
+    // Entry and list
+    nimbral::transactions::CollectionEntry entry() const;
+    void showStop(const Checks& checks);
+    void setMode(Mode m);
+    void clearAll();
+    void clearForNext();
+    Order order() const;
+    void loadList();
+    void sortList();
+    void showOrder();
+    void putLine(qint64 recno, const QString& ocode);
+    void toLastRow();
+    void showPrevious(const QString& ocode);
+    void limitTo(int index);
+    void showListPage();
+
+    // Buttons and the list
+    void add();
+    void modify();
+    void remove();
+    void cancel();
+    void clearSearch();
+    void load(qint64 recno);
+
+    store::Tables company_;
+    nimbral::transactions::CollectionBook book_;
+    nimbral::transactions::Totmast totmast_;
+    std::unique_ptr<EntryForm> form_;
+    NameSearch* payeeSearch_ = nullptr;
+    NameSearch* nameSearch_ = nullptr;
+    CollectionModel* collections_ = nullptr;
+    QTableView* list_ = nullptr;
+    QStackedWidget* listArea_ = nullptr;
+    QComboBox* sortBy_ = nullptr;
+    QLabel* narrLabel_ = nullptr;
+    QPushButton* add_ = nullptr;
+    QPushButton* modify_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* clearSearch_ = nullptr;
+
+    Mode mode_ = Mode::Adding;
+    qint64 loaded_ = 0;
+    int status_ = 0;          // the chosen collectee's status; 0 when none is known
+    bool ratesTyped_ = false; // set by a collectee whose rates are typed, kept till closing
+    QString limitedTo_;       // the collectee the list is limited to
+    bool limited_ = false;
+    bool held_ = false; // an adjusted collection was refused: open until Cancel
+};
+
+} // namespace nimbral::ui::transactions
