@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 
 namespace nimbral::ui {
@@ -70,6 +71,13 @@ void ListModel::removeKey(qint64 key) {
     endRemoveRows();
 }
 
+int headerWidth(const QHeaderView* header, const QString& title) {
+    QFont bold = header->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(title) +
+           2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 16;
+}
+
 QTableView* makeListView(QWidget* parent, const QString& name, ListModel* model, bool sortable) {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
@@ -97,7 +105,9 @@ QTableView* makeListView(QWidget* parent, const QString& name, ListModel* model,
         const int chars = model->columns().at(c).chars;
         if (chars > 0) {
             view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Interactive);
-            view->setColumnWidth(c, chars * charWidth + 12);
+            view->setColumnWidth(
+                c, std::max(chars * charWidth + 12,
+                            headerWidth(view->horizontalHeader(), model->columns().at(c).title)));
         } else {
             view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
             stretched = true;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+class QHeaderView;
 class QTableView;
 class QWidget;
 
@@ -51,6 +52,8 @@ private:
 // from their character widths; sortable puts a sorting proxy between them.
 QTableView* makeListView(QWidget* parent, const QString& name, ListModel* model,
                          bool sortable = false);
+// The width a column needs for its header text, bold as it shows while the list has the focus.
+int headerWidth(const QHeaderView* header, const QString& title);
 // The key of the view's current row, whether or not a proxy sorts it; 0 when none.
 qint64 currentKey(const QTableView* view);
 // Makes the row with the key current; false when it is not listed.

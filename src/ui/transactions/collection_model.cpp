@@ -1,6 +1,7 @@
 #include "ui/transactions/collection_model.h"
 
 #include "core/base/financial_year.h"
+#include "ui/common/list_model.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -111,12 +112,15 @@ QTableView* makeCollectionView(QWidget* parent, const QString& name, CollectionM
     header->setSectionsMovable(false);
     const int charWidth = view->fontMetrics().averageCharWidth();
     for (int c = 0; c < kColumnCount; ++c) {
+        // Header texts are bold while the list has the focus; they must fit then too.
         if (kColumns[c].chars == 0) {
             header->setSectionResizeMode(c, QHeaderView::Stretch);
             continue;
         }
         header->setSectionResizeMode(c, QHeaderView::Interactive);
-        view->setColumnWidth(c, kColumns[c].chars * charWidth + 12);
+        view->setColumnWidth(c,
+                             std::max(kColumns[c].chars * charWidth + 12,
+                                      headerWidth(header, QString::fromLatin1(kColumns[c].title))));
     }
     return view;
 }
