@@ -29,11 +29,7 @@ bool CollectionBook::dnoExists(const QString& dno) {
 }
 
 QString CollectionBook::lastDno() {
-    const auto row = t_.first(
-        kPayment, store::Where(QStringLiteral("recno = (SELECT max(recno) FROM \"payment\" "
-                                              "WHERE \"year\" = ? AND \"section\" = ?)"),
-                               {year_.text(), section_}));
-    return row ? row->text(F::dno) : QString();
+    return lastDnoOf(t_, kPayment, year_.text(), section_);
 }
 
 Money CollectionBook::previousPayments(const QString& ocode) {

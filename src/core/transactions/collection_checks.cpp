@@ -6,21 +6,6 @@ namespace nimbral::transactions {
 
 namespace F = fld::payment;
 
-QString documentNumber(const QString& typed) {
-    return typed.trimmed().toUpper();
-}
-
-bool reservedForImport(const QString& dno) {
-    return documentNumber(dno).startsWith(u'E');
-}
-
-DnoRefusal refuseDno(const QString& dno, bool exists) {
-    if (documentNumber(dno).isEmpty()) return DnoRefusal::Blank;
-    if (reservedForImport(dno)) return DnoRefusal::Reserved;
-    if (exists) return DnoRefusal::Exists;
-    return DnoRefusal::None;
-}
-
 namespace {
 
 // The collectee, date and amount lines Add and Modify share; payee failures name the name.

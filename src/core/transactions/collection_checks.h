@@ -1,9 +1,10 @@
 #pragma once
-// The checks before a collection is stored or rewritten, the document-number rules, and the
+// The checks before a collection is stored or rewritten, its document-number message, and the
 // refusal of collections already adjusted against a deposit.
 #include "core/base/checks.h"
 #include "core/base/financial_year.h"
 #include "core/transactions/collection_amounts.h"
+#include "core/transactions/document_number.h"
 
 #include <QDate>
 #include <QString>
@@ -23,19 +24,7 @@ struct CollectionEntry {
     CollectionRates rates;
 };
 
-// Trimmed and in capitals: how numbers are stored and compared.
-QString documentNumber(const QString& typed);
-// Numbers beginning with "E" belong to imported collections and deposits.
-bool reservedForImport(const QString& dno);
-
-inline const QString kDnoBlank = QStringLiteral("Document no can't be blank ");
-inline const QString kDnoReserved =
-    QStringLiteral("Document no starting with \"E\" is reserved for EXCEL Import");
 inline const QString kDnoExists = QStringLiteral("This document already exists ");
-
-// What is wrong with the number as the date is reached; exists = used in the year already.
-enum class DnoRefusal { None, Blank, Reserved, Exists };
-DnoRefusal refuseDno(const QString& dno, bool exists);
 
 // Add: the number, the collectee, the date within the year and the amount, in that order;
 // payeeKnown = a collectee of the list has this code and exactly this name.

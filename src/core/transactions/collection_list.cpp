@@ -1,6 +1,6 @@
 #include "core/transactions/collection_list.h"
 
-#include <algorithm>
+#include <limits>
 
 namespace nimbral::transactions {
 
@@ -28,34 +28,22 @@ bool listsBefore(const CollectionLine& a, const CollectionLine& b, CollectionOrd
 }
 
 void CollectionList::load(CollectionBook& book, CollectionOrder order, const QString& ocode) {
-    lines_.clear();
-    book.forEachLine(ocode, [this](const CollectionLine& l) { lines_.append(l); });
+    QList<CollectionLine> lines;
+    book.forEachLine(ocode, [&lines](const CollectionLine& l) { lines.append(l); });
     order_ = order;
-    sortBy(order);
+    setCompare([order](const CollectionLine& a, const CollectionLine& b) {
+        return compareKeys(a, b, order);
+    });
+    assign(std::move(lines));
 }
 
 void CollectionList::sortBy(CollectionOrder order) {
     order_ = order;
     // Record numbers break ties, whatever order the lines were in before.
-    std::sort(lines_.begin(), lines_.end(),
-              [order](const CollectionLine& a, const CollectionLine& b) {
-                  return listsBefore(a, b, order);
-              });
-}
-
-int CollectionList::indexOf(qint64 recno) const {
-    for (int i = 0; i < lines_.size(); ++i)
-        if (lines_[i].recno == recno) return i;
-    return -1;
-}
-
-int CollectionList::placeFor(const CollectionLine& line) const {
-    const auto order = order_;
-    const auto it = std::lower_bound(lines_.begin(), lines_.end(), line,
-                                     [order](const CollectionLine& a, const CollectionLine& b) {
-                                         return listsBefore(a, b, order);
-                                     });
-    return int(it - lines_.begin());
+    setCompare([order](const CollectionLine& a, const CollectionLine& b) {
+        return compareKeys(a, b, order);
+    });
+    sortAll();
 }
 
 } // namespace nimbral::transactions

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace nimbral::ui {
 
 ListModel::ListModel(QList<ListColumn> columns, QObject* parent)
@@ -59,6 +61,14 @@ int ListModel::putRow(const ListRow& row) {
     index_.insert(row.key, end);
     endInsertRows();
     return end;
+}
+
+void ListModel::insertRowAt(int at, const ListRow& row) {
+    at = std::clamp(at, 0, int(rows_.size()));
+    beginInsertRows({}, at, at);
+    rows_.insert(at, row);
+    reindexFrom(at);
+    endInsertRows();
 }
 
 void ListModel::removeKey(qint64 key) {

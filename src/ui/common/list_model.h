@@ -39,6 +39,9 @@ public:
     int rowOfKey(qint64 key) const { return index_.value(key, -1); }
     // Replaces the row with the same key, or appends it; returns its row.
     int putRow(const ListRow& row);
+    // Inserts a row with a new key before row `at` (appends past the end), for lists kept in
+    // an order of their own.
+    void insertRowAt(int at, const ListRow& row);
     void removeKey(qint64 key);
 
 private:

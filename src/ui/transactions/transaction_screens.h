@@ -1,5 +1,5 @@
 #pragma once
-// The screens that enter collections.
+// The screens that enter collections and deposits.
 namespace nimbral::ui {
 
 class ScreenRegistry;
