@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,8 +79,20 @@ std::unique_ptr<QTextDocument> reportDocument(const Report& report) {
     return doc;
 }
 
+namespace {
+void paintPage(const Report& report, QPrinter& printer) {
+    QPainter p(&printer);
+    report.paint(p, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()));
+}
+} // namespace
+
 void printReport(const Report& report, QPrinter& printer) {
     printer.setPageOrientation(report.orientation);
+    if (report.paint) {
+        printer.setPageSize(QPageSize(report.pageSize));
+        paintPage(report, printer);
+        return;
+    }
     reportDocument(report)->print(&printer);
 }
 
@@ -100,8 +113,13 @@ ReportPreview::ReportPreview(Report report, Messages* messages, QWidget* parent)
     setWindowTitle(report_.title);
     printer()->setPageOrientation(report_.orientation);
     printer()->setDocName(report_.title);
-    connect(this, &QPrintPreviewDialog::paintRequested, this,
-            [this](QPrinter* p) { document_->print(p); });
+    if (report_.paint) printer()->setPageSize(QPageSize(report_.pageSize));
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        if (report_.paint)
+            paintPage(report_, *p);
+        else
+            document_->print(p);
+    });
     if (auto* bar = findChild<QToolBar*>()) {
         bar->addSeparator();
         QAction* pdf = bar->addAction(tr("Save as PDF"));

@@ -6,8 +6,10 @@
 #include <QPrintPreviewDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class QPainter;
 class QPrinter;
 class QTextDocument;
 
@@ -28,6 +30,10 @@ struct Report {
     QList<QStringList> rows;
     QStringList footer; // lines after the table
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // A form drawn on one page (a challan) in place of the table: the painter and the
+    // page's printable rectangle in device pixels. The title still names the document.
+    std::function<void(QPainter&, const QRectF&)> paint = {};
+    QPageSize::PageSizeId pageSize = QPageSize::A4;
 };
 
 std::unique_ptr<QTextDocument> reportDocument(const Report& report);

@@ -3,6 +3,7 @@
 #include "ui/company/company_screens.h"
 #include "ui/company/user_screens.h"
 #include "ui/masters/master_screens.h"
+#include "ui/returns/return_screens.h"
 #include "ui/shell/shell_screens.h"
 #include "ui/transactions/transaction_screens.h"
 
@@ -14,6 +15,7 @@ void registerAllScreens(ScreenRegistry& registry) {
     registerCompanyScreens(registry);
     registerMasterScreens(registry);
     registerTransactionScreens(registry);
+    registerReturnScreens(registry);
 }
 
 } // namespace nimbral::ui

@@ -1,0 +1,260 @@
+#include "ui/fixtures/ui_fixture.h"
+
+#include "ui/common/report_preview.h"
+#include "ui/returns/challan_screen.h"
+#include "ui/returns/return_screens.h"
+#include "ui/returns/tcs_challan.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+
+using namespace nimbral;
+using ui::returns::ChallanScreen;
+
+namespace {
+
+struct Env : test::UiFixture {
+    ChallanScreen* w = nullptr;
+
+    Env() {
+        activate = true;
+        ui::registerReturnScreens(screens);
+        auto d = details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"));
+        d.cadd1 = QStringLiteral("12 Main Road");
+        if (!openCompany(d)) qFatal("the test company did not open");
+    }
+    ~Env() {
+        for (QWidget* p : previews())
+            delete p;
+    }
+    bool openChallan() {
+        w = open<ChallanScreen>(QStringLiteral("detail"));
+        return w != nullptr;
+    }
+    template <class T = QWidget> T* get(const QString& name) { return w->findChild<T*>(name); }
+    QLineEdit* box(const QString& name) { return get<QLineEdit>(name); }
+    QComboBox* list(const QString& name) { return get<QComboBox>(name); }
+    QString hint() { return get<QLabel>(QStringLiteral("statusbar"))->text(); }
+    QPushButton* view() { return get<QPushButton>(QStringLiteral("view")); }
+    QString focused() {
+        settle();
+        QWidget* f = QApplication::focusWidget();
+        return f ? f->objectName() : QString();
+    }
+    QString lastMessage() {
+        if (messages.shown.isEmpty()) return {};
+        const ui::Message m = messages.shown.last();
+        messages.clear();
+        return m.title + QStringLiteral(": ") + m.text;
+    }
+    // The keyboard arrives at View from the section list.
+    void reachView() {
+        list(QStringLiteral("section"))->setFocus(Qt::OtherFocusReason);
+        view()->setFocus(Qt::TabFocusReason);
+    }
+    static QList<ui::ReportPreview*> previews() {
+        QList<ui::ReportPreview*> out;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<ui::ReportPreview*>(t); p && t->objectName() == u"tcs")
+                out << p;
+        return out;
+    }
+};
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+int pdfPages(const QByteArray& pdf) {
+    return int(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
+}
+
+} // namespace
+
+class ChallanScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithItsDefaultsAndHints() {
+        Env env;
+        QVERIFY(env.openChallan());
+        QCOMPARE(env.w->windowTitle(), QStringLiteral("Challan Details"));
+        QVERIFY(!(env.w->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(env.box(QStringLiteral("company"))->text(),
+                 QStringLiteral("ZENITH TRADERS (C0001)"));
+        QCOMPARE(env.list(QStringLiteral("section"))->currentIndex(), 0);
+        QCOMPARE(env.box(QStringLiteral("py_code"))->text(), QStringLiteral("6CA"));
+        QCOMPARE(env.hint(), QString());
+        QCOMPARE(env.list(QStringLiteral("type_py"))->currentIndex(), 0);
+        QCOMPARE(env.box(QStringLiteral("date"))->text(), QStringLiteral("01/06/2025"));
+        QCOMPARE(env.box(QStringLiteral("ch_date"))->text(), QStringLiteral("01/06/2025"));
+        for (const char* f : {"tax", "sur", "cess", "int", "pen", "total"})
+            QCOMPARE(env.box(QString::fromLatin1(f))->text(), QStringLiteral("0"));
+        QCOMPARE(env.list(QStringLiteral("cash"))->currentText(), QStringLiteral("Cheque"));
+        // The test company is of category 9: not the one that starts on company deductees.
+        QCOMPARE(env.list(QStringLiteral("co_deducte"))->currentText(),
+                 QStringLiteral("Non-Company"));
+
+        env.list(QStringLiteral("section"))->setCurrentIndex(4);
+        QCOMPARE(env.box(QStringLiteral("py_code"))->text(), QStringLiteral("6CE"));
+        QCOMPARE(env.hint(), QStringLiteral("Section-206C  Collection at source from Scrap"));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(env.view(), &enter);
+        QCOMPARE(env.hint(), QStringLiteral("Click Here to View Report"));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(env.view(), &leave);
+        QCOMPARE(env.hint(), QStringLiteral("Section-206C  Collection at source from Scrap"));
+
+        env.box(QStringLiteral("tax"))->setText(QStringLiteral("100"));
+        env.box(QStringLiteral("pen"))->setText(QStringLiteral("25"));
+        env.box(QStringLiteral("pen"))->setFocus(Qt::TabFocusReason);
+        env.list(QStringLiteral("co_deducte"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(env.box(QStringLiteral("total"))->text(), QStringLiteral("125"));
+
+        env.session.xcat = 6;
+        QVERIFY(env.openChallan());
+        QCOMPARE(env.list(QStringLiteral("co_deducte"))->currentText(), QStringLiteral("Company"));
+    }
+
+    void wayOfPaymentShowsWhatItAsksFor() {
+        Env env;
+        QVERIFY(env.openChallan());
+        env.box(QStringLiteral("cheque"))->setText(QStringLiteral("004512"));
+        struct Case {
+            const char* way;
+            bool number, bank, date;
+            const char* label;
+        };
+        const Case cases[] = {
+            {"Debited to A/c", true, true, false, "Account No."},
+            {"Cash", false, false, false, nullptr},
+            {"Cheque", true, true, true, "Cheque No."},
+        };
+        for (const Case& c : cases) {
+            env.list(QStringLiteral("cash"))->setCurrentText(QString::fromLatin1(c.way));
+            const QString way = QString::fromLatin1(c.way);
+            for (const char* f : {"cheque", "cheque_label"})
+                QVERIFY2(env.get(QString::fromLatin1(f))->isVisible() == c.number, c.way);
+            for (const char* f : {"drawn", "drawn_label"})
+                QVERIFY2(env.get(QString::fromLatin1(f))->isVisible() == c.bank, c.way);
+            for (const char* f : {"ch_date", "ch_date_label"})
+                QVERIFY2(env.get(QString::fromLatin1(f))->isVisible() == c.date, c.way);
+            if (c.label)
+                QCOMPARE(env.get<QLabel>(QStringLiteral("cheque_label"))->text(),
+                         QString::fromLatin1(c.label));
+        }
+        env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Cash"));
+        QCOMPARE(env.w->challan().cheque, 4512); // the typed number is kept
+        QCOMPARE(env.w->challan().cash, returns::WayOfPayment::Cash);
+    }
+
+    void checksWhileMovingSendTheCursorToTheirField() {
+        Env env;
+        QVERIFY(env.openChallan());
+        env.box(QStringLiteral("date"))->clear();
+        env.box(QStringLiteral("tax"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(env.lastMessage(), QStringLiteral("Challan: Please Enter Date "));
+        QCOMPARE(env.focused(), QStringLiteral("date"));
+
+        env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Debited to A/c"));
+        env.box(QStringLiteral("drawn"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(env.lastMessage(), QStringLiteral("Challan: Please Enter Account No."));
+        QCOMPARE(env.focused(), QStringLiteral("cheque"));
+
+        env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Cheque"));
+        QLineEdit* dated = env.box(QStringLiteral("ch_date"));
+        dated->setFocus(Qt::TabFocusReason);
+        dated->clear();
+        QTest::keyClick(dated, Qt::Key_Tab);
+        QCOMPARE(env.lastMessage(), QStringLiteral("Challan: Please Enter Date No."));
+        QCOMPARE(env.focused(), QStringLiteral("ch_date"));
+        dated->setText(QStringLiteral("02/06/2025"));
+        QTest::keyClick(dated, Qt::Key_Tab);
+        QCOMPARE(env.lastMessage(), QStringLiteral("Challan: Please Enter Bank Name"));
+        QCOMPARE(env.focused(), QStringLiteral("drawn"));
+
+        // Going to Cancel is not held up.
+        dated->setFocus(Qt::TabFocusReason);
+        env.get(QStringLiteral("cancel"))->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(env.lastMessage(), QString());
+    }
+
+    void viewReachedChecksInOrderThenPreviewsThePrintableChallan() {
+        Env env;
+        QVERIFY(env.openChallan());
+        env.box(QStringLiteral("drawn"))->setText(QStringLiteral("State Bank of India, Pune"));
+        env.box(QStringLiteral("date"))->clear();
+        env.box(QStringLiteral("ch_date"))->clear();
+        struct Step {
+            std::function<void()> change;
+            QString message;
+            QString field;
+        };
+        const QList<Step> steps = {
+            {[] {}, QStringLiteral("Please Enter Date "), QStringLiteral("date")},
+            {[&] { env.box(QStringLiteral("date"))->setText(QStringLiteral("05/06/2025")); },
+             QStringLiteral("Please Enter Amount "), QStringLiteral("tax")},
+            {[&] {
+                 env.box(QStringLiteral("tax"))->setText(QStringLiteral("12500000"));
+                 env.box(QStringLiteral("sur"))->setText(QStringLiteral("7010"));
+             },
+             QStringLiteral("Please Enter Date "), QStringLiteral("ch_date")},
+            {[&] { env.box(QStringLiteral("ch_date"))->setText(QStringLiteral("04/06/2025")); },
+             QStringLiteral("Please Enter Cheque No. "), QStringLiteral("cheque")},
+            {[&] {
+                 env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Debited to A/c"));
+             },
+             QStringLiteral("Please Enter Account No."), QStringLiteral("cheque")},
+            {[&] { env.box(QStringLiteral("cheque"))->setText(QStringLiteral("31245")); },
+             {},
+             QStringLiteral("view")},
+        };
+        for (const Step& s : steps) {
+            s.change();
+            env.reachView();
+            QCOMPARE(env.lastMessage(),
+                     s.message.isEmpty() ? QString() : QStringLiteral("Challan: ") + s.message);
+            QCOMPARE(env.focused(), s.field);
+        }
+
+        QTest::keyClick(env.view(), Qt::Key_Space);
+        test::UiFixture::settle();
+        QVERIFY(!env.screen(QStringLiteral("detail")));
+        const auto previews = Env::previews();
+        QCOMPARE(previews.size(), 1);
+        QVERIFY(previews.first()->findChild<QAction*>(QStringLiteral("savePdf")));
+
+        const QString path = env.folder.file(QStringLiteral("tcs.pdf"));
+        QVERIFY(ui::saveReportPdf(previews.first()->report(), path));
+        QFile pdf(path);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdfPages(pdf.readAll()), 1);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString text = pdfText(path);
+        for (const char* part :
+             {"PNEA12345B", "ZENITH TRADERS", "12 Main Road", "A/c No. 31245", "1,25,07,010",
+              "One Crore Twenty Five Lacs Seven Thousand Ten", "ITNS 281"})
+            QVERIFY2(text.contains(QString::fromLatin1(part)), part);
+    }
+
+    void cancellingLeavesNoChallan() {
+        Env env;
+        QVERIFY(env.openChallan());
+        QTest::mouseClick(env.get<QPushButton>(QStringLiteral("cancel")), Qt::LeftButton);
+        test::UiFixture::settle();
+        QVERIFY(!env.screen(QStringLiteral("detail")));
+        QVERIFY(Env::previews().isEmpty());
+        QVERIFY(env.messages.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(ChallanScreenTest)
+#include "challan_screen_test.moc"
