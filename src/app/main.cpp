@@ -3,6 +3,7 @@
 #include "core/base/settings.h"
 #include "core/company/company_register.h"
 #include "core/housekeeping/backup.h"
+#include "core/housekeeping/restore.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
 #include "core/store/global_db.h"
@@ -75,6 +76,11 @@ int main(int argc, char** argv) {
 
     // What a backup cut short by a crash or a power cut left behind goes now.
     housekeeping::removeBackupLeftovers(work, drives);
+
+    // A restore asked for in the last session swaps the files before any database is open.
+    if (const auto restored = housekeeping::runRequestedRestore(work, clock.now()))
+        messages.show({restored->ok ? ui::MessageKind::Information : ui::MessageKind::Stop,
+                       QStringLiteral("NIMBRAL"), restored->message, false, 0});
 
     std::unique_ptr<store::Database> global;
     try {

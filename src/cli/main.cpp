@@ -3,6 +3,7 @@
 #include "core/base/release_calendar.h"
 #include "core/company/company_register.h"
 #include "core/company/lifecycle.h"
+#include "core/housekeeping/restore.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
 #include "core/store/global_db.h"
@@ -10,6 +11,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace {
@@ -55,7 +57,8 @@ int openCompany(const store::WorkFolder& work, store::Database& global, const QS
     if (n.otMastUpgraded) out() << "note: " << company::otMastChangesMessage().simplified() << '\n';
     for (const QString& m : n.keyNotices)
         out() << "note: " << m << '\n';
-    if (n.credentialsUnreadable) out() << "note: " << company::unreadableCredentialsMessage() << '\n';
+    if (n.credentialsUnreadable)
+        out() << "note: " << company::unreadableCredentialsMessage() << '\n';
     if (n.indexed) out() << "note: Indexing Done !\n";
     for (const QString& m : n.reminders)
         out() << "reminder: " << m << '\n';
@@ -77,13 +80,20 @@ int main(int argc, char** argv) {
         "NIMBRAL without windows.\n\n"
         "Commands:\n"
         "  companies [YEAR]     the companies of an assessment year (default: the current one)\n"
-        "  open CODE [YEAR]     opens a company as the program does and prints what it found"));
+        "  open CODE [YEAR]     opens a company as the program does and prints what it found\n"
+        "  restore --archive FILE  puts a backup archive's data in place of the working\n"
+        "                          folder's (the present files are moved aside)"));
     parser.addHelpOption();
-    const QCommandLineOption dir(QStringList{QStringLiteral("d"), QStringLiteral("dir")},
-                                 QStringLiteral("The working folder."), QStringLiteral("folder"),
-                                 QDir::currentPath());
+    const QCommandLineOption dir(
+        QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
+        QStringLiteral("The working folder."), QStringLiteral("folder"), QDir::currentPath());
     parser.addOption(dir);
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("companies or open"));
+    const QCommandLineOption archive(QStringLiteral("archive"),
+                                     QStringLiteral("The backup archive to restore."),
+                                     QStringLiteral("file"));
+    parser.addOption(archive);
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("companies, open or restore"));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);
@@ -95,13 +105,21 @@ int main(int argc, char** argv) {
         err() << instance.message() << '\n';
         return 3;
     }
+    // The global database is replaced as a file, so it stays closed while that happens.
+    if (args.first() == u"restore") {
+        if (!parser.isSet(archive)) parser.showHelp(1);
+        const auto result =
+            housekeeping::restoreArchive(work, QFileInfo(parser.value(archive)).absoluteFilePath(),
+                                         QDateTime::currentDateTime());
+        (result.ok ? out() : err()) << result.message << '\n';
+        return result.ok ? 0 : 1;
+    }
     std::unique_ptr<store::Database> global;
     try {
         global = store::openGlobalDatabase(work);
         const QString command = args.first();
         const QString defaultYear = calendar::selectionYear(QDate::currentDate());
-        if (command == u"companies")
-            return listCompanies(*global, args.value(1, defaultYear));
+        if (command == u"companies") return listCompanies(*global, args.value(1, defaultYear));
         if (command == u"open" && args.size() >= 2)
             return openCompany(work, *global, args.at(1), args.value(2, defaultYear));
     } catch (const store::StoreError& e) {

@@ -264,15 +264,19 @@ QString archiveName(QDate day) {
     return day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".zip");
 }
 
-BackupResult ncback(const store::WorkFolder& work, store::Database& global, const QString& year,
-                    const platform::Drives& drives, QDate today, const BackupProgressFn& progress) {
+namespace {
+
+// One checked archive of the global database and the year's companies, named `name` in
+// `folder`; backdt is set to today only when `stamp` is.
+BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, const QString& year,
+                        const std::optional<QString>& folder, const QString& name, bool stamp,
+                        QDate today, const BackupProgressFn& progress) {
     auto report = [&](const QString& step, int percent) {
         if (progress) progress({step, percent});
     };
     auto failed = [](const QString& why) {
         return BackupResult{false, {}, QStringLiteral("Backup not taken : ") + why};
     };
-    const auto folder = backupFolder(work, drives);
     if (!folder)
         return failed(
             QStringLiteral("no place for it was found outside the working folder "
@@ -324,7 +328,7 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
         if (!safeEntryName(e.name))
             return failed(QStringLiteral("the name %1 cannot go into an archive").arg(e.name));
 
-    const QString target = QDir(*folder).filePath(archiveName(today));
+    const QString target = QDir(*folder).filePath(name);
     const QString part = target + QStringLiteral(".part");
     if (const QString why = writeArchive(part, entries, progress); !why.isEmpty())
         return failed(why);
@@ -342,12 +346,35 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
         return failed(why);
     }
     try {
-        stampBackupDate(global, today);
+        if (stamp) stampBackupDate(global, today);
     } catch (const store::StoreError& e) {
         return failed(e.message());
     }
     report(QStringLiteral("Backup taken"), 100);
     return {true, target, {}};
+}
+
+} // namespace
+
+BackupResult ncback(const store::WorkFolder& work, store::Database& global, const QString& year,
+                    const platform::Drives& drives, QDate today, const BackupProgressFn& progress) {
+    return takeBackup(work, global, year, backupFolder(work, drives), archiveName(today), true,
+                      today, progress);
+}
+
+QString upgradeArchiveName(QDate day) {
+    return u'u' + archiveName(day);
+}
+
+QString upgradeBackupFolder(const store::WorkFolder& work, const platform::Drives& drives) {
+    return backupFolder(work, drives).value_or(work.file(kBackupFolder));
+}
+
+BackupResult upgradeBackup(const store::WorkFolder& work, store::Database& global,
+                           const QString& year, const platform::Drives& drives, QDate today,
+                           const BackupProgressFn& progress) {
+    return takeBackup(work, global, year, upgradeBackupFolder(work, drives),
+                      upgradeArchiveName(today), false, today, progress);
 }
 
 QStringList removeBackupLeftovers(const store::WorkFolder& work, const platform::Drives& drives) {

@@ -40,6 +40,17 @@ BackupResult ncback(const store::WorkFolder& work, store::Database& global, cons
                     const platform::Drives& drives, QDate today,
                     const BackupProgressFn& progress = {});
 
+// "u<yyyymmdd>.zip"
+QString upgradeArchiveName(QDate day);
+// The backup folder, else BACKTCS in the working folder: an upgrade is never run without
+// its backup, and the working folder is where the copies of earlier releases went.
+QString upgradeBackupFolder(const store::WorkFolder& work, const platform::Drives& drives);
+// The backup taken before the year upgrade: u<yyyymmdd>.zip of the global database and the
+// companies of `year`, checked and synced as the exit backup; backdt is left to the upgrade.
+BackupResult upgradeBackup(const store::WorkFolder& work, store::Database& global,
+                           const QString& year, const platform::Drives& drives, QDate today,
+                           const BackupProgressFn& progress = {});
+
 // Removes what a backup cut short (the program killed, the power gone) left behind:
 // unfinished archives in the backup folder, and the copies of the databases in the
 // temporary folder that no running backup holds. Each backup does it first; start-up may

@@ -2,6 +2,7 @@
 
 #include "ui/company/company_screens.h"
 #include "ui/company/user_screens.h"
+#include "ui/housekeeping/housekeeping_screens.h"
 #include "ui/masters/master_screens.h"
 #include "ui/returns/return_screens.h"
 #include "ui/shell/shell_screens.h"
@@ -14,6 +15,7 @@ void registerAllScreens(ScreenRegistry& registry) {
     registerUserScreens(registry);
     registerCompanyScreens(registry);
     registerMasterScreens(registry);
+    registerHousekeepingScreens(registry);
     registerTransactionScreens(registry);
     registerReturnScreens(registry);
 }

@@ -204,6 +204,7 @@ void MainMenu::buildHousekeeping() {
            [this] { ctx_.open(QStringLiteral("trindex")); });
     entry(m, QStringLiteral("B&ulk Master Delete"), QStringLiteral("bdoth"));
     entry(m, QStringLiteral("&Master Transfer from Last Year"), QStringLiteral("ytrans"));
+    entry(m, QStringLiteral("Restore Backup"), QStringLiteral("restore"));
 }
 
 void MainMenu::buildDirectPads() {

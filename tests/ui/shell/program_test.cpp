@@ -44,7 +44,7 @@ private slots:
                                                   "About", "Disclaimer", "Exit"}));
         QCOMPARE(entries("Housekeeping"),
                  (QStringList{"User/Passwords", "Indexing", "Bulk Master Delete",
-                              "Master Transfer from Last Year"}));
+                              "Master Transfer from Last Year", "Restore Backup"}));
         const auto masters = window.menuBar()->findChildren<QAction*>(QStringLiteral("Masters"));
         QVERIFY(!masters.isEmpty() && masters.first()->isVisible());
     }
