@@ -1,0 +1,425 @@
+#include "core/transactions/adjustment.h"
+
+#include "core/store/fields.h"
+#include "core/transactions/document_number.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace nimbral::transactions {
+
+namespace P = fld::payment;
+namespace A = fld::dep_adj;
+namespace D = fld::dp_trans;
+
+namespace {
+const QString kPayment = QStringLiteral("payment");
+const QString kDepAdj = QStringLiteral("dep_adj");
+const QString kDpTrans = QStringLiteral("dp_trans");
+
+const QStringList kCandidateFields = {P::date,    P::dno,       P::oname,
+                                      P::section, P::total_tds, P::adj_amt};
+
+QString q(const QString& name) {
+    return store::quoted(name);
+}
+
+// The unadjusted part of a collection as SQL over its stored values (both fields in paise).
+QString openPart() {
+    return QStringLiteral("(COALESCE(%1, 0) - COALESCE(%2, 0))")
+        .arg(q(P::total_tds), q(P::adj_amt));
+}
+
+CandidateLine candidateOf(const store::Row& r) {
+    return {r.recno(),          r.date(P::date),       r.text(P::dno),     r.text(P::oname),
+            r.text(P::section), r.money(P::total_tds), r.money(P::adj_amt)};
+}
+
+QVariant money(Money m) {
+    return QVariant::fromValue(m);
+}
+} // namespace
+
+AdjustScope AdjustScope::mixedDeposits() {
+    return {kMixedSection, {}};
+}
+
+DateSpan quarterSpan(const FinancialYear& year, int month) {
+    const int quarter = (std::clamp(month, 1, 12) - 1) / 3 + 1;
+    return {year.quarterStart(quarter), year.quarterEnd(quarter)};
+}
+
+DateSpan monthSpan(const FinancialYear& year, int month) {
+    const QDate first = year.monthStart(std::clamp(month, 1, 12));
+    return {first, QDate(first.year(), first.month(), first.daysInMonth())};
+}
+
+Adjustment::Adjustment(store::Tables& company, QString ccode, const QString& year,
+                       AdjustScope scope)
+    : t_(company), ccode_(std::move(ccode)), year_(year), scope_(std::move(scope)) {}
+
+// ---- deposits
+
+namespace {
+// The deposits of the year (of one code, of one number) with the links counted in the scope,
+// in one statement: the sum runs on the year+ddno index for each deposit.
+QList<DepositState> depositStates(store::Tables& t, const FinancialYear& year,
+                                  const AdjustScope& scope, const QString& dno = {}) {
+    const auto dp = t.layoutOf(kDpTrans);
+    const auto adj = t.layoutOf(kDepAdj);
+    QVariantList params;
+    QString linked =
+        QStringLiteral("SELECT COALESCE(SUM(a.%1), 0) FROM %2 a WHERE a.%3 = d.%4 "
+                       "AND a.%5 = d.%6")
+            .arg(q(A::adj_amt), q(kDepAdj), q(A::year), q(D::year), q(A::ddno), q(D::dno));
+    if (!scope.linkSection.isEmpty()) {
+        linked += QStringLiteral(" AND a.%1 = ?").arg(q(A::section));
+        params << scope.linkSection;
+    }
+    QString where = QStringLiteral("d.%1 = ?").arg(q(D::year));
+    params << year.text();
+    if (!scope.depositSection.isEmpty()) {
+        where += QStringLiteral(" AND d.%1 = ?").arg(q(D::section));
+        params << scope.depositSection;
+    }
+    if (!dno.isEmpty()) {
+        where += QStringLiteral(" AND d.%1 = ?").arg(q(D::dno));
+        params << dno;
+    }
+    QStringList cols = {QStringLiteral("d.recno")};
+    for (const QString& f : {D::dno, D::section, D::month, D::dp_date, D::tds, D::surcharge,
+                             D::cess, D::interest, D::amount})
+        cols << QStringLiteral("d.") + q(f);
+    const QString sql = QStringLiteral("SELECT %1, (%2) FROM %3 d WHERE %4 ORDER BY d.%5, d.recno")
+                            .arg(cols.join(u", "), linked, q(kDpTrans), where, q(D::dp_date));
+    auto m = [](const std::shared_ptr<const store::TableDef>& def, const QString& f,
+                const store::Statement& st,
+                int i) { return store::moneyOf(*def->field(f), st.integer(i)); };
+    QList<DepositState> out;
+    store::Statement st = t.db().cached(sql, params);
+    while (st.step()) {
+        DepositState s;
+        s.recno = st.integer(0);
+        s.dno = st.text(1).trimmed();
+        s.section = st.text(2).trimmed();
+        s.month = int(st.integer(3));
+        s.dpDate = st.isNull(4) ? QDate() : QDate::fromString(st.text(4), Qt::ISODate);
+        s.adjustable = m(dp, D::tds, st, 5) + m(dp, D::surcharge, st, 6) + m(dp, D::cess, st, 7);
+        s.interest = m(dp, D::interest, st, 8);
+        s.amount = m(dp, D::amount, st, 9);
+        s.adjusted = m(adj, A::adj_amt, st, 10);
+        out.append(s);
+    }
+    return out;
+}
+} // namespace
+
+QList<DepositState> Adjustment::deposits() {
+    return depositStates(t_, year_, scope_);
+}
+
+QList<DepositState> Adjustment::pending() {
+    QList<DepositState> out = deposits();
+    out.removeIf([](const DepositState& d) { return d.unadjusted().isZero(); });
+    return out;
+}
+
+std::optional<DepositState> Adjustment::deposit(const QString& dno) {
+    const QString n = documentNumber(dno);
+    if (n.isEmpty()) return std::nullopt;
+    const QList<DepositState> found = depositStates(t_, year_, scope_, n);
+    if (found.isEmpty()) return std::nullopt;
+    return found.first();
+}
+
+bool Adjustment::hasDeposits() {
+    QVariantMap keys{{D::year, year_.text()}};
+    if (!scope_.depositSection.isEmpty()) keys.insert(D::section, scope_.depositSection);
+    return t_.count(kDpTrans, store::Where::equals(keys)) > 0;
+}
+
+std::optional<store::Row> Adjustment::depositRow(const QString& ddno) {
+    QVariantMap keys{{D::year, year_.text()}, {D::dno, ddno}};
+    if (!scope_.depositSection.isEmpty()) keys.insert(D::section, scope_.depositSection);
+    return t_.first(kDpTrans, store::Where::equals(keys));
+}
+
+// ---- candidates
+
+std::optional<store::Where> Adjustment::candidateWhere(const DateSpan& span, Money room) {
+    const auto def = t_.layoutOf(kPayment);
+    const auto roomStored = store::storedValue(*def->field(P::total_tds), room);
+    if (!roomStored || room <= Money()) return std::nullopt;
+    QString cond = QStringLiteral("%1 = ? AND %2 >= ? AND %2 <= ? AND %3 <> 0 AND %3 <= ?")
+                       .arg(q(P::year), q(P::date), openPart());
+    QVariantList params{year_.text(), span.from, span.to, *roomStored};
+    if (!scope_.linkSection.isEmpty()) {
+        cond += QStringLiteral(" AND %1 = ?").arg(q(P::section));
+        params << scope_.linkSection;
+    }
+    return store::Where(cond, params);
+}
+
+QList<CandidateLine> Adjustment::candidatesIn(const DateSpan& span, Money room, int limit) {
+    QList<CandidateLine> out;
+    const auto w = candidateWhere(span, room);
+    if (!w) return out;
+    store::Cursor c = t_.cursor(kPayment, *w, store::Order{P::date}, kCandidateFields);
+    while ((limit <= 0 || out.size() < limit) && c.next())
+        out.append(candidateOf(c.row()));
+    return out;
+}
+
+QList<CandidateLine> Adjustment::candidates(const DepositState& d, int limit) {
+    return candidatesIn(quarterSpan(year_, d.month), d.unadjusted(), limit);
+}
+
+QList<CandidateLine> Adjustment::monthCandidates(const DepositState& d) {
+    return candidatesIn(monthSpan(year_, d.month), d.unadjusted(), 0);
+}
+
+// ---- adjusting
+
+void Adjustment::write(const DepositState& d, const store::Row& dep, const CandidateLine& c) {
+    const QVariant dpDate = dep.date(D::dp_date);
+    const QString challan = dep.text(D::challan);
+    const QString bankName = dep.text(D::bank_name);
+    const QString bankcode = dep.text(D::bankcode);
+    const QString add1 = dep.text(D::bank_add1);
+    const QString add2 = dep.text(D::bank_add2);
+    t_.update(kPayment, c.recno,
+              {{P::ddno, d.dno},
+               {P::adj_amt, money(c.totalTds)},
+               {P::dp_date, dpDate},
+               {P::challan, challan},
+               {P::bank_name, bankName},
+               {P::bankcode, bankcode},
+               {P::bank_add1, add1},
+               {P::bank_add2, add2},
+               {P::chq, dep.number(D::cheque)}});
+    // The link carries the collection's own code, which a mixed deposit lacks.
+    t_.append(kDepAdj, {{A::ccode, ccode_},
+                        {A::year, year_.text()},
+                        {A::section, c.section},
+                        {A::ddno, d.dno},
+                        {A::pdno, c.dno},
+                        {A::adj_amt, money(c.totalTds)},
+                        {A::dp_date, dpDate},
+                        {A::challan, challan},
+                        {A::bank_name, bankName},
+                        {A::bankcode, bankcode},
+                        {A::bank_add1, add1},
+                        {A::bank_add2, add2}});
+}
+
+bool Adjustment::adjust(const QString& ddno, qint64 paymentRecno) {
+    store::Transaction tx(t_.db());
+    const auto d = deposit(ddno);
+    const auto dep = d ? depositRow(d->dno) : std::nullopt;
+    const auto row = t_.get(kPayment, paymentRecno);
+    if (!dep || !row || row->text(P::year) != year_.text()) return false;
+    if (!scope_.linkSection.isEmpty() && row->text(P::section) != scope_.linkSection) return false;
+    const CandidateLine c = candidateOf(*row);
+    // Only an unadjusted collection, in full; a collection already linked keeps its link.
+    if (c.totalTds.isZero() || !c.adjAmt.isZero() || c.open() > d->unadjusted()) return false;
+    write(*d, *dep, c);
+    tx.commit();
+    return true;
+}
+
+int Adjustment::autoAdjust(const QString& ddno) {
+    store::Transaction tx(t_.db());
+    const auto d = deposit(ddno);
+    const auto dep = d ? depositRow(d->dno) : std::nullopt;
+    if (!dep) return 0;
+    Money room = d->unadjusted();
+    const store::FieldDef amountField = *t_.layoutOf(kDepAdj)->field(A::adj_amt);
+    QList<qint64> taken;
+    if (const auto w = candidateWhere(monthSpan(year_, d->month), room)) {
+        // Read first, write after: the candidates come from a settled list.
+        store::Cursor c =
+            t_.cursor(kPayment, *w, store::Order{P::date}, QStringList{P::total_tds, P::adj_amt});
+        while (!room.isZero() && c.next()) {
+            const Money total = c.row().money(P::total_tds);
+            if (total - c.row().money(P::adj_amt) > room) continue;
+            // Refused here as a single adjustment would refuse it: wider than the field.
+            t_.toStored(kDepAdj, amountField, QVariant::fromValue(total));
+            taken.append(c.row().recno());
+            room -= total;
+        }
+    }
+    writeAll(*d, *dep, taken);
+    tx.commit();
+    return int(taken.size());
+}
+
+namespace {
+constexpr int kChunk = 500;
+
+QString placeholders(int n) {
+    QStringList marks;
+    marks.reserve(n);
+    for (int i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+} // namespace
+
+// The links of many collections at once, a set-based statement per chunk of them: the
+// collections first, then their links copied from them, in date order.
+void Adjustment::writeAll(const DepositState& d, const store::Row& dep,
+                          const QList<qint64>& recnos) {
+    if (recnos.isEmpty()) return;
+    const auto pay = t_.layoutOf(kPayment);
+    const auto adj = t_.layoutOf(kDepAdj);
+    auto stored = [this](const std::shared_ptr<const store::TableDef>& def, const QString& f,
+                         const QVariant& v) { return t_.toStored(def->name, *def->field(f), v); };
+    const QVariantMap copied{
+        {P::dp_date, dep.date(D::dp_date)},     {P::challan, dep.text(D::challan)},
+        {P::bank_name, dep.text(D::bank_name)}, {P::bankcode, dep.text(D::bankcode)},
+        {P::bank_add1, dep.text(D::bank_add1)}, {P::bank_add2, dep.text(D::bank_add2)}};
+
+    QStringList sets = {QStringLiteral("%1 = ?").arg(q(P::ddno)),
+                        QStringLiteral("%1 = %2").arg(q(P::adj_amt), q(P::total_tds))};
+    QVariantList setParams = {stored(pay, P::ddno, d.dno)};
+    for (auto it = copied.begin(); it != copied.end(); ++it) {
+        sets << QStringLiteral("%1 = ?").arg(q(it.key()));
+        setParams << stored(pay, it.key(), it.value());
+    }
+    sets << QStringLiteral("%1 = ?").arg(q(P::chq));
+    setParams << stored(pay, P::chq, dep.number(D::cheque));
+
+    // Every field of the link: the collection's own code, number and total, the rest bound.
+    QStringList cols, exprs;
+    QVariantList insertParams;
+    const QHash<QString, QString> fromPayment = {
+        {A::section, P::section}, {A::pdno, P::dno}, {A::adj_amt, P::total_tds}};
+    QVariantMap bound{{A::ccode, ccode_}, {A::year, year_.text()}, {A::ddno, d.dno}};
+    for (auto it = copied.begin(); it != copied.end(); ++it)
+        bound.insert(it.key(), it.value());
+    for (const store::FieldDef& f : adj->fields) {
+        cols << q(f.name);
+        if (const auto src = fromPayment.constFind(f.name); src != fromPayment.cend()) {
+            exprs << q(*src);
+            continue;
+        }
+        exprs << QStringLiteral("?");
+        insertParams << t_.toStored(adj->name, f, bound.value(f.name));
+    }
+    // A total copied as stored needs the same scale (each one's width is checked as it is taken).
+    const int scale = pay->field(P::total_tds)->decimals;
+    if (scale != pay->field(P::adj_amt)->decimals || scale != adj->field(A::adj_amt)->decimals)
+        throw store::StoreError(QStringLiteral("Adjusted amounts differ in scale from totals"));
+
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE recno IN (%3)").arg(q(kPayment), sets.join(u", "));
+    store::Inserter numbered(t_, kDepAdj); // numbers the links as single appends do
+    // The chosen collections in a scratch table of this connection, so each copy is one
+    // statement over all of them.
+    store::Database& db = t_.db();
+    db.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS adjust_taken "
+                           "(recno INTEGER PRIMARY KEY)"));
+    db.exec(QStringLiteral("DELETE FROM adjust_taken"));
+    for (qsizetype at = 0; at < recnos.size(); at += kChunk) {
+        const QList<qint64> chunk = recnos.mid(at, kChunk);
+        QVariantList keys;
+        for (qint64 r : chunk)
+            keys << r;
+        db.execCached(
+            QStringLiteral("INSERT INTO adjust_taken (recno) VALUES (%1)")
+                .arg(placeholders(int(chunk.size())).replace(u',', QStringLiteral("),("))),
+            keys);
+    }
+    const QString taken = QStringLiteral("SELECT recno FROM adjust_taken");
+    // Links first read the collections as they stand.
+    db.exec(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE recno IN (%5) ORDER BY "
+                       "%6, recno")
+            .arg(q(kDepAdj), cols.join(u", "), exprs.join(u", "), q(kPayment), taken, q(P::date)),
+        insertParams);
+    db.exec(update.arg(taken), setParams);
+    db.exec(QStringLiteral("DELETE FROM adjust_taken"));
+}
+
+// ---- cancelling
+
+bool Adjustment::hasLinks(const QString& ddno) {
+    return t_.count(kDepAdj, store::Where::equals({{A::year, year_.text()}, {A::ddno, ddno}})) > 0;
+}
+
+QList<CandidateLine> Adjustment::adjustedAgainst(const QString& ddno) {
+    QList<CandidateLine> out;
+    t_.forEach(kPayment, store::Where::equals({{P::year, year_.text()}, {P::ddno, ddno}}),
+               store::Order{P::oname}, kCandidateFields,
+               [&out](const store::Row& r) { out.append(candidateOf(r)); });
+    return out;
+}
+
+void Adjustment::resetCollections(const store::Where& where, bool challan) {
+    QList<qint64> recnos;
+    t_.forEach(kPayment, where, {}, QStringList{P::dno},
+               [&recnos](const store::Row& r) { recnos.append(r.recno()); });
+    QVariantMap reset{{P::ddno, QString()}, {P::adj_amt, money(Money())}, {P::dp_date, QDate()}};
+    if (challan) reset.insert(P::challan, QString());
+    for (qint64 recno : recnos)
+        t_.update(kPayment, recno, reset);
+}
+
+void Adjustment::cancelEntry(const QString& ddno, const QString& pdno) {
+    store::Transaction tx(t_.db());
+    t_.removeWhere(kDepAdj, store::Where::equals({{A::year, year_.text()},
+                                                  {A::section, scope_.linkSection},
+                                                  {A::ddno, ddno},
+                                                  {A::pdno, pdno}}));
+    resetCollections(store::Where::equals({{P::year, year_.text()}, {P::dno, pdno}}), false);
+    tx.commit();
+}
+
+void Adjustment::cancelDocument(const QString& ddno) {
+    store::Transaction tx(t_.db());
+    t_.removeWhere(
+        kDepAdj, store::Where::equals(
+                     {{A::year, year_.text()}, {A::section, scope_.linkSection}, {A::ddno, ddno}}));
+    resetCollections(
+        store::Where::equals(
+            {{P::year, year_.text()}, {P::section, scope_.linkSection}, {P::ddno, ddno}}),
+        false);
+    tx.commit();
+}
+
+int Adjustment::cancelMonth(int month) {
+    store::Transaction tx(t_.db());
+    QStringList dnos;
+    t_.forEach(
+        kDpTrans,
+        store::Where::equals(
+            {{D::year, year_.text()}, {D::section, scope_.depositSection}, {D::month, month}}),
+        {}, QStringList{D::dno}, [&dnos](const store::Row& r) { dnos << r.text(D::dno); });
+    for (const QString& dno : dnos) {
+        t_.removeWhere(kDepAdj, store::Where::equals({{A::year, year_.text()},
+                                                      {A::section, scope_.linkSection},
+                                                      {A::ddno, dno}}));
+        resetCollections(
+            store::Where::equals(
+                {{P::year, year_.text()}, {P::ddno, dno}, {P::section, scope_.linkSection}}),
+            true);
+    }
+    tx.commit();
+    return int(dnos.size());
+}
+
+void Adjustment::cancelMixed(const QString& ddno) {
+    store::Transaction tx(t_.db());
+    resetCollections(store::Where::equals({{P::year, year_.text()}, {P::ddno, ddno}}), true);
+    t_.removeWhere(kDepAdj, store::Where::equals({{A::year, year_.text()}, {A::ddno, ddno}}));
+    tx.commit();
+}
+
+void Adjustment::purgeEmptyLinks() {
+    store::Transaction tx(t_.db());
+    t_.removeWhere(kDepAdj, store::Where(QStringLiteral("COALESCE(%1, 0) = 0").arg(q(A::adj_amt))));
+    t_.pack(kDepAdj);
+    tx.commit();
+}
+
+} // namespace nimbral::transactions
