@@ -4,6 +4,7 @@
 #include "core/company/company_register.h"
 #include "core/company/lifecycle.h"
 #include "core/housekeeping/restore.h"
+#include "core/migrate/migration.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
 #include "core/store/global_db.h"
@@ -69,6 +70,21 @@ int openCompany(const store::WorkFolder& work, store::Database& global, const QS
     return 0;
 }
 
+// Brings in an earlier release's data folder, showing one progress line as it reads.
+int migrateFolder(const store::WorkFolder& work, const QString& from, bool replace) {
+    migrate::MigrationOptions options;
+    options.replace = replace;
+    options.progress = [](const migrate::MigrationProgress& p) {
+        const QString table = p.ccode.isEmpty() ? p.table : p.ccode + u'/' + p.table;
+        out() << "\rReading " << table.leftJustified(16) << ' ' << p.done << " of " << p.total
+              << " records" << Qt::flush;
+    };
+    const migrate::MigrationResult result = migrate::migrateFolder(from, work, options);
+    out() << '\n';
+    (result.ok ? out() : err()) << result.summary() << (result.ok ? "" : "\n");
+    return result.ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +98,9 @@ int main(int argc, char** argv) {
         "  companies [YEAR]     the companies of an assessment year (default: the current one)\n"
         "  open CODE [YEAR]     opens a company as the program does and prints what it found\n"
         "  restore --archive FILE  puts a backup archive's data in place of the working\n"
-        "                          folder's (the present files are moved aside)"));
+        "                          folder's (the present files are moved aside)\n"
+        "  migrate --from OLD_FOLDER --to DIR [--replace]\n"
+        "                       brings in the earlier release's data folder"));
     parser.addHelpOption();
     const QCommandLineOption dir(
         QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
@@ -92,13 +110,25 @@ int main(int argc, char** argv) {
                                      QStringLiteral("The backup archive to restore."),
                                      QStringLiteral("file"));
     parser.addOption(archive);
+    const QCommandLineOption from(QStringLiteral("from"),
+                                  QStringLiteral("The earlier release's data folder."),
+                                  QStringLiteral("folder"));
+    const QCommandLineOption to(QStringLiteral("to"),
+                                QStringLiteral("The working folder the data go to."),
+                                QStringLiteral("folder"));
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("Replace data brought in before."));
+    parser.addOptions({from, to, replace});
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("companies, open or restore"));
+                                 QStringLiteral("companies, open, restore or migrate"));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);
 
-    const store::WorkFolder work(parser.value(dir));
+    const bool migrating = args.first() == u"migrate";
+    const store::WorkFolder work(migrating && parser.isSet(to) ? parser.value(to)
+                                                               : parser.value(dir));
+    if (migrating) QDir().mkpath(work.root());
     // Opening writes (upgrades, indexing): never while the program or another run works here.
     platform::InstanceLock instance(work.root());
     if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
@@ -113,6 +143,11 @@ int main(int argc, char** argv) {
                                          QDateTime::currentDateTime());
         (result.ok ? out() : err()) << result.message << '\n';
         return result.ok ? 0 : 1;
+    }
+    if (migrating) {
+        if (!parser.isSet(from)) parser.showHelp(1);
+        return migrateFolder(work, QFileInfo(parser.value(from)).absoluteFilePath(),
+                             parser.isSet(replace));
     }
     std::unique_ptr<store::Database> global;
     try {
