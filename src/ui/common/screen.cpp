@@ -4,8 +4,10 @@
 #include "ui/common/field_hooks.h"
 #include "ui/common/focus_widgets.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -69,6 +71,16 @@ void Screen::focusField(const QString& name) {
 
 void Screen::focusFieldLater(const QString& name) {
     QTimer::singleShot(0, this, [this, name] { focusField(name); });
+}
+
+QPushButton* Screen::button(const QString& name, const QString& caption, QBoxLayout* row) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(name);
+    b->setAutoDefault(true);
+    hooks_->watch(b);
+    if (reasons_) reasons_->watch(b);
+    if (row) row->addWidget(b);
+    return b;
 }
 
 void Screen::closeScreen() {

@@ -6,6 +6,9 @@
 
 #include <QWidget>
 
+class QBoxLayout;
+class QPushButton;
+
 namespace nimbral::ui {
 
 struct AppContext;
@@ -45,6 +48,10 @@ public:
 
     // Closes the screen and its sub-window.
     void closeScreen();
+
+    // A push button of the screen, named for tests; Enter presses it once the keyboard has
+    // reached it, as Space does. Added to `row` when given.
+    QPushButton* button(const QString& name, const QString& caption, QBoxLayout* row = nullptr);
 
 protected:
     AppContext& ctx_;

@@ -43,11 +43,7 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(true); // Enter presses it, as Space does
-        buttons->addWidget(b);
-        return b;
+        return Screen::button(QString::fromLatin1(name), QString::fromLatin1(text), buttons);
     };
     add_ = button("addition", "Addition");
     modify_ = button("modify", "Modify");

@@ -73,11 +73,7 @@ YearSelect::YearSelect(AppContext& ctx, Kind kind, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* name, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(true); // Enter presses it, as Space does
-        buttons->addWidget(b);
-        return b;
+        return Screen::button(QString::fromLatin1(name), QString::fromLatin1(text), buttons);
     };
     if (kind == Kind::Open) {
         open_ = button("openCompany", "Open Company");

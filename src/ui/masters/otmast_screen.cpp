@@ -100,12 +100,6 @@ void OtmastScreen::buildControls() {
     sortBy_->setObjectName(QStringLiteral("sortby"));
     sortBy_->addItems({QStringLiteral("NAME"), QStringLiteral("CODE")});
 
-    auto button = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(true); // Enter presses it, as Space does
-        return b;
-    };
     save_ = button(QStringLiteral("save"), QStringLiteral("Save"));
     cancel_ = button(QStringLiteral("cancel"), QStringLiteral("Cancel"));
     modify_ = button(QStringLiteral("modify"), QStringLiteral("Modify"));

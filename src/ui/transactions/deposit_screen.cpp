@@ -149,13 +149,6 @@ void DepositScreen::buildControls() {
         box(f)->setAlignment(Qt::AlignRight);
     box(D::amount)->setAlignment(Qt::AlignRight);
 
-    auto button = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        // Enter presses the button the keyboard has reached.
-        b->setAutoDefault(true);
-        return b;
-    };
     add_ = button(QStringLiteral("add"), QStringLiteral("Add"));
     modify_ = button(QStringLiteral("modify"), QStringLiteral("Modify"));
     delete_ = button(QStringLiteral("delete"), QStringLiteral("Delete"));

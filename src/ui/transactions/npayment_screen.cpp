@@ -129,13 +129,6 @@ void NpaymentScreen::buildControls() {
     nameSearch_ =
         new NameSearch(this, totmast_, QStringLiteral("namesearch"), QStringLiteral("namematches"));
 
-    auto button = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        // Enter presses the button the keyboard has reached.
-        b->setAutoDefault(true);
-        return b;
-    };
     add_ = button(QStringLiteral("add"), QStringLiteral("Add"));
     modify_ = button(QStringLiteral("modify"), QStringLiteral("Modify"));
     delete_ = button(QStringLiteral("delete"), QStringLiteral("Delete"));
