@@ -6,7 +6,9 @@
 #include "core/store/rebuild.h"
 #include "core/transactions/adjustment.h"
 
+#include "bench_company.h"
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -19,23 +21,9 @@ const QString kCode = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026-27");
 const QString kSection = QStringLiteral("E");
 
-struct Company {
-    QTemporaryDir dir;
-    store::WorkFolder work{dir.path()};
-    std::unique_ptr<store::Database> globalDb;
-    std::unique_ptr<store::Tables> global;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Tables> t;
+struct Company : bench::BenchCompany {
 
-    Company() {
-        globalDb = store::openGlobalDatabase(work);
-        global = std::make_unique<store::Tables>(*globalDb);
-        global->append(QStringLiteral("company"),
-                       {{QStringLiteral("ccode"), kCode}, {QStringLiteral("year"), kYear}});
-        store::createCompanyTables(work, kCode);
-        db = store::openCompanyDatabase(work, kCode);
-        t = std::make_unique<store::Tables>(*db);
-    }
+    Company() : BenchCompany(kCode, kYear) {}
     void index() {
         store::trindex(*global, *t, kCode, kYear);
         store::ncindex(*global, *t);

@@ -9,7 +9,9 @@
 #include "core/transactions/collection_book.h"
 #include "core/transactions/collection_list.h"
 
+#include "bench_company.h"
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -33,23 +35,10 @@ QString nameOf(int i) {
     return QStringLiteral("Party %1 ").arg(i * 7919 % kCollectees) + words[i % words.size()];
 }
 
-struct Company {
-    QTemporaryDir dir;
-    store::WorkFolder work{dir.path()};
-    std::unique_ptr<store::Database> globalDb;
-    std::unique_ptr<store::Tables> global;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Tables> t;
+struct Company : bench::BenchCompany {
     int added = 0;
 
-    Company() {
-        globalDb = store::openGlobalDatabase(work);
-        global = std::make_unique<store::Tables>(*globalDb);
-        global->append(QStringLiteral("company"),
-                       {{QStringLiteral("ccode"), kCode}, {QStringLiteral("year"), kYear}});
-        store::createCompanyTables(work, kCode);
-        db = store::openCompanyDatabase(work, kCode);
-        t = std::make_unique<store::Tables>(*db);
+    Company() : BenchCompany(kCode, kYear) {
         store::Transaction tx(*db);
         store::Inserter masters(*t, QStringLiteral("ot_mast"));
         store::Inserter payments(*t, QStringLiteral("payment"));

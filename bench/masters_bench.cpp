@@ -7,7 +7,9 @@
 #include "core/store/rebuild.h"
 #include "core/store/upgrade.h"
 
+#include "bench_company.h"
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 using namespace nimbral;
@@ -29,22 +31,9 @@ QString panOf(int i) {
     return QStringLiteral("ABCP%1").arg(i % 100000, 5, 10, QChar(u'0')) + QChar(u'A' + i % 26);
 }
 
-struct Company {
-    QTemporaryDir dir;
-    store::WorkFolder work{dir.path()};
-    std::unique_ptr<store::Database> globalDb;
-    std::unique_ptr<store::Tables> global;
-    std::unique_ptr<store::Database> db;
-    std::unique_ptr<store::Tables> t;
+struct Company : bench::BenchCompany {
 
-    Company() {
-        globalDb = store::openGlobalDatabase(work);
-        global = std::make_unique<store::Tables>(*globalDb);
-        global->append(QStringLiteral("company"),
-                       {{QStringLiteral("ccode"), kCode}, {QStringLiteral("year"), kYear}});
-        store::createCompanyTables(work, kCode);
-        db = store::openCompanyDatabase(work, kCode);
-        t = std::make_unique<store::Tables>(*db);
+    Company() : BenchCompany(kCode, kYear) {
         const QStringList sections = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                       QStringLiteral("F")};
         store::Transaction tx(*db);

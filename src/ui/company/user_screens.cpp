@@ -45,13 +45,6 @@ std::unique_ptr<EntryForm> accountForm(Screen& screen, bool repeat) {
     return form;
 }
 
-QPushButton* button(const QString& name, const QString& text) {
-    auto* b = new QPushButton(text);
-    b->setObjectName(name);
-    b->setAutoDefault(true); // Enter presses the button that has the focus
-    return b;
-}
-
 } // namespace
 
 void registerUserScreens(ScreenRegistry& screens) {
