@@ -2,31 +2,49 @@
 
 #include "ui/common/app_context.h"
 #include "ui/masters/secselc_screen.h"
+#include "ui/transactions/adjust_screen.h"
 #include "ui/transactions/deposit_screen.h"
+#include "ui/transactions/month_unadjust_screen.h"
 #include "ui/transactions/npayment_screen.h"
+#include "ui/transactions/unadjust_screen.h"
 
 namespace nimbral::ui {
 
 namespace {
 // A screen of one collection code: with no code chosen yet the selection comes first and
 // leads back here.
-template <class S> void addPerCode(ScreenRegistry& registry, const QString& name) {
+void addPerCode(ScreenRegistry& registry, const QString& name, ScreenFactory make) {
     registry.add(
         name,
-        [name](AppContext& ctx) -> QWidget* {
+        [name, make](AppContext& ctx) -> QWidget* {
             if (ctx.session.xsec.trimmed().isEmpty()) {
                 ctx.session.xsecselc = name;
                 return new masters::SecselcScreen(ctx);
             }
-            return new S(ctx);
+            return make(ctx);
         },
         Needs::Company);
+}
+template <class S> void addPerCode(ScreenRegistry& registry, const QString& name) {
+    addPerCode(registry, name, [](AppContext& ctx) -> QWidget* { return new S(ctx); });
 }
 } // namespace
 
 void registerTransactionScreens(ScreenRegistry& registry) {
     addPerCode<transactions::NpaymentScreen>(registry, QStringLiteral("PAYMENT"));
     addPerCode<transactions::DepositScreen>(registry, QStringLiteral("DEPOSIT"));
+    addPerCode(registry, QStringLiteral("ADJUST"), &transactions::AdjustScreen::create);
+    registry.add(
+        QStringLiteral("secselccmadj"),
+        [](AppContext& ctx) -> QWidget* { return new transactions::MonthUnadjustScreen(ctx); },
+        Needs::Company);
+    using transactions::UnadjustScreen;
+    addPerCode(registry, QStringLiteral("UNADJUST"), [](AppContext& ctx) {
+        return UnadjustScreen::create(ctx, UnadjustScreen::Mode::Entry);
+    });
+    addPerCode(registry, QStringLiteral("UNADJDOC"), [](AppContext& ctx) {
+        return UnadjustScreen::create(ctx, UnadjustScreen::Mode::Document);
+    });
 }
 
 } // namespace nimbral::ui

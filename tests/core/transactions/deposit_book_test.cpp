@@ -2,6 +2,7 @@
 
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
+#include "core/transactions/adjustment.h"
 
 #include "support/test_support.h"
 
@@ -42,13 +43,17 @@ struct Company {
     qint64 deposit(const QString& dno, QDate date, const QString& section = "E") {
         return DepositBook(t, kCcode, kYear, section).add(entry(dno, date));
     }
+    // A collection of the code adjusted against the deposit, as a single challan does it.
     void adjust(const QString& ddno, const QString& section) {
-        t.append(QStringLiteral("dep_adj"),
-                 {{"year", kYear},
-                  {"section", section},
-                  {"ddno", ddno},
-                  {"pdno", QStringLiteral("P1")},
-                  {"adj_amt", QVariant::fromValue(Money::fromRupees(5))}});
+        const qint64 p = t.append(QStringLiteral("payment"),
+                                  {{"ccode", kCcode},
+                                   {"year", kYear},
+                                   {"dno", QStringLiteral("P1")},
+                                   {"date", kToday},
+                                   {"section", section},
+                                   {"total_tds", QVariant::fromValue(Money::fromRupees(5))},
+                                   {"adj_amt", QVariant::fromValue(Money())}});
+        ASSERT_TRUE(Adjustment(t, kCcode, kYear, AdjustScope::mixed()).adjust(ddno, p));
     }
     store::Row row(qint64 recno) { return *t.get(QStringLiteral("dp_trans"), recno); }
 };
@@ -132,7 +137,8 @@ TEST(DepositBook, adjustedDepositKeepsMonthAndAmountsAndCannotBeDeleted) {
 
     EXPECT_EQ(c.book.remove(recno), DepositRefusal::Adjusted);
     EXPECT_TRUE(c.t.get(QStringLiteral("dp_trans"), recno));
-    c.t.removeWhere(QStringLiteral("dep_adj"), {});
+    Adjustment(c.t, kCcode, kYear, AdjustScope::perCode(QStringLiteral("L")))
+        .cancelDocument(QStringLiteral("D1"));
     EXPECT_EQ(c.book.remove(recno), DepositRefusal::None);
     EXPECT_FALSE(c.t.get(QStringLiteral("dp_trans"), recno));
 }

@@ -1,6 +1,7 @@
 #include "ui/fixtures/ui_fixture.h"
 
 #include "core/company/bank_master.h"
+#include "core/transactions/adjustment.h"
 #include "core/transactions/deposit_book.h"
 #include "ui/common/list_model.h"
 #include "ui/company/company_screens.h"
@@ -52,11 +53,20 @@ struct Env : test::UiFixture {
         e.amounts.tds = Money::fromRupees(tds);
         return transactions::DepositBook(t, session.xccode, session.xyear, section).add(e);
     }
+    // A collection of the code adjusted in full against the deposit.
     void adjust(const QString& ddno) {
-        company().append(QStringLiteral("dep_adj"), {{"year", session.xyear},
-                                                     {"section", QStringLiteral("E")},
-                                                     {"ddno", ddno},
-                                                     {"pdno", QStringLiteral("P1")}});
+        store::Tables t = company();
+        const qint64 p = t.append(QStringLiteral("payment"),
+                                  {{"ccode", session.xccode},
+                                   {"year", session.xyear},
+                                   {"dno", QStringLiteral("P") + ddno},
+                                   {"date", QDate(2025, 5, 1)},
+                                   {"section", QStringLiteral("E")},
+                                   {"total_tds", QVariant::fromValue(Money::fromRupees(100))},
+                                   {"adj_amt", QVariant::fromValue(Money())}});
+        QVERIFY(transactions::Adjustment(t, session.xccode, session.xyear,
+                                         transactions::AdjustScope::perCode(QStringLiteral("E")))
+                    .adjust(ddno, p));
     }
     bool open() {
         if (!ctx.open(QStringLiteral("DEPOSIT"))) return false;

@@ -1,6 +1,8 @@
 #include "ui/fixtures/ui_fixture.h"
 
+#include "core/transactions/adjustment.h"
 #include "core/transactions/collection_book.h"
+#include "core/transactions/deposit_book.h"
 #include "ui/masters/master_screens.h"
 #include "ui/transactions/npayment_screen.h"
 #include "ui/transactions/transaction_screens.h"
@@ -355,13 +357,24 @@ private slots:
                                     QStringLiteral("Kiran Metals"), QDate(2025, 5, 2), 5000);
         env.stored(QStringLiteral("D2"), QStringLiteral("K1"), QStringLiteral("Kiran Metals"),
                    QDate(2025, 5, 3), 7000);
+        {
+            store::Tables t = env.company();
+            transactions::DepositEntry e;
+            e.dno = QStringLiteral("CH7");
+            e.dpDate = QDate(2025, 7, 5);
+            e.bankName = QStringLiteral("Apex Bank");
+            e.bankcode = QStringLiteral("0510001");
+            e.challan = QStringLiteral("11");
+            e.amounts.tds = Money::fromRupees(100000);
+            transactions::DepositBook(t, env.session.xccode, env.session.xyear, QStringLiteral("E"))
+                .add(e);
+        }
         auto adjust = [&env](qint64 recno) {
             store::Tables t = env.company();
-            const auto row = t.get(QStringLiteral("payment"), recno);
-            t.update(QStringLiteral("payment"), recno,
-                     {{"adj_amt", row->value("total_tds")},
-                      {"ddno", QStringLiteral("CH7")},
-                      {"dp_date", QDate(2025, 7, 5)}});
+            QVERIFY(
+                transactions::Adjustment(t, env.session.xccode, env.session.xyear,
+                                         transactions::AdjustScope::perCode(QStringLiteral("E")))
+                    .adjust(QStringLiteral("CH7"), recno));
         };
         adjust(a);
         QVERIFY(env.open());
@@ -390,7 +403,9 @@ private slots:
                                      .arg(QString::fromLatin1(button))});
             QVERIFY(env.get("add")->isEnabled());
             store::Tables t = env.company();
-            t.update(QStringLiteral("payment"), env.payments()[1].recno(), {{"adj_amt", 0}});
+            transactions::Adjustment(t, env.session.xccode, env.session.xyear,
+                                     transactions::AdjustScope::perCode(QStringLiteral("E")))
+                .cancelEntry(QStringLiteral("CH7"), env.payments()[1].text("dno"));
         }
         QCOMPARE(env.payments().size(), 2);
         QCOMPARE(env.payments()[1].money("amount"), Money::fromRupees(7000));

@@ -1,0 +1,196 @@
+#include "ui/transactions/adjust_screen.h"
+
+#include "core/transactions/adjustment_lines.h"
+#include "ui/common/app_context.h"
+#include "ui/common/list_model.h"
+#include "ui/transactions/adjust_lists.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace nimbral::ui::transactions {
+
+using namespace nimbral::transactions;
+
+namespace {
+const QString kNoDeposits = QStringLiteral("No Deposits for adjustment !");
+const QString kNoCandidates = QStringLiteral("No TDS for adjustment !");
+const QString kAsk = QStringLiteral("Do you want to auto adjust this ?");
+constexpr int kEmptyRows = 20;
+
+const QList<LineColumn> kDepositColumns = {
+    {QStringLiteral("Document No"), 10},    {QStringLiteral("Deposit Date"), 10},
+    {QStringLiteral("Deposit Amount"), 10}, {QStringLiteral("Unadjusted Deposit"), 12},
+    {QStringLiteral("Interest"), 10},       {QStringLiteral("Month (F.Y.)"), 0}};
+const QList<LineColumn> kCollectionColumns = {{QStringLiteral("Date of Deduction"), 10},
+                                              {QStringLiteral("Amount"), 12},
+                                              {QStringLiteral("Document No"), 10},
+                                              {QStringLiteral("Party Name"), 0}};
+
+Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx) {
+    return Adjustment(t, ctx.session.xccode, ctx.session.xyear,
+                      AdjustScope::perCode(ctx.session.xsec));
+}
+
+QLabel* heading(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+} // namespace
+
+QWidget* AdjustScreen::create(AppContext& ctx) {
+    store::Tables t(ctx.company());
+    if (!adjustmentOf(t, ctx).hasDeposits()) {
+        ctx.messages.info(kNoDeposits);
+        return nullptr;
+    }
+    return new AdjustScreen(ctx);
+}
+
+AdjustScreen::AdjustScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("oadjust"), Needs::Company, parent), company_(ctx.company()),
+      adjustment_(adjustmentOf(company_, ctx)) {
+    setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits - SECTION - ") +
+                   ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
+                   ctx.session.xsec.trimmed() + QStringLiteral(")"));
+    buildControls();
+    clearCollections();
+    loadDeposits();
+    if (depositModel_->rowCount() > 0) deposits_->setCurrentIndex(depositModel_->index(0, 0));
+    deposits_->setFocus();
+}
+
+void AdjustScreen::buildControls() {
+    depositModel_ = makeLineModel(kDepositColumns, this);
+    deposits_ = makeLineList(this, QStringLiteral("deposits"), depositModel_);
+    deposits_->setContextMenuPolicy(Qt::CustomContextMenu);
+    collectionModel_ = makeLineModel(kCollectionColumns, this);
+    collections_ = makeLineList(this, QStringLiteral("collections"), collectionModel_);
+    const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    deposits_->setMinimumWidth(72 * chars);
+    collections_->setMinimumWidth(80 * chars);
+
+    connect(deposits_, &QTableView::clicked, this, [this](const QModelIndex&) {
+        chosen_.clear();
+        clearCollections();
+    });
+    connect(deposits_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { depositChosen(i.row()); });
+    connect(deposits_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { autoAdjust(at); });
+    connect(collections_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { collectionChosen(i.row()); });
+    onEnter(deposits_, [this](int row) { depositChosen(row); });
+    onEnter(collections_, [this](int row) { collectionChosen(row); });
+
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("statusbar"));
+    status->setFrameShape(QFrame::StyledPanel);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(heading(this, QStringLiteral("Amount Deposited")), 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("(Pending for Adjustment)"), this), 1, 0);
+    grid->addWidget(heading(this, QStringLiteral("Tax Deducted")), 0, 1);
+    grid->addWidget(deposits_, 2, 0);
+    grid->addWidget(collections_, 2, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    for (const QString& line :
+         {QStringLiteral("Double Click on the Document Number you want to adjust or view "
+                         "available TDS to adjust than Double click on the Tax Deducted Amount "
+                         "which are to be adjusted"),
+          QStringLiteral("For AUTO ADJUSTMENT  ---->>  RIGHT CLICK  on the DEPOSIT Document "
+                         "Number")}) {
+        auto* l = new QLabel(line, this);
+        l->setWordWrap(true);
+        layout->addWidget(l);
+    }
+    layout->addLayout(grid, 1);
+    layout->addWidget(status);
+    watchControls();
+    statusOnEnter(
+        deposits_,
+        QStringLiteral("Double Click to adjust Manually, Right Click for Auto Adjustment"));
+}
+
+void AdjustScreen::loadDeposits() {
+    shown_.clear();
+    QList<ListRow> rows;
+    for (const DepositState& d : adjustment_.pending()) {
+        shown_.insert(d.recno, d);
+        rows.append({d.recno, {pendingDepositLine(d)}});
+    }
+    depositModel_->setRows(std::move(rows));
+}
+
+void AdjustScreen::clearCollections() {
+    collectionModel_->setRows(emptyRows(kEmptyRows));
+}
+
+std::optional<DepositState> AdjustScreen::depositAt(int row) const {
+    const qint64 key = keyAt(deposits_, row);
+    if (!shown_.contains(key)) return std::nullopt;
+    return shown_.value(key);
+}
+
+bool AdjustScreen::listCandidates(const QString& dno) {
+    const std::optional<DepositState> d = adjustment_.deposit(dno);
+    const QList<CandidateLine> lines =
+        d && !d->unadjusted().isZero() ? adjustment_.candidates(*d) : QList<CandidateLine>{};
+    if (lines.isEmpty()) {
+        clearCollections();
+        return false;
+    }
+    QList<ListRow> rows;
+    rows.reserve(lines.size());
+    for (const CandidateLine& c : lines)
+        rows.append({c.recno, {candidateLine(c)}});
+    collectionModel_->setRows(std::move(rows));
+    return true;
+}
+
+void AdjustScreen::depositChosen(int row) {
+    const std::optional<DepositState> d = depositAt(row);
+    if (!d) return;
+    chosen_ = d->dno;
+    if (!listCandidates(chosen_)) {
+        chosen_.clear();
+        ctx_.messages.info(kNoCandidates, QStringLiteral("NIMBRAL"), this);
+        deposits_->setFocus();
+    }
+}
+
+void AdjustScreen::collectionChosen(int row) {
+    const qint64 recno = keyAt(collections_, row);
+    if (recno <= 0 || chosen_.isEmpty()) return;
+    adjustment_.adjust(chosen_, recno);
+    const qint64 selected = currentKey(deposits_);
+    loadDeposits();
+    selectKey(deposits_, selected);
+    if (!listCandidates(chosen_)) {
+        chosen_.clear();
+        ctx_.messages.info(kNoCandidates, QStringLiteral("ZEPHRONA"), this);
+    }
+}
+
+void AdjustScreen::autoAdjust(const QPoint& at) {
+    const QModelIndex under = deposits_->indexAt(at);
+    if (under.isValid()) deposits_->setCurrentIndex(under);
+    const std::optional<DepositState> d = depositAt(deposits_->currentIndex().row());
+    if (!d) return;
+    if (!ctx_.messages.ask(kAsk, QStringLiteral("NIMBRAL"), this)) return;
+    adjustment_.autoAdjust(d->dno);
+    const qint64 selected = d->recno;
+    loadDeposits();
+    selectKey(deposits_, selected);
+    chosen_.clear();
+    clearCollections();
+}
+
+} // namespace nimbral::ui::transactions

@@ -1,0 +1,175 @@
+#include "ui/transactions/unadjust_screen.h"
+
+#include "core/transactions/adjustment_lines.h"
+#include "ui/common/app_context.h"
+#include "ui/common/list_model.h"
+#include "ui/transactions/adjust_lists.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace nimbral::ui::transactions {
+
+using namespace nimbral::transactions;
+
+namespace {
+const QString kNoDeposits = QStringLiteral("No Deposits for adjustment !");
+const QString kNothingToUnadjust = QStringLiteral("No TDS to unadjust !");
+const QString kNoAdjustment = QStringLiteral("No adjustment");
+const QString kAskDocument = QStringLiteral("Do you want to  Unadjust this Document ?");
+
+const QList<LineColumn> kDepositColumns = {{QStringLiteral("Deposit Document No"), 10},
+                                           {QStringLiteral("Deposit Date"), 10},
+                                           {QStringLiteral("Deposit Amount"), 10},
+                                           {QStringLiteral("Amount Adjusted"), 0}};
+const QList<LineColumn> kCollectionColumns = {{QStringLiteral("Payment Document No"), 10},
+                                              {QStringLiteral("Payment Date"), 10},
+                                              {QStringLiteral("Amount"), 12},
+                                              {QStringLiteral("Party Name"), 0}};
+
+Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx) {
+    return Adjustment(t, ctx.session.xccode, ctx.session.xyear,
+                      AdjustScope::perCode(ctx.session.xsec));
+}
+
+QLabel* heading(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+} // namespace
+
+QWidget* UnadjustScreen::create(AppContext& ctx, Mode mode) {
+    store::Tables t(ctx.company());
+    Adjustment a = adjustmentOf(t, ctx);
+    a.purgeEmptyLinks();
+    if (!a.hasDeposits()) {
+        ctx.messages.info(kNoDeposits);
+        return nullptr;
+    }
+    return new UnadjustScreen(ctx, mode);
+}
+
+UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
+    : Screen(ctx, mode == Mode::Entry ? QStringLiteral("unadjust") : QStringLiteral("unadjdoc"),
+             Needs::Company, parent),
+      mode_(mode), company_(ctx.company()), adjustment_(adjustmentOf(company_, ctx)) {
+    setWindowTitle(QStringLiteral("Unadjustment of Tax Deducted with Deposits - ") +
+                   ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
+                   ctx.session.xsec.trimmed() + QStringLiteral(")"));
+    buildControls();
+    clearCollections();
+    loadDeposits();
+    deposits_->setFocus();
+}
+
+void UnadjustScreen::buildControls() {
+    depositModel_ = makeLineModel(kDepositColumns, this);
+    deposits_ = makeLineList(this, QStringLiteral("deposits"), depositModel_);
+    collectionModel_ = makeLineModel(kCollectionColumns, this);
+    collections_ = makeLineList(this, QStringLiteral("collections"), collectionModel_);
+    const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    deposits_->setMinimumWidth(60 * chars);
+    collections_->setMinimumWidth(80 * chars);
+
+    connect(deposits_, &QTableView::clicked, this, [this](const QModelIndex&) {
+        chosen_.clear();
+        clearCollections();
+    });
+    connect(deposits_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { depositChosen(i.row()); });
+    onEnter(deposits_, [this](int row) { depositChosen(row); });
+    if (mode_ == Mode::Entry) {
+        connect(collections_, &QTableView::doubleClicked, this,
+                [this](const QModelIndex& i) { collectionChosen(i.row()); });
+        onEnter(collections_, [this](int row) { collectionChosen(row); });
+    }
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(heading(this, QStringLiteral("Amount Deposited")), 0, 0);
+    grid->addWidget(heading(this, QStringLiteral("Tax Adjusted")), 0, 1);
+    grid->addWidget(deposits_, 1, 0);
+    grid->addWidget(collections_, 1, 1);
+    grid->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* help = new QLabel(
+        QStringLiteral("Double Click on the Deposit Document Number you want to unadjust than "
+                       "Double click on the Tax Adjusted Payment Document No which are to be "
+                       "unadjusted"),
+        this);
+    help->setWordWrap(true);
+    layout->addWidget(help);
+    layout->addLayout(grid, 1);
+    watchControls();
+}
+
+void UnadjustScreen::loadDeposits() {
+    const qint64 selected = currentKey(deposits_);
+    shown_.clear();
+    QList<ListRow> rows;
+    for (const DepositState& d : adjustment_.deposits()) {
+        shown_.insert(d.recno, d);
+        rows.append({d.recno, {adjustedDepositLine(d)}});
+    }
+    depositModel_->setRows(std::move(rows));
+    selectKey(deposits_, selected);
+}
+
+void UnadjustScreen::clearCollections() {
+    adjusted_.clear();
+    collectionModel_->setRows(emptyRows(1));
+}
+
+bool UnadjustScreen::listAdjusted(const QString& dno) {
+    const QList<CandidateLine> lines = adjustment_.adjustedAgainst(dno);
+    if (lines.isEmpty()) {
+        clearCollections();
+        return false;
+    }
+    adjusted_.clear();
+    QList<ListRow> rows;
+    for (const CandidateLine& c : lines) {
+        adjusted_.insert(c.recno, c);
+        rows.append({c.recno, {adjustedCollectionLine(c)}});
+    }
+    collectionModel_->setRows(std::move(rows));
+    return true;
+}
+
+void UnadjustScreen::depositChosen(int row) {
+    const qint64 key = keyAt(deposits_, row);
+    // A deposit with nothing adjusted under this code cannot be chosen.
+    if (!shown_.contains(key) || shown_.value(key).adjusted.isZero()) return;
+    chosen_ = shown_.value(key).dno;
+    if (!adjustment_.hasLinks(chosen_)) {
+        ctx_.messages.info(kNothingToUnadjust, QStringLiteral("NIMBRAL"), this);
+        clearCollections();
+        return;
+    }
+    if (!listAdjusted(chosen_)) {
+        ctx_.messages.stop(kNoAdjustment, QStringLiteral("NIMBRAL"), this);
+        return;
+    }
+    if (mode_ != Mode::Document) return;
+    if (!ctx_.messages.ask(kAskDocument, QStringLiteral("NIMBRAL"), this)) return;
+    adjustment_.cancelDocument(chosen_);
+    // What is left are the links of other codes.
+    listAdjusted(chosen_);
+    loadDeposits();
+}
+
+void UnadjustScreen::collectionChosen(int row) {
+    const qint64 key = keyAt(collections_, row);
+    if (!adjusted_.contains(key) || chosen_.isEmpty()) return;
+    adjustment_.cancelEntry(chosen_, adjusted_.value(key).dno);
+    loadDeposits();
+    if (!listAdjusted(chosen_))
+        ctx_.messages.info(kNothingToUnadjust, QStringLiteral("NIMBRAL"), this);
+}
+
+} // namespace nimbral::ui::transactions

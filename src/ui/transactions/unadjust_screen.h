@@ -1,0 +1,49 @@
+#pragma once
+// Cancelling adjustments of one collection code: a deposit is chosen, then either one of
+// its collections at a time (entry-wise) or all of its links at once (document-wise).
+#include "core/store/table.h"
+#include "core/transactions/adjustment.h"
+#include "ui/common/screen.h"
+
+#include <QHash>
+
+class QTableView;
+
+namespace nimbral::ui {
+class ListModel;
+}
+
+namespace nimbral::ui::transactions {
+
+class UnadjustScreen : public Screen {
+    Q_OBJECT
+public:
+    enum class Mode { Entry, Document };
+    // Drops the links of no amount, then tells the user and opens nothing when the year holds
+    // no deposit of the code.
+    static QWidget* create(AppContext& ctx, Mode mode);
+    UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent = nullptr);
+
+private:
+    void buildControls();
+    void loadDeposits();
+    void clearCollections();
+    // Lists the collections adjusted against the deposit; false when there are none.
+    bool listAdjusted(const QString& dno);
+
+    void depositChosen(int row);
+    void collectionChosen(int row);
+
+    Mode mode_;
+    store::Tables company_;
+    nimbral::transactions::Adjustment adjustment_;
+    QHash<qint64, nimbral::transactions::DepositState> shown_;
+    QHash<qint64, nimbral::transactions::CandidateLine> adjusted_;
+    QString chosen_;
+    ListModel* depositModel_ = nullptr;
+    ListModel* collectionModel_ = nullptr;
+    QTableView* deposits_ = nullptr;
+    QTableView* collections_ = nullptr;
+};
+
+} // namespace nimbral::ui::transactions
