@@ -20,18 +20,29 @@ const QString kNoCandidates = QStringLiteral("No TDS for adjustment !");
 const QString kAsk = QStringLiteral("Do you want to auto adjust this ?");
 constexpr int kEmptyRows = 20;
 
-const QList<LineColumn> kDepositColumns = {
-    {QStringLiteral("Document No"), 10},    {QStringLiteral("Deposit Date"), 10},
-    {QStringLiteral("Deposit Amount"), 10}, {QStringLiteral("Unadjusted Deposit"), 12},
-    {QStringLiteral("Interest"), 10},       {QStringLiteral("Month (F.Y.)"), 0}};
-const QList<LineColumn> kCollectionColumns = {{QStringLiteral("Date of Deduction"), 10},
-                                              {QStringLiteral("Amount"), 12},
-                                              {QStringLiteral("Document No"), 10},
-                                              {QStringLiteral("Party Name"), 0}};
+// Amounts with paise take 12 characters, whole rupees 10.
+int amountChars(Paise paise) {
+    return paise == Paise::Shown ? 12 : 10;
+}
+QList<LineColumn> depositColumns(Paise paise) {
+    return {{QStringLiteral("Document No"), 10},
+            {QStringLiteral("Deposit Date"), 10},
+            {QStringLiteral("Deposit Amount"), 10},
+            {QStringLiteral("Unadjusted Deposit"), amountChars(paise)},
+            {QStringLiteral("Interest"), 10},
+            {QStringLiteral("Month (F.Y.)"), 0}};
+}
+QList<LineColumn> collectionColumns(Paise paise) {
+    return {{QStringLiteral("Date of Deduction"), 10},
+            {QStringLiteral("Amount"), amountChars(paise)},
+            {QStringLiteral("Document No"), 10},
+            {QStringLiteral("Party Name"), 0}};
+}
 
-Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx) {
+Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx, AdjustScreen::Kind kind) {
     return Adjustment(t, ctx.session.xccode, ctx.session.xyear,
-                      AdjustScope::perCode(ctx.session.xsec));
+                      kind == AdjustScreen::Kind::Mixed ? AdjustScope::mixed()
+                                                        : AdjustScope::perCode(ctx.session.xsec));
 }
 
 QLabel* heading(QWidget* parent, const QString& text) {
@@ -43,21 +54,28 @@ QLabel* heading(QWidget* parent, const QString& text) {
 }
 } // namespace
 
-QWidget* AdjustScreen::create(AppContext& ctx) {
+QWidget* AdjustScreen::create(AppContext& ctx, Kind kind) {
+    // The mixed screen works over every code.
+    if (kind == Kind::Mixed) ctx.session.xsec.clear();
     store::Tables t(ctx.company());
-    if (!adjustmentOf(t, ctx).hasDeposits()) {
+    if (!adjustmentOf(t, ctx, kind).hasDeposits()) {
         ctx.messages.info(kNoDeposits);
         return nullptr;
     }
-    return new AdjustScreen(ctx);
+    return new AdjustScreen(ctx, kind);
 }
 
-AdjustScreen::AdjustScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, QStringLiteral("oadjust"), Needs::Company, parent), company_(ctx.company()),
-      adjustment_(adjustmentOf(company_, ctx)) {
-    setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits - SECTION - ") +
-                   ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
-                   ctx.session.xsec.trimmed() + QStringLiteral(")"));
+AdjustScreen::AdjustScreen(AppContext& ctx, Kind kind, QWidget* parent)
+    : Screen(ctx, kind == Kind::Mixed ? QStringLiteral("consadjust") : QStringLiteral("oadjust"),
+             Needs::Company, parent),
+      kind_(kind), paise_(kind == Kind::Mixed ? Paise::Rounded : Paise::Shown),
+      company_(ctx.company()), adjustment_(adjustmentOf(company_, ctx, kind)) {
+    if (kind == Kind::Mixed)
+        setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits"));
+    else
+        setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits - SECTION - ") +
+                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
+                       ctx.session.xsec.trimmed() + QStringLiteral(")"));
     buildControls();
     clearCollections();
     loadDeposits();
@@ -66,10 +84,10 @@ AdjustScreen::AdjustScreen(AppContext& ctx, QWidget* parent)
 }
 
 void AdjustScreen::buildControls() {
-    depositModel_ = makeLineModel(kDepositColumns, this);
+    depositModel_ = makeLineModel(depositColumns(paise_), this);
     deposits_ = makeLineList(this, QStringLiteral("deposits"), depositModel_);
     deposits_->setContextMenuPolicy(Qt::CustomContextMenu);
-    collectionModel_ = makeLineModel(kCollectionColumns, this);
+    collectionModel_ = makeLineModel(collectionColumns(paise_), this);
     collections_ = makeLineList(this, QStringLiteral("collections"), collectionModel_);
     const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     deposits_->setMinimumWidth(72 * chars);
@@ -124,7 +142,7 @@ void AdjustScreen::loadDeposits() {
     QList<ListRow> rows;
     for (const DepositState& d : adjustment_.pending()) {
         shown_.insert(d.recno, d);
-        rows.append({d.recno, {pendingDepositLine(d)}});
+        rows.append({d.recno, {pendingDepositLine(d, paise_)}});
     }
     depositModel_->setRows(std::move(rows));
 }
@@ -150,7 +168,7 @@ bool AdjustScreen::listCandidates(const QString& dno) {
     QList<ListRow> rows;
     rows.reserve(lines.size());
     for (const CandidateLine& c : lines)
-        rows.append({c.recno, {candidateLine(c)}});
+        rows.append({c.recno, {candidateLine(c, paise_)}});
     collectionModel_->setRows(std::move(rows));
     return true;
 }
@@ -175,7 +193,10 @@ void AdjustScreen::collectionChosen(int row) {
     selectKey(deposits_, selected);
     if (!listCandidates(chosen_)) {
         chosen_.clear();
-        ctx_.messages.info(kNoCandidates, QStringLiteral("ZEPHRONA"), this);
+        // The two screens title this message differently.
+        ctx_.messages.info(
+            kNoCandidates,
+            kind_ == Kind::Mixed ? QStringLiteral("NIMBRAL") : QStringLiteral("ZEPHRONA"), this);
     }
 }
 
@@ -184,7 +205,9 @@ void AdjustScreen::autoAdjust(const QPoint& at) {
     if (under.isValid()) deposits_->setCurrentIndex(under);
     const std::optional<DepositState> d = depositAt(deposits_->currentIndex().row());
     if (!d) return;
-    if (!ctx_.messages.ask(kAsk, QStringLiteral("NIMBRAL"), this)) return;
+    const QString title =
+        kind_ == Kind::Mixed ? QStringLiteral("ZEPHRONA") : QStringLiteral("NIMBRAL");
+    if (!ctx_.messages.ask(kAsk, title, this)) return;
     adjustment_.autoAdjust(d->dno);
     const qint64 selected = d->recno;
     loadDeposits();

@@ -4,6 +4,7 @@
 // all of its month at once by a right click.
 #include "core/store/table.h"
 #include "core/transactions/adjustment.h"
+#include "core/transactions/adjustment_lines.h"
 #include "ui/common/screen.h"
 
 #include <QHash>
@@ -20,9 +21,12 @@ namespace nimbral::ui::transactions {
 class AdjustScreen : public Screen {
     Q_OBJECT
 public:
-    // Tells the user and opens nothing when the year holds no deposit of the code.
-    static QWidget* create(AppContext& ctx);
-    explicit AdjustScreen(AppContext& ctx, QWidget* parent = nullptr);
+    // PerCode: the chosen code's deposits, collections and links. Mixed: every deposit of the
+    // year against collections of every code, amounts shown in whole rupees.
+    enum class Kind { PerCode, Mixed };
+    // Tells the user and opens nothing when the year holds no deposit of the scope.
+    static QWidget* create(AppContext& ctx, Kind kind = Kind::PerCode);
+    explicit AdjustScreen(AppContext& ctx, Kind kind = Kind::PerCode, QWidget* parent = nullptr);
 
 private:
     void buildControls();
@@ -36,6 +40,8 @@ private:
     void collectionChosen(int row);
     void autoAdjust(const QPoint& at);
 
+    Kind kind_;
+    nimbral::transactions::Paise paise_;
     store::Tables company_;
     nimbral::transactions::Adjustment adjustment_;
     QHash<qint64, nimbral::transactions::DepositState> shown_;

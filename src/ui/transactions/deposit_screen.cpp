@@ -2,6 +2,7 @@
 
 #include "core/base/financial_year.h"
 #include "core/store/fields.h"
+#include "core/transactions/adjustment.h"
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
@@ -100,6 +101,12 @@ ListRow rowOf(const DepositLine& l) {
              wholeRupees(l.amount)}};
 }
 
+// The code the screen's deposits are stored under; the mixed screen sets it for the session.
+QString sectionOf(AppContext& ctx, DepositScreen::Kind kind) {
+    if (kind == DepositScreen::Kind::Mixed) ctx.session.xsec = kMixedSection;
+    return ctx.session.xsec;
+}
+
 QVariant scaled(qint64 v) {
     return QVariant::fromValue<qint64>(v);
 }
@@ -112,12 +119,17 @@ void setEditable(QWidget* control, bool on) {
 
 } // namespace
 
-DepositScreen::DepositScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, QStringLiteral("deposit"), Needs::Company, parent), company_(ctx.company()),
-      global_(ctx.global),
-      book_(company_, ctx.session.xccode, ctx.session.xyear, ctx.session.xsec) {
-    setWindowTitle(QStringLiteral("Challan deposit ") + ctx.session.xsecd.trimmed() +
-                   QStringLiteral(" - Code (") + ctx.session.xsec.trimmed() + QStringLiteral(")"));
+DepositScreen::DepositScreen(AppContext& ctx, Kind kind, QWidget* parent)
+    : Screen(ctx, kind == Kind::Mixed ? QStringLiteral("consdeposit") : QStringLiteral("deposit"),
+             Needs::Company, parent),
+      kind_(kind), company_(ctx.company()), global_(ctx.global),
+      book_(company_, ctx.session.xccode, ctx.session.xyear, sectionOf(ctx, kind)) {
+    if (kind == Kind::Mixed)
+        setWindowTitle(QStringLiteral("Challan deposit MIX - Single Challan against all Section"));
+    else
+        setWindowTitle(QStringLiteral("Challan deposit ") + ctx.session.xsecd.trimmed() +
+                       QStringLiteral(" - Code (") + ctx.session.xsec.trimmed() +
+                       QStringLiteral(")"));
     buildControls();
     wireRules();
 
@@ -311,7 +323,9 @@ void DepositScreen::showTotal() {
 bool DepositScreen::dnoOnMonth() {
     const QString dno = documentNumber(box(D::dno)->text());
     const auto usedIn = book_.dnoSection(dno);
-    const DnoRefusal r = refuseDno(dno, usedIn.has_value());
+    DnoRefusal r = refuseDno(dno, usedIn.has_value());
+    if (r == DnoRefusal::Reserved && kind_ == Kind::Mixed)
+        r = usedIn ? DnoRefusal::Exists : DnoRefusal::None;
     if (r == DnoRefusal::None) return true;
     // Moved once the entering is over: a focus change inside it is undone by the window.
     focusFieldLater(D::dno);
@@ -394,7 +408,7 @@ void DepositScreen::putLine(qint64 recno) {
 void DepositScreen::add() {
     if (mode_ != Mode::Adding) return;
     // A typed number in the imports' range would collide with a later import.
-    if (reservedForImport(box(D::dno)->text())) {
+    if (kind_ == Kind::PerCode && reservedForImport(box(D::dno)->text())) {
         box(D::dno)->setFocus();
         ctx_.messages.info(kDnoReserved, kDnoReservedTitle, this);
         return;

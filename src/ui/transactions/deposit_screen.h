@@ -22,7 +22,10 @@ namespace nimbral::ui::transactions {
 class DepositScreen : public Screen {
     Q_OBJECT
 public:
-    explicit DepositScreen(AppContext& ctx, QWidget* parent = nullptr);
+    // PerCode: the deposits of the chosen code. Mixed: single challans that pay several codes,
+    // kept under their own code; their numbers are not held back for imports.
+    enum class Kind { PerCode, Mixed };
+    explicit DepositScreen(AppContext& ctx, Kind kind = Kind::PerCode, QWidget* parent = nullptr);
     ~DepositScreen() override;
 
 protected:
@@ -56,6 +59,7 @@ private:
     void cancel();
     void load(qint64 recno);
 
+    Kind kind_;
     store::Tables company_;
     store::Tables global_;
     nimbral::transactions::DepositBook book_;

@@ -33,7 +33,9 @@ template <class S> void addPerCode(ScreenRegistry& registry, const QString& name
 void registerTransactionScreens(ScreenRegistry& registry) {
     addPerCode<transactions::NpaymentScreen>(registry, QStringLiteral("PAYMENT"));
     addPerCode<transactions::DepositScreen>(registry, QStringLiteral("DEPOSIT"));
-    addPerCode(registry, QStringLiteral("ADJUST"), &transactions::AdjustScreen::create);
+    using transactions::AdjustScreen;
+    addPerCode(registry, QStringLiteral("ADJUST"),
+               [](AppContext& ctx) { return AdjustScreen::create(ctx); });
     registry.add(
         QStringLiteral("secselccmadj"),
         [](AppContext& ctx) -> QWidget* { return new transactions::MonthUnadjustScreen(ctx); },
@@ -45,6 +47,23 @@ void registerTransactionScreens(ScreenRegistry& registry) {
     addPerCode(registry, QStringLiteral("UNADJDOC"), [](AppContext& ctx) {
         return UnadjustScreen::create(ctx, UnadjustScreen::Mode::Document);
     });
+
+    // Single challans for several codes: no code is chosen first.
+    using transactions::DepositScreen;
+    registry.add(
+        QStringLiteral("consdeposit"),
+        [](AppContext& ctx) -> QWidget* {
+            return new DepositScreen(ctx, DepositScreen::Kind::Mixed);
+        },
+        Needs::Company);
+    registry.add(
+        QStringLiteral("consadjust"),
+        [](AppContext& ctx) { return AdjustScreen::create(ctx, AdjustScreen::Kind::Mixed); },
+        Needs::Company);
+    registry.add(
+        QStringLiteral("consunadjust"),
+        [](AppContext& ctx) { return UnadjustScreen::create(ctx, UnadjustScreen::Mode::Mixed); },
+        Needs::Company);
 }
 
 } // namespace nimbral::ui

@@ -29,9 +29,22 @@ const QList<LineColumn> kCollectionColumns = {{QStringLiteral("Payment Document 
                                               {QStringLiteral("Amount"), 12},
                                               {QStringLiteral("Party Name"), 0}};
 
-Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx) {
+Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx, UnadjustScreen::Mode mode) {
     return Adjustment(t, ctx.session.xccode, ctx.session.xyear,
-                      AdjustScope::perCode(ctx.session.xsec));
+                      mode == UnadjustScreen::Mode::Mixed ? AdjustScope::mixedDeposits()
+                                                          : AdjustScope::perCode(ctx.session.xsec));
+}
+
+QString nameOf(UnadjustScreen::Mode mode) {
+    switch (mode) {
+    case UnadjustScreen::Mode::Entry:
+        return QStringLiteral("unadjust");
+    case UnadjustScreen::Mode::Document:
+        return QStringLiteral("unadjdoc");
+    case UnadjustScreen::Mode::Mixed:
+        break;
+    }
+    return QStringLiteral("consunadjust");
 }
 
 QLabel* heading(QWidget* parent, const QString& text) {
@@ -44,8 +57,9 @@ QLabel* heading(QWidget* parent, const QString& text) {
 } // namespace
 
 QWidget* UnadjustScreen::create(AppContext& ctx, Mode mode) {
+    if (mode == Mode::Mixed) ctx.session.xsec = kMixedSection;
     store::Tables t(ctx.company());
-    Adjustment a = adjustmentOf(t, ctx);
+    Adjustment a = adjustmentOf(t, ctx, mode);
     a.purgeEmptyLinks();
     if (!a.hasDeposits()) {
         ctx.messages.info(kNoDeposits);
@@ -55,12 +69,15 @@ QWidget* UnadjustScreen::create(AppContext& ctx, Mode mode) {
 }
 
 UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
-    : Screen(ctx, mode == Mode::Entry ? QStringLiteral("unadjust") : QStringLiteral("unadjdoc"),
-             Needs::Company, parent),
-      mode_(mode), company_(ctx.company()), adjustment_(adjustmentOf(company_, ctx)) {
-    setWindowTitle(QStringLiteral("Unadjustment of Tax Deducted with Deposits - ") +
-                   ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
-                   ctx.session.xsec.trimmed() + QStringLiteral(")"));
+    : Screen(ctx, nameOf(mode), Needs::Company, parent), mode_(mode), company_(ctx.company()),
+      adjustment_(adjustmentOf(company_, ctx, mode)) {
+    if (mode == Mode::Mixed)
+        setWindowTitle(QStringLiteral(
+            "Unadjustment of Tax Deducted with Deposits - Single deposit for Sections"));
+    else
+        setWindowTitle(QStringLiteral("Unadjustment of Tax Deducted with Deposits - ") +
+                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
+                       ctx.session.xsec.trimmed() + QStringLiteral(")"));
     buildControls();
     clearCollections();
     loadDeposits();
@@ -70,6 +87,10 @@ UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
 void UnadjustScreen::buildControls() {
     depositModel_ = makeLineModel(kDepositColumns, this);
     deposits_ = makeLineList(this, QStringLiteral("deposits"), depositModel_);
+    if (mode_ == Mode::Mixed) {
+        buildMixedControls();
+        return;
+    }
     collectionModel_ = makeLineModel(kCollectionColumns, this);
     collections_ = makeLineList(this, QStringLiteral("collections"), collectionModel_);
     const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
@@ -108,13 +129,30 @@ void UnadjustScreen::buildControls() {
     watchControls();
 }
 
+void UnadjustScreen::buildMixedControls() {
+    const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    deposits_->setMinimumWidth(60 * chars);
+    connect(deposits_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { depositChosen(i.row()); });
+    onEnter(deposits_, [this](int row) { depositChosen(row); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Double Click on the Deposit Document Number you want to unadjust"), this));
+    layout->addWidget(heading(this, QStringLiteral("Amount Deposited")));
+    layout->addWidget(deposits_, 1);
+    watchControls();
+}
+
 void UnadjustScreen::loadDeposits() {
     const qint64 selected = currentKey(deposits_);
     shown_.clear();
     QList<ListRow> rows;
     for (const DepositState& d : adjustment_.deposits()) {
         shown_.insert(d.recno, d);
-        rows.append({d.recno, {adjustedDepositLine(d)}});
+        rows.append(
+            {d.recno,
+             {adjustedDepositLine(d, mode_ == Mode::Mixed ? Paise::Rounded : Paise::Shown)}});
     }
     depositModel_->setRows(std::move(rows));
     selectKey(deposits_, selected);
@@ -122,6 +160,7 @@ void UnadjustScreen::loadDeposits() {
 
 void UnadjustScreen::clearCollections() {
     adjusted_.clear();
+    if (!collectionModel_) return;
     collectionModel_->setRows(emptyRows(1));
 }
 
@@ -149,6 +188,13 @@ void UnadjustScreen::depositChosen(int row) {
     if (!adjustment_.hasLinks(chosen_)) {
         ctx_.messages.info(kNothingToUnadjust, QStringLiteral("NIMBRAL"), this);
         clearCollections();
+        return;
+    }
+    if (mode_ == Mode::Mixed) {
+        // The whole challan is released at once, whatever the codes of its collections.
+        adjustment_.cancelMixed(chosen_);
+        chosen_.clear();
+        loadDeposits();
         return;
     }
     if (!listAdjusted(chosen_)) {

@@ -18,7 +18,9 @@ namespace nimbral::ui::transactions {
 class UnadjustScreen : public Screen {
     Q_OBJECT
 public:
-    enum class Mode { Entry, Document };
+    // Entry and Document work within the chosen code; Mixed releases a mixed deposit's links
+    // of every code at once and lists no collections.
+    enum class Mode { Entry, Document, Mixed };
     // Drops the links of no amount, then tells the user and opens nothing when the year holds
     // no deposit of the code.
     static QWidget* create(AppContext& ctx, Mode mode);
@@ -26,6 +28,7 @@ public:
 
 private:
     void buildControls();
+    void buildMixedControls();
     void loadDeposits();
     void clearCollections();
     // Lists the collections adjusted against the deposit; false when there are none.
