@@ -22,7 +22,12 @@ int ListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    if (!index.isValid()) return {};
+    if (role == Qt::TextAlignmentRole)
+        return index.column() < columns_.size() && columns_.at(index.column()).rightAlign
+                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                   : QVariant();
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const QStringList& cells = rows_.at(index.row()).cells;
     return index.column() < cells.size() ? cells.at(index.column()) : QString();
 }

@@ -14,7 +14,8 @@ namespace nimbral::ui {
 
 struct ListColumn {
     QString title;
-    int chars = 0; // width in average characters; 0 = stretches
+    int chars = 0;           // width in average characters; 0 = stretches
+    bool rightAlign = false; // amounts line up on their last digit
 };
 
 struct ListRow {

@@ -84,11 +84,11 @@ const QStringList kAdjustedPart = {D::month, D::tds,      D::surcharge, D::cess,
 const QStringList kReadOnly = {D::bank_add1, D::cheque, D::amount, kLastDno};
 
 const QList<ListColumn> kColumns = {
-    {QStringLiteral("Document No"), 11},     {QStringLiteral("Month"), 5},
-    {QStringLiteral("Date of deposit"), 11}, {QStringLiteral("BSR Code"), 8},
-    {QStringLiteral("Serial Number"), 6},    {QStringLiteral("TDS"), 11},
-    {QStringLiteral("Interest"), 10},        {QStringLiteral("Others"), 10},
-    {QStringLiteral("Total Deposit"), 0}};
+    {QStringLiteral("Document No"), 11},       {QStringLiteral("Month"), 5},
+    {QStringLiteral("Date of deposit"), 11},   {QStringLiteral("BSR Code"), 8},
+    {QStringLiteral("Serial Number"), 6},      {QStringLiteral("TDS"), 11, true},
+    {QStringLiteral("Interest"), 10, true},    {QStringLiteral("Others"), 10, true},
+    {QStringLiteral("Total Deposit"), 0, true}};
 
 QString wholeRupees(Money m) {
     return QString::number(m.rupees());
