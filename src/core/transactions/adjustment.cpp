@@ -356,13 +356,21 @@ QList<CandidateLine> Adjustment::adjustedAgainst(const QString& ddno) {
 }
 
 void Adjustment::resetCollections(const store::Where& where, bool challan) {
-    QList<qint64> recnos;
-    t_.forEach(kPayment, where, {}, QStringList{P::dno},
-               [&recnos](const store::Row& r) { recnos.append(r.recno()); });
+    // One statement for all of them: a month's cancel can release thousands of collections.
     QVariantMap reset{{P::ddno, QString()}, {P::adj_amt, money(Money())}, {P::dp_date, QDate()}};
     if (challan) reset.insert(P::challan, QString());
-    for (qint64 recno : recnos)
-        t_.update(kPayment, recno, reset);
+    const auto layout = t_.layoutOf(kPayment);
+    QStringList sets;
+    QVariantList params;
+    for (auto it = reset.cbegin(); it != reset.cend(); ++it) {
+        sets << store::quoted(it.key()) + QStringLiteral(" = ?");
+        params << t_.toStored(kPayment, *layout->field(it.key()), it.value());
+    }
+    params << where.params;
+    t_.db().exec(
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+            .arg(store::quoted(kPayment), sets.join(QStringLiteral(", ")), where.condition),
+        params);
 }
 
 void Adjustment::cancelEntry(const QString& ddno, const QString& pdno) {

@@ -72,7 +72,7 @@ QWidget* EntryForm::make(FieldSpec& f) {
     return w;
 }
 
-const FieldSpec* EntryForm::spec(const QString& name) const {
+const FieldSpec* EntryForm::fieldSpec(const QString& name) const {
     for (const FieldSpec& f : fields_)
         if (f.name == name) return &f;
     return nullptr;
@@ -96,7 +96,7 @@ QFormLayout* EntryForm::layout(const QStringList& names) const {
 }
 
 QVariant EntryForm::value(const QString& name) const {
-    const FieldSpec* f = spec(name);
+    const FieldSpec* f = fieldSpec(name);
     if (!f) return {};
     QWidget* w = controls_.value(name);
     switch (f->kind) {
@@ -121,7 +121,7 @@ QVariant EntryForm::value(const QString& name) const {
 }
 
 void EntryForm::setValue(const QString& name, const QVariant& v) {
-    const FieldSpec* f = spec(name);
+    const FieldSpec* f = fieldSpec(name);
     if (!f) return;
     QWidget* w = controls_.value(name);
     switch (f->kind) {

@@ -50,7 +50,7 @@ public:
     EntryForm(Screen& screen, const QString& table, QList<FieldSpec> fields);
 
     const QList<FieldSpec>& fields() const { return fields_; }
-    const FieldSpec* spec(const QString& name) const;
+    const FieldSpec* fieldSpec(const QString& name) const;
     QWidget* control(const QString& name) const { return controls_.value(name); }
     QLineEdit* box(const QString& name) const;
     QComboBox* list(const QString& name) const;

@@ -173,7 +173,7 @@ void DepositScreen::buildControls() {
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(4);
     auto put = [&](int row, int pair, const QString& name, int span = 1) {
-        auto* label = new QLabel(form_->spec(name)->caption, this);
+        auto* label = new QLabel(form_->fieldSpec(name)->caption, this);
         label->setBuddy(form_->control(name));
         grid->addWidget(label, row, pair * 2);
         grid->addWidget(form_->control(name), row, pair * 2 + 1, 1, span * 2 - 1);

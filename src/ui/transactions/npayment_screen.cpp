@@ -148,7 +148,7 @@ void NpaymentScreen::buildControls() {
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(3);
     auto put = [&](int row, int pair, const QString& field, int span = 1) {
-        auto* label = new QLabel(form_->spec(field)->caption, this);
+        auto* label = new QLabel(form_->fieldSpec(field)->caption, this);
         label->setBuddy(form_->control(field));
         grid->addWidget(label, row, pair * 2);
         grid->addWidget(form_->control(field), row, pair * 2 + 1, 1, span * 2 - 1);

@@ -33,9 +33,7 @@ struct Office {
         CompanyRegister(global, work, credentials)
             .createCompany(d, session.xyear, NewStart::Afresh);
     }
-    OpenOutcome open(const QString& code) {
-        return lifecycle.open(session, work, *db, keys, code);
-    }
+    OpenOutcome open(const QString& code) { return lifecycle.open(session, work, *db, keys, code); }
 };
 
 } // namespace
@@ -61,8 +59,9 @@ TEST(CompanyLifecycle, closingTellsTheOwnerWhileTheDatabaseIsStillThere) {
     QStringList told;
     o.lifecycle.setAboutToClose([&] {
         // The screens being closed may still read their company.
-        told << o.session.xccode + u' ' + QString::number(store::Tables(o.lifecycle.database())
-                                                              .count(QStringLiteral("ot_mast")));
+        told << o.session.xccode + u' ' +
+                    QString::number(
+                        store::Tables(o.lifecycle.database()).count(QStringLiteral("ot_mast")));
     });
     ASSERT_TRUE(o.open(QStringLiteral("AB001")).ok());
     ASSERT_TRUE(o.open(QStringLiteral("AB002")).ok()); // the first closes first
