@@ -11,7 +11,6 @@ namespace nimbral::ui {
 PressChecks::PressChecks(Screen& screen, QPushButton* button, std::function<bool()> check)
     : QObject(button) {
     FocusReasons& reasons = screen.reasons();
-    reasons.watch(button);
     screen.hooks().onEnter(button, [this, &reasons, button, check] {
         // A click is served by the press itself; a window coming back is not reaching it.
         if (reasons.movedOn(button)) noted_ = check();
@@ -20,6 +19,9 @@ PressChecks::PressChecks(Screen& screen, QPushButton* button, std::function<bool
         if (reasons.byUser(button)) noted_ = false;
         return true;
     });
+    // Watched after the hooks, so its filter stands in front of theirs and they read the
+    // reason of this focus change, not the one before.
+    reasons.watch(button);
 }
 
 bool PressChecks::take() {

@@ -3,7 +3,10 @@
 // the pop-ups with their separators, and the menu's own pre-checks. An entry whose
 // screen is not registered is left out.
 #include <QObject>
+#include <QString>
 #include <functional>
+
+class QWidget;
 
 class QAction;
 class QMenu;
@@ -27,6 +30,8 @@ public:
 
     // The disabling conditions, evaluated again from the session.
     void refresh();
+    // Asks for a CSI file downloaded by hand; empty when none is chosen. Tests replace it.
+    std::function<QString(QWidget*)> chooseCsiFile;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

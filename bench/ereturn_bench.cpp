@@ -1,0 +1,191 @@
+// The e-return of a large collector's quarter: 300 challans with 200,000 adjusted collections
+// of 20,000 collectees. The generator is measured into memory and as the whole run to both
+// files with the self-check, beside a plain export of the same joined rows through sqlite3
+// (the same SELECT stepped and every column read as text) for the ratio.
+#include "core/returns/ereturn.h"
+#include "core/store/rebuild.h"
+
+#include "bench_company.h"
+
+#include <QBuffer>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace nimbral;
+
+namespace {
+
+const QString kCode = QStringLiteral("BENCH");
+const QString kYear = QStringLiteral("2026-27");
+constexpr int kChallans = 300;
+constexpr int kCollections = 200000;
+constexpr int kMasters = 20000;
+
+struct Quarter : bench::BenchCompany {
+    Quarter() : BenchCompany(kCode, kYear) {
+        global->update(QStringLiteral("company"), global->first(QStringLiteral("company"))->recno(),
+                       {{QStringLiteral("tan_no"), QStringLiteral("CALA12345B")},
+                        {QStringLiteral("cname"), QStringLiteral("Bench Traders")},
+                        {QStringLiteral("c_r_pin"), QStringLiteral("700016")},
+                        {QStringLiteral("c_r_date"), QDate(2025, 10, 15)}});
+        global->append(QStringLiteral("company2"),
+                       {{QStringLiteral("ccode"), kCode},
+                        {QStringLiteral("year"), kYear},
+                        {QStringLiteral("c_r_tele"), QStringLiteral("9830012345")}});
+        store::Transaction tx(*db);
+        store::Inserter masters(*t, QStringLiteral("ot_mast"));
+        for (int m = 0; m < kMasters; ++m)
+            masters.append(QVariantMap{
+                {QStringLiteral("year"), kYear},
+                {QStringLiteral("ocode"), QStringLiteral("C%1").arg(m, 6, 10, QChar(u'0'))},
+                {QStringLiteral("name"), QStringLiteral("M/S. Party & Sons %1").arg(m)},
+                {QStringLiteral("panno"),
+                 m % 50 ? QStringLiteral("AAAPA%1A").arg(m % 10000, 4, 10, QChar(u'0'))
+                        : QStringLiteral("PANNOTAVBL")},
+                {QStringLiteral("status"), 1 + m % 10},
+                {QStringLiteral("tds_r_at"), 1 + m % 3}});
+        store::Inserter deposits(*t, QStringLiteral("dp_trans"));
+        store::Inserter payments(*t, QStringLiteral("payment"));
+        store::Inserter links(*t, QStringLiteral("dep_adj"));
+        const int perChallan = kCollections / kChallans;
+        int p = 0;
+        for (int d = 0; d < kChallans; ++d) {
+            const QString dno = QStringLiteral("D%1").arg(d);
+            const int month = 4 + d % 3;
+            deposits.append(
+                QVariantMap{{QStringLiteral("year"), kYear},
+                            {QStringLiteral("dno"), dno},
+                            {QStringLiteral("month"), month},
+                            {QStringLiteral("dp_date"), QDate(2025, 7, 7).addDays(d % 85)},
+                            {QStringLiteral("challan"), QStringLiteral("12345")},
+                            {QStringLiteral("bankcode"), QStringLiteral("0510001")},
+                            {QStringLiteral("tds"), perChallan * 10},
+                            {QStringLiteral("amount"), perChallan * 10}});
+            const int count = d == kChallans - 1 ? kCollections - p : perChallan;
+            for (int k = 0; k < count; ++k, ++p) {
+                const QString pdno = QStringLiteral("P%1").arg(p, 7, 10, QChar(u'0'));
+                payments.append(
+                    QVariantMap{{QStringLiteral("year"), kYear},
+                                {QStringLiteral("dno"), pdno},
+                                {QStringLiteral("ocode"),
+                                 QStringLiteral("C%1").arg(p % kMasters, 6, 10, QChar(u'0'))},
+                                {QStringLiteral("date"), QDate(2025, 7, 1).addDays(p % 90)},
+                                {QStringLiteral("section"), QStringLiteral("E")},
+                                {QStringLiteral("amount"), 100000},
+                                {QStringLiteral("tax"), 1000},
+                                {QStringLiteral("total_tds"), 1000},
+                                {QStringLiteral("total_rat"), 1000}});
+                links.append(QVariantMap{{QStringLiteral("year"), kYear},
+                                         {QStringLiteral("section"), QStringLiteral("E")},
+                                         {QStringLiteral("ddno"), dno},
+                                         {QStringLiteral("pdno"), pdno},
+                                         {QStringLiteral("adj_amt"), 1000}});
+            }
+        }
+        tx.commit();
+        store::trindex(*global, *t, kCode, kYear);
+        store::ncindex(*global, *t);
+    }
+
+    returns::EReturnRequest request() const {
+        returns::EReturnRequest r;
+        r.ccode = kCode;
+        r.year = kYear;
+        r.quarter = 2;
+        r.ack = QStringLiteral("000000000000000");
+        r.workDir = work.root();
+        return r;
+    }
+};
+
+Quarter& quarter() {
+    static Quarter q;
+    return q;
+}
+
+void BM_EReturnIntoMemory(benchmark::State& state) {
+    Quarter& q = quarter();
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QList<returns::EReturnMessage> stop;
+        const returns::EReturnTotals t =
+            returns::writeEReturn(*q.global, *q.t, q.request(), buf, &stop);
+        if (!stop.isEmpty() || t.deducteeRecords != kCollections)
+            state.SkipWithError("the statement is not whole");
+        bytes = buf.size();
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+BENCHMARK(BM_EReturnIntoMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Both files written whole, then the first read back by the self-check.
+void BM_EReturnFilesAndSelfCheck(benchmark::State& state) {
+    Quarter& q = quarter();
+    for (auto _ : state) {
+        const returns::EReturnResult r = returns::makeEReturn(*q.global, *q.t, q.request());
+        if (!r.written || !r.problems.isEmpty()) state.SkipWithError("not written cleanly");
+    }
+}
+BENCHMARK(BM_EReturnFilesAndSelfCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The self-check alone over the written file.
+void BM_SelfCheck(benchmark::State& state) {
+    Quarter& q = quarter();
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    QList<returns::EReturnMessage> stop;
+    returns::writeEReturn(*q.global, *q.t, q.request(), buf, &stop);
+    QByteArray bytes = buf.data();
+    for (auto _ : state) {
+        QBuffer in(&bytes);
+        in.open(QIODevice::ReadOnly);
+        if (!returns::checkEReturn(in).isEmpty()) state.SkipWithError("problems found");
+    }
+}
+BENCHMARK(BM_SelfCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The generator's joined read through sqlite3 alone: every column read as text.
+void BM_PlainSqliteExport(benchmark::State& state) {
+    Quarter& q = quarter();
+    const char* sql =
+        "SELECT c.recno, a.\"adj_amt\", a.\"section\", p.\"dno\", p.\"ocode\", p.\"section\", "
+        "p.\"date\", p.\"amount\", p.\"tax\", p.\"sur\", p.\"cess\", p.\"total_tds\", "
+        "p.\"total_rat\", m.recno, m.\"name\", m.\"panno\", m.\"cert_no\", m.\"bac\", "
+        "m.\"status\", m.\"tds_r_at\" FROM \"dp_trans\" c "
+        "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" "
+        "JOIN \"payment\" p ON p.recno = (SELECT min(recno) FROM \"payment\" "
+        "WHERE \"year\" = a.\"year\" AND \"dno\" = a.\"pdno\") "
+        "LEFT JOIN \"ot_mast\" m ON m.recno = (SELECT min(recno) FROM \"ot_mast\" "
+        "WHERE \"year\" = ?1 AND \"ocode\" = p.\"ocode\") "
+        "WHERE c.\"year\" = ?1 AND c.\"month\" BETWEEN 4 AND 6 AND c.\"amount\" <> 0 "
+        "ORDER BY c.\"dp_date\", c.recno, a.recno";
+    sqlite3* h = q.db->handle();
+    const QByteArray year = kYear.toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_STATIC);
+        QByteArray out;
+        qint64 rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                if (text) out.append(text, sqlite3_column_bytes(st, i));
+                out += '^';
+            }
+            out += "\r\n";
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        if (rows != kCollections) state.SkipWithError("unexpected row count");
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_PlainSqliteExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

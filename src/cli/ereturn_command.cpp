@@ -1,0 +1,157 @@
+#include "cli/ereturn_command.h"
+
+#include "core/company/lifecycle.h"
+#include "core/company/startup.h"
+#include "core/platform/host.h"
+#include "core/returns/csi.h"
+#include "core/returns/ereturn.h"
+#include "core/store/fields.h"
+#include "core/store/table.h"
+#include "core/text/pan_tan.h"
+
+#include <QFileInfo>
+
+namespace nimbral::cli {
+
+namespace {
+
+namespace C = fld::company;
+
+store::Where companyKey(const QString& ccode, const QString& year) {
+    return store::Where::equals({{C::ccode, ccode}, {C::year, year}});
+}
+
+// The checks the e-return screen makes before it stores anything: the date checks stop at
+// the first failure, the others are all made.
+QStringList screenChecks(QDate date, const QString& pan, const QString& ack,
+                         const FinancialYear& year, const returns::Quarter& q, QDate today) {
+    QStringList out;
+    if (date > today)
+        out << QStringLiteral(
+            "Date of furnishing Return is Greater Then System Date According to NSDL Guidelines");
+    else if (!date.isValid() || date < year.fydate())
+        out << QStringLiteral("Date Cannot be before financial year");
+    else if (date < q.earliestReturn)
+        out << QStringLiteral("Date Cannot be before quarter");
+    const QString p = pan.trimmed();
+    const text::ShapeCheck shape = text::panchk(p);
+    if (p.size() < 10) {
+        out << QStringLiteral("Please provide proper PAN Number");
+    } else if (!shape.ok) {
+        out << shape.message << QStringLiteral("Please provide proper PAN Number");
+    }
+    if (p.size() >= 4 && p.at(3) != u'P')
+        out << QStringLiteral("Please provide PAN Number of the responsible Person");
+    if (ack.trimmed().size() < 15)
+        out << QStringLiteral(
+            "Please provide proper Accepted Previous Quarter Acknowledgement Number");
+    return out;
+}
+
+} // namespace
+
+int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
+                   const EReturnOptions& o, platform::Launcher& launcher, QDate today,
+                   QTextStream& out, QTextStream& err) {
+    const StatementChoice& s = o.statement;
+    const FinancialYear year(s.year);
+    if (o.ack) {
+        static const QRegularExpression digits(QStringLiteral("^\\d{15}$"));
+        if (!digits.match(o.ack->trimmed()).hasMatch()) {
+            err << "--ack needs the fifteen digits of the acknowledgement number\n";
+            return 1;
+        }
+    }
+
+    platform::FileKeyStore keys;
+    Session session;
+    session.xyear = s.year;
+    company::CompanyLifecycle lifecycle;
+    const company::OpenOutcome opened = lifecycle.open(session, work, globalDb, keys, s.ccode);
+    if (opened.status == company::OpenStatus::NoRecord) {
+        err << "No Company Exists: " << s.ccode << ' ' << s.year << '\n';
+        return 2;
+    }
+    if (!opened.ok()) {
+        err << opened.error << '\n';
+        return 1;
+    }
+    struct Closer {
+        company::CompanyLifecycle& l;
+        Session& s;
+        ~Closer() { l.close(s); }
+    } closer{lifecycle, session};
+
+    store::Tables global(globalDb);
+    store::Tables company(lifecycle.database());
+    const auto record = global.first(QStringLiteral("company"), companyKey(s.ccode, s.year));
+    if (!record) {
+        err << "No Company Exists: " << s.ccode << ' ' << s.year << '\n';
+        return 2;
+    }
+    // The acknowledgement of the quarter before, where the screen keeps it.
+    const returns::AckPlace place = returns::ackPlace(year, s.quarter);
+    const auto ackRecord = global.first(QStringLiteral("company"), companyKey(s.ccode, place.year));
+    const QString ack =
+        o.ack ? o.ack->trimmed() : (ackRecord ? ackRecord->text(place.field).trimmed() : QString());
+    const QDate date = s.date ? *s.date : record->date(C::c_r_date);
+
+    const QStringList refused = screenChecks(date, record->text(C::c_r_pan), ack, year,
+                                             returns::quarterOf(year, s.quarter), today);
+    if (!refused.isEmpty()) {
+        for (const QString& m : refused)
+            err << m << '\n';
+        return 1;
+    }
+    if (s.date) global.update(QStringLiteral("company"), record->recno(), {{C::c_r_date, date}});
+    if (o.ack && ackRecord)
+        global.update(QStringLiteral("company"), ackRecord->recno(), {{place.field, ack}});
+
+    returns::EReturnRequest request;
+    request.ccode = s.ccode;
+    request.year = s.year;
+    request.quarter = s.quarter;
+    request.ack = ack;
+    request.workDir = work.root();
+    request.xcat = session.xcat;
+    const returns::EReturnResult result = returns::makeEReturn(global, company, request);
+    if (!result.written) {
+        for (const returns::EReturnMessage& m : result.stop)
+            err << m.text << '\n';
+        return 1;
+    }
+    for (const returns::EReturnMessage& m : returns::afterMessages(result))
+        out << QString(m.text).replace(QStringLiteral("\n\n"), QStringLiteral("\n")) << '\n';
+    out << "Second copy: " << result.secondFile << '\n';
+    for (const returns::FileProblem& p : result.problems)
+        out << "problem: line " << p.line << " field " << p.field << ": " << p.text << '\n';
+    const int written = result.problems.isEmpty() ? 0 : 4;
+    if (!o.validator) return written;
+
+    const QString tan = session.xtanno.trimmed();
+    QString csi;
+    if (!o.csiFile.isEmpty()) {
+        const returns::CsiAdoption adopted =
+            returns::adoptCsiFile(work, tan, today, QFileInfo(o.csiFile).absoluteFilePath());
+        if (!adopted.ok) {
+            err << adopted.message << '\n';
+            return 1;
+        }
+        csi = adopted.path;
+    } else {
+        csi = company::csiFilePath(work, tan, today);
+        if (session.xcat > 2 && !result.totals.nil() && !QFileInfo::exists(csi)) {
+            err << company::kCsiMissingMessage.trimmed() << '\n';
+            return 1;
+        }
+    }
+    const QString problem = returns::startValidator(
+        launcher, work.root(), returns::validatorArguments(result, request, csi));
+    if (!problem.isEmpty()) {
+        err << problem << '\n';
+        return 1;
+    }
+    return written;
+}
+
+} // namespace nimbral::cli

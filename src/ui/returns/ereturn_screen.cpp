@@ -1,0 +1,381 @@
+#include "ui/returns/ereturn_screen.h"
+
+#include "core/base/financial_year.h"
+#include "core/company/startup.h"
+#include "core/returns/csi.h"
+#include "core/returns/ereturn.h"
+#include "core/returns/statement.h"
+#include "core/store/database.h"
+#include "core/store/fields.h"
+#include "core/store/table.h"
+#include "core/text/pan_tan.h"
+#include "ui/common/app_context.h"
+#include "ui/common/entry_form.h"
+#include "ui/common/field_hooks.h"
+#include "ui/common/press_checks.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace nimbral::ui::returns {
+
+namespace {
+
+namespace core = nimbral::returns;
+namespace F = fld::company;
+
+const QString kTitle = QStringLiteral("NIMBRAL");
+const QString kCompany = QStringLiteral("company");
+const QString kReportOn = QStringLiteral("report_on");
+const QString kQuarter = QStringLiteral("quarter");
+const QString kAck = QStringLiteral("ack");
+
+// Below this many collections the statement is written before a progress bar could help.
+constexpr qint64 kLargeQuarter = 5000;
+// A longer list of file problems ends in a count; the rest are in the file itself.
+constexpr int kProblemLines = 40;
+
+const QString kPanMessage = QStringLiteral("Please provide proper PAN Number");
+
+FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
+                int width = -1, const QString& status = {}) {
+    FieldSpec f;
+    f.name = name;
+    f.caption = caption;
+    f.kind = kind;
+    f.width = width;
+    f.status = status;
+    return f;
+}
+
+FieldSpec choice(const QString& name, const QString& caption, QStringList items,
+                 QVariantList values = {}) {
+    FieldSpec f = field(name, caption, FieldKind::List);
+    f.items = std::move(items);
+    f.values = std::move(values);
+    return f;
+}
+
+QList<FieldSpec> fieldTable() {
+    FieldSpec pan = field(F::c_r_pan, QStringLiteral("PAN of Person Collecting Tax"));
+    pan.letterCase = text::LetterCase::Upper;
+    return {
+        choice(kReportOn, QStringLiteral("Report on"),
+               {QStringLiteral("Screen"), QStringLiteral("Printer")}),
+        choice(kQuarter, QStringLiteral("Period Ended"), core::quarterTexts(), {1, 2, 3, 4}),
+        field(F::c_r_person, QStringLiteral("Name of Person Collecting Tax"), FieldKind::Text, 75,
+              QStringLiteral(" Enter Name of Person authorised to submit the return")),
+        field(F::c_r_design, QStringLiteral("Designation"), FieldKind::Text, 20,
+              QStringLiteral(" Enter Designation of Person authorised to submit the return")),
+        field(F::c_r_date, QStringLiteral("Date of Return"), FieldKind::Date, -1,
+              QStringLiteral(" Enter date of prepration of the return")),
+        pan,
+        field(kAck, QString(), FieldKind::Text, 15),
+    };
+}
+
+store::Where companyKey(const QString& ccode, const QString& year) {
+    return store::Where::equals({{F::ccode, ccode}, {F::year, year}});
+}
+
+void tell(Messages& messages, const core::EReturnMessage& m, QWidget* parent) {
+    const QString title = m.title.isEmpty() ? kTitle : m.title;
+    switch (m.kind) {
+    case core::EReturnMessage::Kind::Information:
+        messages.info(m.text, title, parent);
+        break;
+    case core::EReturnMessage::Kind::Warning:
+        messages.warning(m.text, title, parent);
+        break;
+    case core::EReturnMessage::Kind::Error:
+        messages.stop(m.text, title, parent);
+        break;
+    }
+}
+
+QString problemList(const QList<core::FileProblem>& problems) {
+    QStringList lines;
+    for (const core::FileProblem& p : problems) {
+        if (lines.size() == kProblemLines) {
+            lines << QStringLiteral("... and %1 more").arg(problems.size() - kProblemLines);
+            break;
+        }
+        lines << (p.field > 0 ? QStringLiteral("Line %1, field %2: %3").arg(p.line).arg(p.field)
+                              : QStringLiteral("Line %1: %2").arg(p.line))
+                     .arg(p.text);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+EReturnScreen::EReturnScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("pdatf27eq"), Needs::Company, parent) {
+    // A dialog without a title bar: it is left through View or Esc.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("E Return"));
+    form_ = std::make_unique<EntryForm>(*this, kCompany, fieldTable());
+    chooseCsiFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Downloaded CSI file"),
+                                            QString(),
+                                            QStringLiteral("CSI files (*.csi);;All files (*)"));
+    };
+    build();
+    wireRules();
+
+    const FinancialYear year(ctx.session.xyear);
+    const QDate today = ctx.clock.today();
+    form_->setValue(kReportOn, 0);
+    {
+        const QSignalBlocker block(form_->list(kQuarter));
+        form_->setValue(kQuarter, core::defaultQuarter(year, today));
+    }
+    store::Tables global(ctx.global);
+    if (const auto row = global.first(kCompany, companyKey(ctx.session.xccode, year.text())))
+        form_->fill({{F::c_r_person, row->text(F::c_r_person).trimmed()},
+                     {F::c_r_design, row->text(F::c_r_design).trimmed()},
+                     {F::c_r_pan, row->text(F::c_r_pan).trimmed()}});
+    // Each return is dated afresh, not with the date of the last one.
+    form_->setValue(F::c_r_date, today);
+    loadAck();
+}
+
+EReturnScreen::~EReturnScreen() = default;
+
+void EReturnScreen::build() {
+    auto* frame = new QFrame(this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::Box);
+
+    QComboBox* reportOn = form_->list(kReportOn);
+    reportOn->setEnabled(false); // the e-return has no printed form
+    const int charWidth = fontMetrics().averageCharWidth();
+    form_->box(F::c_r_person)->setMinimumWidth(charWidth * 60);
+    form_->box(F::c_r_design)->setMinimumWidth(charWidth * 22);
+    form_->box(F::c_r_date)->setMaximumWidth(charWidth * 14);
+    form_->box(F::c_r_pan)->setMaximumWidth(charWidth * 14);
+    QLineEdit* ack = form_->box(kAck);
+    ack->setInputMask(QStringLiteral("999999999999999"));
+    ack->setMaximumWidth(charWidth * 22);
+
+    auto* rows =
+        form_->layout({kReportOn, kQuarter, F::c_r_person, F::c_r_design, F::c_r_date, F::c_r_pan});
+    auto* ackRow = new QHBoxLayout;
+    ackRow->addWidget(ack);
+    auto* compulsory = new QLabel(QStringLiteral("*Compulsory"), frame);
+    compulsory->setObjectName(QStringLiteral("compulsory"));
+    ackRow->addWidget(compulsory);
+    ackRow->addStretch();
+    auto* ackLabel = new QLabel(QStringLiteral("Previous Quarter\nAcknowledgement Number"), frame);
+    ackLabel->setObjectName(QStringLiteral("ack_label"));
+    ackLabel->setBuddy(ack);
+    rows->addRow(ackLabel, ackRow);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    view_ = button(QStringLiteral("view"), QStringLiteral("View"), buttons);
+    csi_ = button(QStringLiteral("csi_file"), QStringLiteral("Use a downloaded CSI file"), buttons);
+    buttons->addStretch();
+
+    auto* inner = new QVBoxLayout(frame);
+    inner->addLayout(rows);
+    inner->addLayout(buttons);
+
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("statusbar"));
+    status->setFrameShape(QFrame::StyledPanel);
+    status->setMinimumHeight(fontMetrics().height() + 8);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addWidget(status);
+    setTabOrder(form_->control(kQuarter), form_->control(F::c_r_person));
+    watchControls();
+}
+
+void EReturnScreen::wireRules() {
+    QComboBox* quarterList = form_->list(kQuarter);
+    connect(quarterList, &QComboBox::currentIndexChanged, this, [this] { loadAck(); });
+    hooks().onLeave(quarterList, [this] {
+        loadAck();
+        return true;
+    });
+    QLineEdit* pan = form_->box(F::c_r_pan);
+    hooks().onLeave(pan, [pan] {
+        pan->setText(pan->text().toUpper());
+        return true;
+    });
+
+    viewChecks_ = new PressChecks(*this, view_, [this] { return showChecks(checks(), kTitle); });
+    connect(view_, &QPushButton::clicked, this, &EReturnScreen::view);
+    connect(csi_, &QPushButton::clicked, this, &EReturnScreen::adoptCsi);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { closeScreen(); });
+}
+
+void EReturnScreen::showEvent(QShowEvent* ev) {
+    Screen::showEvent(ev);
+    if (shown_) return;
+    shown_ = true;
+    focusField(kQuarter);
+}
+
+int EReturnScreen::quarter() const {
+    const int q = form_->value(kQuarter).toInt();
+    return q >= 1 && q <= 4 ? q : 1;
+}
+
+void EReturnScreen::loadAck() {
+    const core::AckPlace place = core::ackPlace(FinancialYear(ctx_.session.xyear), quarter());
+    store::Tables global(ctx_.global);
+    const auto row = global.first(kCompany, companyKey(ctx_.session.xccode, place.year));
+    form_->box(kAck)->setText(row ? row->text(place.field).trimmed() : QString());
+}
+
+Checks EReturnScreen::checks() {
+    Checks c;
+    const FinancialYear year(ctx_.session.xyear);
+    const QDate today = ctx_.clock.today();
+    const QDate date = form_->value(F::c_r_date).toDate();
+    // One date message is enough: each later one follows from the earlier.
+    if (date.isValid() && date > today)
+        c.add(QStringLiteral("Date of furnishing Return is Greater Then System Date According "
+                             "to NSDL Guidelines"),
+              F::c_r_date);
+    else if (!date.isValid() || date < year.fydate())
+        c.add(QStringLiteral("Date Cannot be before financial year"), F::c_r_date);
+    else if (date < core::quarterOf(year, quarter()).earliestReturn)
+        c.add(QStringLiteral("Date Cannot be before quarter"), F::c_r_date);
+
+    const QString pan = form_->box(F::c_r_pan)->text().trimmed().toUpper();
+    auto panLine = [&c](const QString& line) {
+        if (!c.lines.contains(line)) c.add(line, F::c_r_pan);
+    };
+    if (pan.size() < 10) panLine(kPanMessage);
+    if (const text::ShapeCheck shape = text::panchk(pan); !shape.ok) {
+        panLine(shape.message);
+        panLine(kPanMessage);
+    }
+    if (pan.mid(3, 1) != u"P")
+        panLine(QStringLiteral("Please provide PAN Number of the responsible Person"));
+
+    if (form_->box(kAck)->text().trimmed().size() < 15)
+        c.add(QStringLiteral("Please provide proper Accepted Previous Quarter Acknowledgement "
+                             "Number"),
+              kAck);
+    return c;
+}
+
+void EReturnScreen::keepEntries() {
+    const Session& s = ctx_.session;
+    store::Tables global(ctx_.global);
+    if (const auto row = global.first(kCompany, companyKey(s.xccode, s.xyear)))
+        global.update(kCompany, row->recno(),
+                      {{F::c_r_date, form_->value(F::c_r_date)},
+                       {F::c_r_person, form_->value(F::c_r_person)},
+                       {F::c_r_design, form_->value(F::c_r_design)},
+                       {F::c_r_pan, form_->box(F::c_r_pan)->text().trimmed().toUpper()}});
+    const core::AckPlace place = core::ackPlace(FinancialYear(s.xyear), quarter());
+    if (const auto row = global.first(kCompany, companyKey(s.xccode, place.year)))
+        global.update(kCompany, row->recno(), {{place.field, form_->box(kAck)->text().trimmed()}});
+}
+
+void EReturnScreen::view() {
+    if (!viewChecks_->take() && !showChecks(checks(), kTitle)) return;
+    const Session& s = ctx_.session;
+    const QDate today = ctx_.clock.today();
+
+    core::EReturnRequest request;
+    request.ccode = s.xccode;
+    request.year = s.xyear;
+    request.quarter = quarter();
+    request.ack = form_->box(kAck)->text().trimmed();
+    request.workDir = ctx_.work.root();
+    request.xcat = s.xcat;
+
+    std::unique_ptr<QProgressDialog> progress;
+    bool cancelled = false;
+    request.progress = [&](qint64 done, qint64 total) {
+        if (!progress && total >= kLargeQuarter) {
+            progress = std::make_unique<QProgressDialog>(
+                QStringLiteral("Writing the e-return of %1 collections").arg(total),
+                QStringLiteral("Cancel"), 0, 1000, this);
+            progress->setObjectName(QStringLiteral("ereturnProgress"));
+            progress->setWindowTitle(kTitle);
+            progress->setWindowModality(Qt::WindowModal);
+            progress->setMinimumDuration(500);
+        }
+        if (progress) {
+            // Scaled to a thousand steps: the count may pass what an int holds.
+            progress->setValue(total > 0 ? int(done * 1000 / total) : 0);
+            cancelled = progress->wasCanceled();
+        }
+        return !cancelled;
+    };
+
+    core::EReturnResult result;
+    try {
+        keepEntries();
+        store::Tables global(ctx_.global);
+        store::Tables company(ctx_.company());
+        result = core::makeEReturn(global, company, request);
+    } catch (const store::StoreError& e) {
+        ctx_.messages.stop(QString::fromUtf8(e.what()), kTitle, this);
+        closeScreen();
+        return;
+    }
+    progress.reset();
+
+    if (!result.written) {
+        for (const core::EReturnMessage& m : result.stop)
+            tell(ctx_.messages, m, this);
+        if (result.stop.isEmpty() && cancelled)
+            ctx_.messages.info(QStringLiteral("The e-return was stopped; no file was written."),
+                               kTitle, this);
+        closeScreen();
+        return;
+    }
+    if (!result.problems.isEmpty() &&
+        !ctx_.messages.ask(QStringLiteral("The e-return file does not pass its own check, so "
+                                          "the validator will refuse it:\n\n%1\n\nStart the "
+                                          "validator all the same?")
+                               .arg(problemList(result.problems)),
+                           kTitle, this, MessageKind::Warning)) {
+        closeScreen();
+        return;
+    }
+    for (const core::EReturnMessage& m : core::afterMessages(result))
+        tell(ctx_.messages, m, this);
+
+    const QString csi = company::csiFilePath(ctx_.work, s.xtanno, today);
+    const QStringList args = core::validatorArguments(result, request, csi);
+    const QString told = core::startValidator(ctx_.platform.launcher, ctx_.work.root(), args);
+    if (!told.isEmpty()) ctx_.messages.warning(told, kTitle, this);
+    closeScreen();
+}
+
+void EReturnScreen::adoptCsi() {
+    const QString chosen = chooseCsiFile ? chooseCsiFile(this) : QString();
+    if (chosen.isEmpty()) return;
+    const core::CsiAdoption a =
+        core::adoptCsiFile(ctx_.work, ctx_.session.xtanno, ctx_.clock.today(), chosen);
+    if (a.ok)
+        ctx_.messages.info(a.message, kTitle, this);
+    else
+        ctx_.messages.warning(a.message, kTitle, this);
+}
+
+} // namespace nimbral::ui::returns
