@@ -1,0 +1,159 @@
+#include "ui/fixtures/ui_fixture.h"
+
+#include "core/returns/paper_return.h"
+#include "ui/returns/paper_return_screen.h"
+#include "ui/returns/return_screens.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+
+using namespace nimbral;
+using ui::returns::PaperReturnScreen;
+
+namespace {
+
+struct Env : test::UiFixture {
+    PaperReturnScreen* w = nullptr;
+    PaperReturnScreen::PageSetup saved = PaperReturnScreen::pageSetup();
+    int setups = 0;
+
+    Env() : test::UiFixture(QDate(2025, 10, 20)) {
+        ui::registerReturnScreens(screens);
+        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
+            qFatal("the test company did not open");
+        store::Tables t(ctx.company());
+        t.append(QStringLiteral("dp_trans"),
+                 {{"ccode", "C0001"},
+                  {"year", session.xyear},
+                  {"dno", "D0001"},
+                  {"month", 5},
+                  {"dp_date", QDate(2025, 8, 7)},
+                  {"bankcode", "0510001"},
+                  {"challan", "00012"},
+                  {"tds", QVariant::fromValue(Money::fromRupees(900))},
+                  {"amount", QVariant::fromValue(Money::fromRupees(900))}});
+        w = open<PaperReturnScreen>(QStringLiteral("print27eq"));
+        if (!w) qFatal("print27eq did not open");
+    }
+    ~Env() { PaperReturnScreen::pageSetup() = saved; }
+
+    template <class T = QWidget> T* get(const QString& name) { return w->findChild<T*>(name); }
+    QPushButton* go() { return get<QPushButton>(QStringLiteral("go")); }
+    void choose(PaperReturnScreen::Output o) {
+        get<QComboBox>(QStringLiteral("output"))->setCurrentIndex(int(o));
+    }
+    // Page setup answered with the orientation given; the printer writes a PDF.
+    QString printTo(QPageLayout::Orientation orientation) {
+        const QString pdf = folder.file(QStringLiteral("printed.pdf"));
+        PaperReturnScreen::pageSetup() = [this, pdf, orientation](QPrinter& p, QWidget*) {
+            ++setups;
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(pdf);
+            p.setPageOrientation(orientation);
+            return true;
+        };
+        choose(PaperReturnScreen::Output::Printer);
+        return pdf;
+    }
+    store::Row company() {
+        return *tables.first(QStringLiteral("company"),
+                             store::Where::equals({{"ccode", "C0001"}, {"year", session.xyear}}));
+    }
+};
+
+class PaperReturnScreenTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheDefaultQuarterAndTheButtonFollowsTheOutput() {
+        Env e;
+        QCOMPARE(e.w->windowTitle(), QStringLiteral("Paper Return Form 27 EQ"));
+        QCOMPARE(e.w->quarter(), 2); // 20 October: the quarter ended in September
+        QCOMPARE(e.go()->text(), QStringLiteral("View"));
+        e.choose(PaperReturnScreen::Output::Printer);
+        QCOMPARE(e.go()->text(), QStringLiteral("Print"));
+        e.choose(PaperReturnScreen::Output::Screen);
+        QCOMPARE(e.go()->text(), QStringLiteral("View"));
+    }
+
+    void screenOutputStoresTheValuesAndOpensTheCompanyCopy() {
+        Env e;
+        e.get<QLineEdit>(QStringLiteral("c_r_person"))->setText(QStringLiteral("Asha Rao"));
+        e.get<QLineEdit>(QStringLiteral("c_r_design"))->setText(QStringLiteral("Director"));
+        e.get<QLineEdit>(QStringLiteral("c_r_date"))->setText(QStringLiteral("15/10/2025"));
+        e.go()->click();
+        e.settle();
+
+        const QString copy = e.folder.file(QStringLiteral("C0001.txt"));
+        QCOMPARE(e.opener.opened, QStringList{copy});
+        QFile shown(copy), rpt(e.folder.file(QStringLiteral("report.rpt")));
+        QVERIFY(shown.open(QIODevice::ReadOnly) && rpt.open(QIODevice::ReadOnly));
+        const QByteArray text = shown.readAll();
+        QCOMPARE(text, rpt.readAll());
+        QVERIFY(text.contains("I, Asha Rao...................... hereby certify"));
+        QVERIFY(text.contains("Date : 15/10/2025"));
+        QVERIFY(text.contains("quarter ended September 2025"));
+
+        const store::Row c = e.company();
+        QCOMPARE(c.text("c_r_person"), QStringLiteral("Asha Rao"));
+        QCOMPARE(c.text("c_r_design"), QStringLiteral("Director"));
+        QCOMPARE(c.date("c_r_date"), QDate(2025, 10, 15));
+        QVERIFY(!e.screen(QStringLiteral("print27eq")));
+    }
+
+    void portraitPrintsNothingAndWarns() {
+        Env e;
+        const QString pdf = e.printTo(QPageLayout::Portrait);
+        QCOMPARE(e.go()->text(), QStringLiteral("Print"));
+        e.go()->click();
+        e.settle();
+        QCOMPARE(e.setups, 1);
+        QCOMPARE(e.messages.shown.size(), 1);
+        QCOMPARE(e.messages.shown[0].kind, ui::MessageKind::Warning);
+        QCOMPARE(e.messages.shown[0].title, QStringLiteral("NIMBRAL"));
+        QCOMPARE(e.messages.shown[0].text, QStringLiteral("Set orientation as LANDSCAPE"));
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(e.opener.opened.isEmpty());
+    }
+
+    void landscapePrintsOnePagePerFormFeed() {
+        Env e;
+        // 61 collections: a full page of 60 rows that must fit one printed page.
+        store::Tables t(e.ctx.company());
+        for (int i = 1; i <= 61; ++i) {
+            const QString dno = QStringLiteral("P%1").arg(i, 4, 10, QChar(u'0'));
+            const auto tax = QVariant::fromValue(Money::fromRupees(10));
+            t.append(QStringLiteral("payment"),
+                     {{"ccode", "C0001"},
+                      {"year", e.session.xyear},
+                      {"dno", dno},
+                      {"ocode", "IND01"},
+                      {"date", QDate(2025, 8, 1)},
+                      {"amount", QVariant::fromValue(Money::fromRupees(1000))},
+                      {"total_tds", tax},
+                      {"ddno", "D0001"},
+                      {"adj_amt", tax}});
+            t.append(QStringLiteral("dep_adj"), {{"ccode", "C0001"},
+                                                 {"year", e.session.xyear},
+                                                 {"ddno", "D0001"},
+                                                 {"pdno", dno},
+                                                 {"adj_amt", tax}});
+        }
+        const QString pdf = e.printTo(QPageLayout::Landscape);
+        e.go()->click();
+        e.settle();
+        QVERIFY(e.messages.shown.isEmpty());
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        // The main page and the deposit's annexure on two pages.
+        QCOMPARE(int(bytes.count("/Type /Page") - bytes.count("/Type /Pages")), 3);
+    }
+};
+
+} // namespace
+
+QTEST_MAIN(PaperReturnScreenTest)
+#include "paper_return_screen_test.moc"
