@@ -9,6 +9,7 @@
 #include "core/store/global_db.h"
 #include "ui/common/app_context.h"
 #include "ui/common/messages.h"
+#include "ui/housekeeping/migrate_screen.h"
 #include "ui/shell/all_screens.h"
 #include "ui/shell/desktop_opener.h"
 #include "ui/shell/main_window.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     if (const auto restored = housekeeping::runRequestedRestore(work, clock.now()))
         messages.show({restored->ok ? ui::MessageKind::Information : ui::MessageKind::Stop,
                        QStringLiteral("NIMBRAL"), restored->message, false, 0});
+    // So does bringing in the earlier release's data, which replaces the global tables.
+    ui::housekeeping::bringInRequestedMigration(work, messages);
 
     std::unique_ptr<store::Database> global;
     try {

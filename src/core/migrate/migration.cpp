@@ -256,6 +256,20 @@ QString MigrationResult::summary() const {
     return s;
 }
 
+bool looksLikeEarlierRelease(const QString& folder) {
+    const QDir old(folder);
+    if (folder.isEmpty() || !old.exists()) return false;
+    for (const QString& table : kGlobalTables)
+        if (!findFile(old, table + QStringLiteral(".dbf")).isEmpty()) return true;
+    for (const QString& entry : old.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!store::isCompanyCode(entry.toUpper())) continue;
+        const QDir dir(old.filePath(entry));
+        for (const QString& table : kCompanyTables)
+            if (!findFile(dir, table + QStringLiteral(".dbf")).isEmpty()) return true;
+    }
+    return false;
+}
+
 MigrationResult migrateFolder(const QString& oldFolder, const store::WorkFolder& target,
                               const MigrationOptions& options) {
     MigrationResult result;

@@ -49,6 +49,10 @@ struct MigrationResult {
     QString summary() const;
 };
 
+// A quick look, reading no table: the folder holds a global table file of the earlier
+// release, or a company folder with one of its company table files.
+bool looksLikeEarlierRelease(const QString& folder);
+
 // Reads every table of the old folder first (a malformed one, or a layout no release wrote,
 // stops the migration before anything is written); then builds each company's database in
 // one unit of work, the global tables in one more, puts the company folders in place and

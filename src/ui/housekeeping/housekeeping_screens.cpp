@@ -1,6 +1,7 @@
 #include "ui/housekeeping/housekeeping_screens.h"
 
 #include "ui/common/screen_registry.h"
+#include "ui/housekeeping/migrate_screen.h"
 #include "ui/housekeeping/restore_screen.h"
 #include "ui/housekeeping/upgrade_screen.h"
 
@@ -11,6 +12,8 @@ void registerHousekeepingScreens(ScreenRegistry& registry) {
                  [](AppContext& ctx) -> QWidget* { return new housekeeping::UpgradeScreen(ctx); });
     registry.add(QStringLiteral("restore"),
                  [](AppContext& ctx) -> QWidget* { return new housekeeping::RestoreScreen(ctx); });
+    registry.add(QStringLiteral("migrate"),
+                 [](AppContext& ctx) -> QWidget* { return new housekeeping::MigrateScreen(ctx); });
 }
 
 } // namespace nimbral::ui

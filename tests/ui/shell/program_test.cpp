@@ -44,7 +44,8 @@ private slots:
                                                   "About", "Disclaimer", "Exit"}));
         QCOMPARE(entries("Housekeeping"),
                  (QStringList{"User/Passwords", "Indexing", "Bulk Master Delete",
-                              "Master Transfer from Last Year", "Restore Backup"}));
+                              "Master Transfer from Last Year", "Restore Backup",
+                              "Bring in Earlier Release Data"}));
         const auto masters = window.menuBar()->findChildren<QAction*>(QStringLiteral("Masters"));
         QVERIFY(!masters.isEmpty() && masters.first()->isVisible());
     }
