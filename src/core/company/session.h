@@ -22,7 +22,8 @@ struct Session {
     QString xsec;                                 // chosen collection code
     QString xsecd;                                // its description
     QString xsecselc = QStringLiteral("PAYMENT"); // which screen the code selection leads to
-    int xchoice = 0;                              // company form mode: 1 new, 2 modify, 3 delete
+    QString vcorp;   // the collectee category chosen for the last collections report
+    int xchoice = 0; // company form mode: 1 new, 2 modify, 3 delete
     bool xprints = false;
     int salmonth = 1;
     QString ver; // release number as text, width 5 with 2 decimals

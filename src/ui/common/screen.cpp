@@ -57,11 +57,11 @@ void Screen::statusOnEnter(QWidget* control, const QString& text) {
     hooks_->onEnter(control, [this, text] { showStatus(text); });
 }
 
-bool Screen::showChecks(const Checks& checks, const QString& title) {
+bool Screen::showChecks(const Checks& checks, const QString& title, MessageKind kind) {
     if (checks.ok()) return true;
     // The focus goes first, so the box's closing returns it to the failing field.
     if (!checks.firstField.isEmpty()) focusField(checks.firstField);
-    ctx_.messages.warning(checks.text(), title, this);
+    ctx_.messages.show({kind, title, checks.text(), false, 0}, this);
     return false;
 }
 

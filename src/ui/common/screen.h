@@ -3,6 +3,7 @@
 // hooks (torn down before its children), status-bar texts, checks shown in one box, and
 // closing itself with its sub-window.
 #include "core/base/checks.h"
+#include "ui/common/messages.h"
 
 #include <QWidget>
 
@@ -40,7 +41,8 @@ public:
 
     // Shows failed checks in one box and moves the focus to the first failing field.
     // True when the checks passed.
-    bool showChecks(const Checks& checks, const QString& title = QStringLiteral("NIMBRAL"));
+    bool showChecks(const Checks& checks, const QString& title = QStringLiteral("NIMBRAL"),
+                    MessageKind kind = MessageKind::Warning);
     // Moves the focus to the named control now.
     void focusField(const QString& name);
     // Moves the focus once the current event is over (after a message box, a pop-up).
