@@ -102,9 +102,12 @@ EReturnStep eReturnStep(bool proceed, const Session& session, const store::WorkF
 bool importFilesPresent(const store::WorkFolder& work) {
     const QDir sample(work.sampleDir());
     const QStringList files = sample.entryList(QDir::Files);
-    for (const char* name : {"SALSHE.cdx", "SPOUSE.cdx", "TDS.cdx", "WINNINGS.cdx"})
-        for (const QString& f : files)
-            if (f.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return true;
+    // The workbook's .cdx, or the same columns saved from any spreadsheet as .csv or .txt.
+    for (const char* name : {"SALSHE", "SPOUSE", "TDS", "WINNINGS"})
+        for (const char* ext : {".cdx", ".csv", ".txt"})
+            for (const QString& f : files)
+                if (f.compare(QLatin1String(name) + QLatin1String(ext), Qt::CaseInsensitive) == 0)
+                    return true;
     return false;
 }
 

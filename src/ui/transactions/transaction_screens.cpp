@@ -4,6 +4,7 @@
 #include "ui/masters/secselc_screen.h"
 #include "ui/transactions/adjust_screen.h"
 #include "ui/transactions/deposit_screen.h"
+#include "ui/transactions/import_screen.h"
 #include "ui/transactions/month_unadjust_screen.h"
 #include "ui/transactions/npayment_screen.h"
 #include "ui/transactions/unadjust_screen.h"
@@ -33,6 +34,10 @@ template <class S> void addPerCode(ScreenRegistry& registry, const QString& name
 void registerTransactionScreens(ScreenRegistry& registry) {
     addPerCode<transactions::NpaymentScreen>(registry, QStringLiteral("PAYMENT"));
     addPerCode<transactions::DepositScreen>(registry, QStringLiteral("DEPOSIT"));
+    registry.add(
+        QStringLiteral("nxl"),
+        [](AppContext& ctx) -> QWidget* { return new transactions::ImportScreen(ctx); },
+        Needs::Company);
     using transactions::AdjustScreen;
     addPerCode(registry, QStringLiteral("ADJUST"),
                [](AppContext& ctx) { return AdjustScreen::create(ctx); });

@@ -1,0 +1,168 @@
+#include "core/import/import_writer.h"
+
+#include "core/masters/master_record.h"
+#include "core/store/fields.h"
+#include "core/transactions/collection_amounts.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace nimbral::import {
+
+namespace P = fld::payment;
+namespace M = fld::ot_mast;
+namespace D = fld::dp_trans;
+
+namespace {
+struct Cancelled {};
+
+int leadingNumber(const QString& text) {
+    int n = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit() || n > 99999999) break;
+        n = n * 10 + c.digitValue();
+    }
+    return n;
+}
+
+// Values placed by field position, so each row is bound without looking names up.
+class RowValues {
+public:
+    RowValues(const store::TableDef& def) : def_(def), values_(def.fields.size()) {}
+    void set(const QString& field, const QVariant& v) { values_[def_.indexOf(field)] = v; }
+    const QVariantList& values() const { return values_; }
+
+private:
+    const store::TableDef& def_;
+    QVariantList values_;
+};
+} // namespace
+
+int nextImportNumber(store::Tables& company, const QString& table, const QString& year) {
+    const auto row = company.first(
+        table, store::Where(QStringLiteral("recno = (SELECT max(recno) FROM %1 WHERE \"year\" = ? "
+                                           "AND substr(\"dno\", 1, 1) = ?)")
+                                .arg(store::quoted(table)),
+                            {year, QStringLiteral("E")}));
+    if (!row) return 1;
+    return leadingNumber(row->text(QStringLiteral("dno")).mid(2)) + 1;
+}
+
+WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QString& ccode,
+                        const FinancialYear& year, const WriteOptions& options) {
+    WriteResult result;
+    const int total = int(plan.deposits.size() + plan.collections.size());
+    int written = 0;
+    auto rowDone = [&] {
+        ++written;
+        if (options.afterRow) options.afterRow(written);
+        if (options.progress && (written % 1000 == 0 || written == total) &&
+            !options.progress(written, total))
+            throw Cancelled{};
+    };
+    int line = 0;
+    try {
+        store::Transaction unit(company.db());
+        // Worked out again inside the unit: another user may have added masters meanwhile.
+        const MasterPlan masters = planMasters(company, year.text(), plan.collections);
+
+        store::Inserter deposits(company, QStringLiteral("dp_trans"));
+        int number = nextImportNumber(company, QStringLiteral("dp_trans"), year.text());
+        for (const DepositRow& d : plan.deposits) {
+            line = d.line;
+            RowValues v(deposits.layout());
+            v.set(D::ccode, ccode);
+            v.set(D::year, year.text());
+            v.set(D::section, d.section);
+            v.set(D::dno, QStringLiteral("E") + d.section + QString::number(number++));
+            if (d.month > 0) v.set(D::month, d.month);
+            v.set(D::dp_date, d.date);
+            v.set(D::bank_name, d.bankName);
+            v.set(D::bank_add1, d.bankAdd1);
+            v.set(D::bankcode, d.bankcode);
+            v.set(D::challan, d.challan);
+            v.set(D::tds, QVariant::fromValue(d.amount));
+            v.set(D::amount, QVariant::fromValue(d.amount));
+            deposits.append(v.values());
+            ++result.deposits;
+            rowDone();
+        }
+
+        store::Inserter newMasters(company, QStringLiteral("ot_mast"));
+        store::Inserter payments(company, QStringLiteral("payment"));
+        number = nextImportNumber(company, QStringLiteral("payment"), year.text());
+        for (int i = 0; i < plan.collections.size(); ++i) {
+            const CollectionRow& c = plan.collections[i];
+            line = c.line;
+            if (const int m = masters.addedBefore[i]; m >= 0) {
+                const NewMaster& n = masters.added[m];
+                RowValues v(newMasters.layout());
+                v.set(M::ccode, ccode);
+                v.set(M::year, year.text());
+                v.set(M::ocode, n.ocode);
+                v.set(M::name, n.name);
+                v.set(M::panno, n.panno);
+                v.set(M::section, n.section);
+                v.set(M::status, masters::statusFromPan(n.panno));
+                v.set(M::s_status, 1);
+                v.set(M::tds_r_at, 1);
+                v.set(M::trate, QVariant::fromValue(n.trate));
+                v.set(M::total_rat, QVariant::fromValue(n.totalRate));
+                v.set(M::bac, QStringLiteral("N"));
+                v.set(M::nri, QStringLiteral("N"));
+                newMasters.append(v.values());
+                ++result.masters;
+            }
+            const Rate rate = c.storedRate();
+            RowValues v(payments.layout());
+            v.set(P::ccode, ccode);
+            v.set(P::year, year.text());
+            v.set(P::dno, QStringLiteral("E") + c.letter + QString::number(number++));
+            v.set(P::ocode, masters.ocodes[i]);
+            v.set(P::oname, c.name);
+            v.set(P::date, c.date);
+            v.set(P::amount, QVariant::fromValue(c.amount));
+            v.set(P::tax, QVariant::fromValue(c.tax));
+            v.set(P::total_tds, QVariant::fromValue(c.tax));
+            // The same due date as a collection entered by hand.
+            v.set(P::due_date, transactions::dueDate(c.date, year));
+            v.set(P::trate, QVariant::fromValue(rate));
+            v.set(P::total_rat, QVariant::fromValue(rate));
+            v.set(P::section, c.letter);
+            payments.append(v.values());
+            ++result.collections;
+            rowDone();
+        }
+        line = 0;
+        unit.commit();
+    } catch (const Cancelled&) {
+        result = {};
+        result.message = kCancelledMessage;
+        return result;
+    } catch (const store::StoreError& e) {
+        const int at = line;
+        result = {};
+        result.message = QStringLiteral("Nothing was imported. ") +
+                         (at > 0 ? QStringLiteral("Line %1: ").arg(at) : QString()) + e.message();
+        return result;
+    } catch (const std::exception& e) {
+        const int at = line;
+        result = {};
+        result.message = QStringLiteral("Nothing was imported. ") +
+                         (at > 0 ? QStringLiteral("Line %1: ").arg(at) : QString()) +
+                         QString::fromLocal8Bit(e.what());
+        return result;
+    }
+    result.ok = true;
+    if (!options.deleteAfter.isEmpty() && QFile::exists(options.deleteAfter) &&
+        !QFile::remove(options.deleteAfter)) {
+        result.fileKept = true;
+        result.message =
+            QStringLiteral("The data are imported, but %1 could not be deleted: delete it before "
+                           "importing again, or its rows are imported twice")
+                .arg(QDir::toNativeSeparators(options.deleteAfter));
+    }
+    return result;
+}
+
+} // namespace nimbral::import

@@ -1,0 +1,351 @@
+#include "core/import/import_plan.h"
+#include "core/import/import_writer.h"
+
+#include "core/store/company_tables.h"
+#include "core/store/fields.h"
+#include "core/store/global_db.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace nimbral;
+using namespace nimbral::import;
+
+namespace {
+const QString kYear = QStringLiteral("2026-27");
+const QString kCcode = QStringLiteral("C0001");
+
+// One collection row of the workbook's file: code letter, collectee code, PAN, name, date,
+// amount, rate, tax.
+QByteArray coll(const char* letter, const char* code, const char* pan, const char* name,
+                const char* date, const char* amount, const char* rate, const char* tax) {
+    return QByteArray("^") + letter + "^" + code + "^" + pan + "^\"" + name + "\"^" + date + "^" +
+           amount + "^" + rate + "^" + tax + "\r\n";
+}
+QByteArray dep(const char* code, const char* month, const char* date, const char* tax) {
+    return QByteArray("^DEPS^") + code + "^" + month + "^" + date +
+           "^State Bank^Pune^0510001^00042^" + tax + "\r\n";
+}
+const QByteArray kHeading = "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE^TAX\r\n";
+
+struct Company {
+    test::TempWorkFolder folder;
+    store::WorkFolder work{folder.path()};
+    std::unique_ptr<store::Database> db = [this] {
+        store::createCompanyTables(work, kCcode);
+        return store::openCompanyDatabase(work, kCcode);
+    }();
+    store::Tables t{*db};
+    FinancialYear year{kYear};
+    QString path = QDir(work.sampleDir()).filePath(QStringLiteral("SALSHE.CDX"));
+
+    void file(const QByteArray& bytes) {
+        QDir().mkpath(work.sampleDir());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    ImportPlan plan(const QByteArray& bytes) {
+        file(bytes);
+        return planImport(t, year, readImportFile(path));
+    }
+    WriteResult import(const QByteArray& bytes, WriteOptions o = {}) {
+        const ImportPlan p = plan(bytes);
+        EXPECT_TRUE(p.ok()) << (p.failure ? p.failure->text().toStdString() : "");
+        o.deleteAfter = path;
+        return writeImport(t, p, kCcode, year, o);
+    }
+    QList<store::Row> rows(const QString& table) { return t.select(table); }
+    // Every live row of the three tables, as text, to compare before and after.
+    QStringList dump() {
+        QStringList out;
+        for (const char* table : {"payment", "ot_mast", "dp_trans"})
+            for (const store::Row& r : t.select(QLatin1String(table))) {
+                QStringList v;
+                for (const QVariant& x : r.values())
+                    v << x.toString();
+                out << QLatin1String(table) + u':' + v.join(u'|');
+            }
+        return out;
+    }
+};
+
+namespace P = fld::payment;
+namespace M = fld::ot_mast;
+namespace D = fld::dp_trans;
+
+TEST(Import, PeriodCheckTakesTheYearsFirstAndLastDayOnly) {
+    struct Case {
+        const char* name;
+        QByteArray rows;
+        bool within;
+    };
+    const QList<Case> cases = {
+        {"1 April and 31 March",
+         coll("R", "C1", "", "A", "01/04/2025", "100", "1", "1") +
+             coll("R", "C1", "", "A", "31/03/2026", "100", "1", "1"),
+         true},
+        {"31 March of the next year", coll("R", "C1", "", "A", "31/03/2027", "100", "1", "1"),
+         false},
+        {"31 March before the year", coll("R", "C1", "", "A", "31/03/2025", "100", "1", "1"),
+         false},
+        {"deposits are not checked",
+         dep("R", "MAY", "07/05/2029", "10") +
+             coll("R", "C1", "", "A", "01/05/2025", "1", "1", "1"),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Company co;
+        const ImportPlan p = co.plan(kHeading + c.rows);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.withinYear(co.year), c.within);
+    }
+    Company co;
+    const ImportPlan p = co.plan(coll("R", "C1", "", "A", "01/04/2025", "100", "1", "1") +
+                                 coll("E", "C1", "", "A", "31/03/2026", "100", "1", "1"));
+    EXPECT_EQ(datesMessage(p), QStringLiteral("STARTING DATE      01/04/2025\r\n"
+                                              "ENDING DATE         31/03/2026\r\n"));
+    EXPECT_TRUE(co.rows("payment").isEmpty());
+}
+
+TEST(Import, WritesMastersCollectionsAndDepositsAsTheRulesSay) {
+    Company co;
+    const WriteResult r = co.import(
+        kHeading + dep("R", "APRIL", "07/05/2025", "1234.50") + dep("  E ", "JUNK", "", "10") +
+        coll("R", "C1", "AAAPL1234C", "ram  shah", "15/12/2025", "1000", "1", "10") +
+        coll("R", "C1", "AAACB1234D", "Other Name", "31/03/2026", "2000", "0.1", "2") +
+        coll("E", "", "ABCPK1234L", "Kiran", "01/05/2025", "1000", "0", "10") +
+        coll("E", "", "ABCPK1234L", "Kiran Two", "02/05/2025", "500", "1", "5") +
+        coll("R", "", "ABCPK1234L", "Kiran", "03/05/2025", "500", "1", "5") +
+        coll("O", "", "", "No Pan", "04/05/2025", "100", "5", "5") +
+        coll("O", "", "", "No Pan Again", "05/05/2025", "100", "5", "5"));
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(r.deposits, 2);
+    EXPECT_EQ(r.collections, 7);
+    EXPECT_FALSE(QFile::exists(co.path));
+
+    const QList<store::Row> d = co.rows("dp_trans");
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_EQ(d[0].text(D::dno), QStringLiteral("ER1"));
+    EXPECT_EQ(d[0].number(D::month), 1);
+    EXPECT_EQ(d[0].date(D::dp_date), QDate(2025, 5, 7));
+    EXPECT_EQ(d[0].money(D::tds), Money::fromRupees(1235));
+    EXPECT_EQ(d[0].money(D::amount), Money::fromRupees(1235));
+    EXPECT_EQ(d[0].text(D::challan), QStringLiteral("00042"));
+    EXPECT_EQ(d[1].text(D::dno), QStringLiteral("EE2"));
+    EXPECT_EQ(d[1].text(D::section), QStringLiteral("E"));
+    EXPECT_EQ(d[1].number(D::month), 0);
+    EXPECT_TRUE(d[1].date(D::dp_date).isNull());
+
+    struct Want {
+        QString dno, ocode, section;
+        Rate rate;
+        QDate due;
+    };
+    const QList<Want> want = {
+        {"ER1", "C1", "R", Rate::fromPercent(1), QDate(2026, 1, 7)},
+        // A collection on the year's last day is due on 7 April, as one entered by hand.
+        {"ER2", "C1", "R", Rate::fromThousandths(100), QDate(2026, 4, 7)},
+        // Rate 0 with amount 1000 and tax 10 is stored as 1.000.
+        {"EE3", "E_ABCPK1234L", "E", Rate::fromPercent(1), QDate(2025, 6, 7)},
+        {"EE4", "E_ABCPK1234L", "E", Rate::fromPercent(1), QDate(2025, 6, 7)},
+        {"ER5", "R_ABCPK1234L", "R", Rate::fromPercent(1), QDate(2025, 6, 7)},
+        {"EO6", "O_", "O", Rate::fromPercent(5), QDate(2025, 6, 7)},
+        {"EO7", "O_", "O", Rate::fromPercent(5), QDate(2025, 6, 7)},
+    };
+    const QList<store::Row> p = co.rows("payment");
+    ASSERT_EQ(p.size(), want.size());
+    for (int i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE(want[i].dno.toStdString());
+        EXPECT_EQ(p[i].text(P::dno), want[i].dno);
+        EXPECT_EQ(p[i].text(P::ocode), want[i].ocode);
+        EXPECT_EQ(p[i].text(P::section), want[i].section);
+        EXPECT_EQ(p[i].rate(P::trate), want[i].rate);
+        EXPECT_EQ(p[i].rate(P::total_rat), want[i].rate);
+        EXPECT_EQ(p[i].date(P::due_date), want[i].due);
+        EXPECT_EQ(p[i].money(P::total_tds), p[i].money(P::tax));
+        EXPECT_EQ(p[i].text(P::ccode), kCcode);
+    }
+    EXPECT_EQ(p[0].text(P::oname), QStringLiteral("ram  shah"));
+    EXPECT_EQ(p[0].money(P::amount), Money::fromRupees(1000));
+
+    // One master per code: the first row's name; letter + "_" + PAN per code letter; rows
+    // without a PAN share one placeholder master.
+    const QList<store::Row> m = co.rows("ot_mast");
+    ASSERT_EQ(m.size(), 4);
+    EXPECT_EQ(r.masters, 4);
+    EXPECT_EQ(m[0].text(M::ocode), QStringLiteral("C1"));
+    EXPECT_EQ(m[0].text(M::name), QStringLiteral("Ram  Shah"));
+    EXPECT_EQ(m[0].text(M::panno), QStringLiteral("AAAPL1234C"));
+    EXPECT_EQ(m[0].number(M::status), 2);
+    EXPECT_EQ(m[0].number(M::s_status), 1);
+    EXPECT_EQ(m[0].number(M::tds_r_at), 1);
+    EXPECT_EQ(m[0].rate(M::trate), Rate::fromPercent(1));
+    EXPECT_EQ(m[0].text(M::bac), QStringLiteral("N"));
+    EXPECT_EQ(m[0].text(M::nri), QStringLiteral("N"));
+    EXPECT_EQ(m[1].text(M::ocode), QStringLiteral("E_ABCPK1234L"));
+    EXPECT_EQ(m[1].rate(M::trate), Rate()); // the master keeps the file's rate
+    EXPECT_EQ(m[2].text(M::ocode), QStringLiteral("R_ABCPK1234L"));
+    EXPECT_EQ(m[3].text(M::ocode), QStringLiteral("O_"));
+    EXPECT_EQ(m[3].text(M::panno), QStringLiteral("PANNOTAVBL"));
+    EXPECT_EQ(m[3].number(M::status), 10);
+
+    // A second import numbers on and finds the masters it made.
+    const WriteResult again =
+        co.import(dep("R", "MAY", "07/06/2025", "5") +
+                  coll("E", "", "ABCPK1234L", "Kiran", "01/06/2025", "100", "1", "1"));
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.masters, 0);
+    EXPECT_EQ(co.rows("dp_trans").last().text(D::dno), QStringLiteral("ER3"));
+    EXPECT_EQ(co.rows("payment").last().text(P::dno), QStringLiteral("EE8"));
+}
+
+TEST(Import, RunningNumbersFollowTheLastImportedDocument) {
+    const QList<std::pair<QString, int>> cases = {{"", 1}, {"ER0", 1}, {"EE41", 42}, {"ER9X", 10}};
+    for (const auto& [last, next] : cases) {
+        SCOPED_TRACE(last.toStdString());
+        Company co;
+        co.t.append("payment", {{"year", kYear}, {"dno", "EO3"}, {"section", "O"}});
+        if (!last.isEmpty())
+            co.t.append("payment", {{"year", kYear}, {"dno", last}, {"section", "R"}});
+        co.t.append("payment", {{"year", kYear}, {"dno", "P100"}, {"section", "R"}});
+        co.t.append("payment", {{"year", "2025-26"}, {"dno", "ER900"}, {"section", "R"}});
+        EXPECT_EQ(nextImportNumber(co.t, "payment", kYear), last.isEmpty() ? 4 : next);
+    }
+}
+
+TEST(Import, SummariesTellTheTotalsPerCode) {
+    Company co;
+    co.t.append("payment", {{"year", kYear},
+                            {"dno", "P1"},
+                            {"date", QDate(2025, 5, 1)},
+                            {"section", "R"},
+                            {"total_tds", QVariant::fromValue(Money::fromPaise(123450))}});
+    co.t.append("payment", {{"year", kYear},
+                            {"dno", "P2"},
+                            {"date", QDate(2025, 7, 1)}, // after the file's last date
+                            {"section", "E"},
+                            {"total_tds", QVariant::fromValue(Money::fromRupees(9))}});
+    const ImportPlan p = co.plan(coll("R", "C1", "", "A", "01/04/2025", "1000", "1", "10.50") +
+                                 coll("A", "C2", "", "B", "02/06/2025", "1000", "1", "1234567") +
+                                 coll("X", "C3", "", "B", "02/06/2025", "1000", "1", "99") +
+                                 dep("R", "APRIL", "07/05/2025", "77"));
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(p.existingData());
+    EXPECT_EQ(existingDataMessage(p.existingTotals),
+              QStringLiteral("Data EXITS for the Period in Software\r\n"
+                             "Sale of Goods      1235\r\n"));
+    EXPECT_EQ(fileTotalsMessage(p.fileTotals), QStringLiteral("Data to Import from EXCEL\r\n"
+                                                              "Sale of Goods        11\r\n"
+                                                              "Alcohal   1234567\r\n"));
+    EXPECT_EQ(existingDataMessage({}), QString());
+    EXPECT_EQ(proceedQuestion(4), QStringLiteral("Quarter selected to Import JAN - MAR Proceed "));
+    EXPECT_EQ(kOutsideYearMessage,
+              QStringLiteral("Date is not within Financial Year, Cant'Proceed "));
+    EXPECT_EQ(kContinueQuestion, QStringLiteral(" Continue Data Import in Software"));
+    EXPECT_EQ(kImportedMessage, QStringLiteral("DATA import successfully !"));
+}
+
+TEST(Import, MalformedValuesStopWithTheirLineAndColumn) {
+    struct Case {
+        const char* name;
+        QByteArray row;
+        QString failure;
+    };
+    const QList<Case> cases = {
+        {"amount", coll("R", "C1", "", "A", "01/05/2025", "12a", "1", "1"),
+         "Line 2, column G (amount): \"12a\" is not a number"},
+        {"tax", coll("R", "C1", "", "A", "01/05/2025", "1", "1", "1.2.3"),
+         "Line 2, column I (tax collected): \"1.2.3\" is not a number"},
+        {"rate", coll("R", "C1", "", "A", "01/05/2025", "1", "one", "1"),
+         "Line 2, column H (rate): \"one\" is not a number"},
+        {"date", coll("R", "C1", "", "A", "31/02/2025", "1", "1", "1"),
+         "Line 2, column F (date of collection): \"31/02/2025\" is not a date (dd/mm/yyyy)"},
+        {"deposit date", dep("R", "MAY", "7 May", "1"),
+         "Line 2, column E (date of deposit): \"7 May\" is not a date (dd/mm/yyyy)"},
+        {"amount too wide", coll("R", "C1", "", "A", "01/05/2025", "12345678901234", "1", "1"),
+         "Line 2, column G (amount): 12345678901234.00 is too large"},
+        {"rate worked out too wide", coll("R", "C1", "", "A", "01/05/2025", "1", "0", "100"),
+         "Line 2, column H (rate): the rate worked out from tax and amount (10000.000) is too "
+         "large"},
+        {"deposit without code", dep("", "MAY", "07/05/2025", "1"),
+         "Line 2, column C (collection code): it is empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Company co;
+        const ImportPlan p = co.plan(kHeading + c.row);
+        ASSERT_FALSE(p.ok());
+        EXPECT_EQ(p.failure->text(), c.failure);
+    }
+    // Blank numbers count as 0, grouping commas and a percent sign are read.
+    Company co;
+    const ImportPlan p = co.plan(coll("R", "C1", "", "A", "01/05/2025", "\"1,00,000\"", "1%", "") +
+                                 coll("R", "C1", "", "no date", "", "1", "1", "1"));
+    ASSERT_TRUE(p.ok()) << p.failure->text().toStdString();
+    ASSERT_EQ(p.collections.size(), 1);
+    EXPECT_EQ(p.collections[0].amount, Money::fromRupees(100000));
+    EXPECT_EQ(p.collections[0].rate, Rate::fromPercent(1));
+    EXPECT_EQ(p.collections[0].tax, Money());
+    EXPECT_EQ(notesText(p.notes),
+              QStringLiteral("Line 1: no PAN; master C1 gets PANNOTAVBL\n"
+                             "Line 2: no date of collection: the row is left out"));
+}
+
+TEST(Import, ValuesTooWideAreCutAndListed) {
+    Company co;
+    const QByteArray longName(80, 'n');
+    const ImportPlan p = co.plan(coll("R", "CODE-OF-EIGHTEEN-X", "ABCPK1234LXX",
+                                      longName.constData(), "01/05/2025", "1", "1", "1") +
+                                 coll("R", "", "ABC12", "Short Pan", "01/05/2025", "1", "1", "1"));
+    ASSERT_TRUE(p.ok());
+    const QString notes = notesText(p.notes);
+    EXPECT_TRUE(
+        notes.contains("Line 1: collectee code cut to 16 characters: \"CODE-OF-EIGHTEEN\""));
+    EXPECT_TRUE(notes.contains("Line 1: PAN cut to 10 characters: \"ABCPK1234L\""));
+    EXPECT_TRUE(notes.contains("Line 1: collectee name cut to 75 characters"));
+    EXPECT_TRUE(notes.contains("Line 2: PAN \"ABC12\": "));
+    EXPECT_TRUE(notes.contains("; master R_ABC12 gets PANNOTAVBL"));
+    const WriteResult r = writeImport(co.t, p, kCcode, co.year);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    EXPECT_EQ(co.rows("ot_mast")[0].text(M::ocode), QStringLiteral("CODE-OF-EIGHTEEN"));
+    EXPECT_EQ(co.rows("payment")[0].text(P::oname).size(), 75);
+    EXPECT_EQ(notesText(p.notes, 1).split(u'\n').last(), QStringLiteral("... and 3 more"));
+}
+
+// All or nothing: a failure after the 500th row leaves every table as it was and the file
+// where it was.
+TEST(Import, AFailureHalfwayWritesNothing) {
+    Company co;
+    co.import(dep("R", "APRIL", "07/05/2025", "1") +
+              coll("R", "OLD", "ABCPK1234L", "Old", "01/05/2025", "1", "1", "1"));
+    const QStringList before = co.dump();
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += dep("E", "MAY", "07/06/2025", "5");
+    for (int i = 0; i < 700; ++i)
+        bytes += coll("E", QByteArray("N" + QByteArray::number(i)).constData(), "", "New",
+                      "02/05/2025", "100", "1", "1");
+    WriteOptions o;
+    o.afterRow = [](int written) {
+        if (written == 501) throw store::StoreError(QStringLiteral("disk full"));
+    };
+    const WriteResult r = co.import(bytes, o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Nothing was imported. Line 501: disk full"));
+    EXPECT_EQ(co.dump(), before);
+    EXPECT_TRUE(QFile::exists(co.path));
+    // Stopped from the progress dialog: the same.
+    o.afterRow = {};
+    o.progress = [](int done, int) { return done < 1000; };
+    const WriteResult stopped = co.import(bytes, o);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.message, kCancelledMessage);
+    EXPECT_EQ(co.dump(), before);
+    EXPECT_TRUE(QFile::exists(co.path));
+}
+
+} // namespace
