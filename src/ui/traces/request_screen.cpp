@@ -1,0 +1,208 @@
+#include "ui/traces/request_screen.h"
+
+#include "core/base/release_calendar.h"
+#include "core/store/table.h"
+#include "core/traces/requests.h"
+#include "core/traces/tool.h"
+#include "ui/common/app_context.h"
+#include "ui/common/entry_form.h"
+#include "ui/common/field_hooks.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace nimbral::ui::traces {
+
+namespace {
+
+namespace tool = nimbral::traces;
+
+const QString kYear = QStringLiteral("finyear");
+const QString kQuarter = QStringLiteral("quarter");
+const QString kForm = QStringLiteral("form");
+const QString kReceipt = QStringLiteral("receipt");
+const QString kUser = QStringLiteral("userid");
+const QString kPassword = QStringLiteral("password");
+
+FieldSpec spec(const QString& name, const QString& caption, FieldKind kind, int width = -1) {
+    FieldSpec f;
+    f.name = name;
+    f.caption = caption;
+    f.kind = kind;
+    f.width = width;
+    return f;
+}
+
+QList<FieldSpec> fields() {
+    FieldSpec year = spec(kYear, QStringLiteral("Financial Year"), FieldKind::List);
+    year.items = calendar::tracesRequestYears();
+    for (const QString& y : year.items)
+        year.values << y;
+    FieldSpec quarter = spec(kQuarter, QStringLiteral("Quarter"), FieldKind::List);
+    for (int q = 1; q <= 4; ++q) {
+        quarter.items << QStringLiteral("Quarter %1").arg(q);
+        quarter.values << q;
+    }
+    FieldSpec form = spec(kForm, QStringLiteral("Form"), FieldKind::List);
+    form.items = {QStringLiteral("27EQ")};
+    form.values = {QStringLiteral("27EQ")};
+    FieldSpec receipt = spec(kReceipt, QStringLiteral("Receipt No"), FieldKind::Text, 15);
+    receipt.status = QStringLiteral("The 15 digit receipt number of the quarter's statement");
+    FieldSpec user = spec(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
+    FieldSpec password = spec(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
+    password.secret = true;
+    return {year, quarter, form, receipt, user, password};
+}
+
+} // namespace
+
+bool hasCpcUser(AppContext& ctx) {
+    if (!ctx.session.xuserid.trimmed().isEmpty()) return true;
+    ctx.messages.stop(tool::kNoUserId, tool::kRequestTitle);
+    ctx.session.xchoice = 2;
+    ctx.open(QStringLiteral("ncomp"));
+    return false;
+}
+
+QWidget* RequestScreen::open(AppContext& ctx) {
+    return hasCpcUser(ctx) ? new RequestScreen(ctx) : nullptr;
+}
+
+RequestScreen::RequestScreen(AppContext& ctx, QWidget* parent)
+    : Screen(ctx, QStringLiteral("requestcpc"), Needs::Company, parent) {
+    setWindowTitle(QStringLiteral("CPC - Request for Form 16A, Conso, Justification"));
+    // A request.txt from before belongs to requests already recorded or given up.
+    tool::clearRequestFile(ctx.work.root());
+
+    form_ = std::make_unique<EntryForm>(*this, QString(), fields());
+    form_->setValue(kYear, calendar::tracesRequestYear(ctx.clock.today()));
+    form_->setValue(kQuarter, 1);
+    for (const QString& name : {kUser, kPassword})
+        form_->box(name)->setReadOnly(true);
+    form_->box(kUser)->setText(ctx.session.xuserid.trimmed());
+    form_->box(kPassword)->setText(ctx.session.xpassword.trimmed());
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    QPushButton* form16a = button(QStringLiteral("form16a"), QStringLiteral("Form 16A"), buttons);
+    QPushButton* conso =
+        button(QStringLiteral("conso"), QStringLiteral("Consolidated File"), buttons);
+    QPushButton* justi =
+        button(QStringLiteral("justi"), QStringLiteral("Justification Report"), buttons);
+    buttons->addStretch();
+    auto* status = new QLabel(this);
+    status->setObjectName(QStringLiteral("statusbar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form_->layout({kYear, kQuarter, kForm, kReceipt, kUser, kPassword}));
+    layout->addLayout(buttons);
+    layout->addWidget(status);
+    watchControls();
+
+    // The receipt number follows the chosen quarter.
+    for (const QString& name : {kYear, kQuarter, kForm})
+        connect(form_->list(name), &QComboBox::currentIndexChanged, this,
+                [this] { loadReceipt(); });
+    hooks().onLeave(form_->list(kForm), [this] {
+        loadReceipt();
+        return true;
+    });
+    QLineEdit* receipt = form_->box(kReceipt);
+    hooks().onLeave(receipt, [this] {
+        keepReceipt();
+        return true;
+    });
+    receipt->installEventFilter(this);
+
+    connect(form16a, &QPushButton::clicked, this, [this] { request(tool::ToolMode::Form16A); });
+    connect(conso, &QPushButton::clicked, this, [this] { request(tool::ToolMode::Consolidated); });
+    connect(justi, &QPushButton::clicked, this, [this] { request(tool::ToolMode::Justification); });
+
+    loadReceipt();
+    focusField(kYear);
+}
+
+RequestScreen::~RequestScreen() = default;
+
+QString RequestScreen::financialYear() const {
+    return form_->value(kYear).toString();
+}
+
+int RequestScreen::quarter() const {
+    const int q = form_->value(kQuarter).toInt();
+    return q >= 1 && q <= 4 ? q : 1;
+}
+
+void RequestScreen::loadReceipt() {
+    store::Tables global(ctx_.global);
+    form_->box(kReceipt)->setText(
+        tool::readReceipt(global, ctx_.session.xccode, financialYear(), quarter()));
+}
+
+void RequestScreen::keepReceipt() {
+    // The box loses the focus as the screen goes: nothing was asked of it then.
+    if (taken_) return;
+    const QString receipt = form_->box(kReceipt)->text().trimmed();
+    if (!tool::isFullReceipt(receipt))
+        ctx_.messages.stop(tool::kShortReceipt, tool::kRequestTitle, this);
+    store::Tables global(ctx_.global);
+    tool::storeReceipt(global, ctx_.session.xccode, financialYear(), quarter(), receipt);
+}
+
+bool RequestScreen::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == form_->box(kReceipt) &&
+        (ev->type() == QEvent::MouseButtonPress || ev->type() == QEvent::MouseButtonDblClick))
+        keepReceipt();
+    return Screen::eventFilter(obj, ev);
+}
+
+void RequestScreen::request(tool::ToolMode mode) {
+    store::Tables company(ctx_.company());
+    const tool::Gathering g = tool::gatherRequest(company, mode, financialYear(), quarter(),
+                                                  form_->box(kReceipt)->text());
+    if (!g.ok) {
+        ctx_.messages.info(g.message, tool::kRequestTitle, this);
+        return;
+    }
+    const QString workDir = ctx_.work.root();
+    const tool::ToolOutcome out = tool::startTool(
+        ctx_.platform.launcher, workDir,
+        tool::requestStart(mode, tool::commonValues(workDir, ctx_.session), g.values));
+    if (!out.started) {
+        ctx_.messages.warning(out.message, tool::kRequestTitle, this);
+        return;
+    }
+    showStatus(QStringLiteral("Sent to the TRACES tool; the request numbers it returns are "
+                              "recorded when this screen closes"));
+}
+
+void RequestScreen::closeEvent(QCloseEvent* e) {
+    if (!taken_) {
+        taken_ = true;
+        takeRequests();
+    }
+    Screen::closeEvent(e);
+}
+
+void RequestScreen::takeRequests() {
+    if (!ctx_.companyOpen()) return;
+    try {
+        store::Tables company(ctx_.company());
+        const tool::RequestsTaken taken = tool::takeRequestFile(company, ctx_.work.root());
+        if (!taken.problems.isEmpty())
+            ctx_.messages.warning(QStringLiteral("These lines of %1 were not recorded:\n%2")
+                                      .arg(tool::kRequestFile, taken.problemText()),
+                                  tool::kRequestTitle, this);
+    } catch (const store::StoreError& err) {
+        ctx_.messages.warning(QStringLiteral("The requests of %1 were not recorded: %2")
+                                  .arg(tool::kRequestFile, err.message()),
+                              tool::kRequestTitle, this);
+    }
+}
+
+} // namespace nimbral::ui::traces
