@@ -14,7 +14,21 @@ AppSettings AppSettings::load(QSettings& s) {
     a.legacyPasswordOffset =
         s.value(QStringLiteral("users/legacyOffset"), a.legacyPasswordOffset).toInt();
     a.backupFolders = s.value(QStringLiteral("backup/folders"), a.backupFolders).toStringList();
+    a.downloadUrl = s.value(QStringLiteral("web/downloadUrl"), a.downloadUrl).toString();
+    a.newsUrl = s.value(QStringLiteral("web/newsUrl"), a.newsUrl).toString();
+    a.incomeTaxHost = s.value(QStringLiteral("web/incomeTaxHost"), a.incomeTaxHost).toString();
+    a.webTimeoutMs = s.value(QStringLiteral("web/timeoutMs"), a.webTimeoutMs).toInt();
+    a.webMaxRedirects = s.value(QStringLiteral("web/maxRedirects"), a.webMaxRedirects).toInt();
     return a;
+}
+
+QUrl AppSettings::taxDiaryUrl() const {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(incomeTaxHost);
+    url.setPath(QStringLiteral("/Pages/deadline.aspx"));
+    url.setQuery(QStringLiteral("lang=eng"));
+    return url;
 }
 
 } // namespace nimbral

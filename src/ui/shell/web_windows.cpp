@@ -1,0 +1,173 @@
+#include "ui/shell/web_windows.h"
+
+#include "core/housekeeping/downloads.h"
+#include "ui/common/app_context.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#ifdef NIMBRAL_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+namespace nimbral::ui {
+
+namespace {
+
+constexpr int kNewsAboveBottom = 270; // the strip's top edge above the screen's bottom
+constexpr int kNewsHeight = 150;
+constexpr QSize kPageSize(1280, 768);
+
+QRect screenArea() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(QPoint(0, 0), kPageSize);
+}
+
+WebWindow* openWindow(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            if (auto* web = qobject_cast<WebWindow*>(w)) return web;
+    return nullptr;
+}
+
+// These windows have no parent; they go when they are closed or the program ends.
+void endWithProgram(QWidget* w) {
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, &QObject::deleteLater);
+}
+
+} // namespace
+
+WebWindowShape webWindowShape(WebPage page, const AppSettings& settings, const QRect& screen) {
+    // No minimise or maximise buttons; the size is fixed.
+    const Qt::WindowFlags framed =
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    const QRect centred = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, kPageSize, screen);
+    switch (page) {
+    case WebPage::News:
+        return {QStringLiteral("news"), QString(), QUrl(settings.newsUrl),
+                QRect(screen.left(), screen.bottom() + 1 - kNewsAboveBottom, screen.width(),
+                      kNewsHeight),
+                Qt::Window | Qt::FramelessWindowHint};
+    case WebPage::TaxDiary:
+        return {QStringLiteral("taxdiary"), QStringLiteral("IT"), settings.taxDiaryUrl(), centred,
+                framed};
+    case WebPage::WebSite:
+        break;
+    }
+    return {QStringLiteral("website"), settings.makerName, QUrl(settings.webSiteUrl), centred,
+            framed};
+}
+
+bool embeddedBrowser() {
+#ifdef NIMBRAL_HAVE_WEBENGINE
+    return true;
+#else
+    return false;
+#endif
+}
+
+WebWindow::WebWindow(const WebWindowShape& shape, QWidget* browser)
+    : QWidget(nullptr, shape.flags) {
+    setObjectName(shape.name);
+    setWindowTitle(shape.caption);
+    setGeometry(shape.geometry);
+    setFixedSize(shape.geometry.size());
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (browser) setBrowser(browser);
+}
+
+void WebWindow::setBrowser(QWidget* browser) {
+    delete browser_;
+    browser_ = browser;
+    browser_->setParent(this);
+    layout()->addWidget(browser_);
+}
+
+void showWebPage(AppContext& ctx, WebPage page) {
+    const WebWindowShape shape = webWindowShape(page, ctx.settings, screenArea());
+#ifdef NIMBRAL_HAVE_WEBENGINE
+    if (WebWindow* open = openWindow(shape.name)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* view = new QWebEngineView;
+    auto* window = new WebWindow(shape, view);
+    endWithProgram(window);
+    view->load(shape.address);
+    window->show();
+#else
+    if (!ctx.platform.opener.open(shape.address.toString()))
+        ctx.messages.warning(QStringLiteral("The page %1 could not be opened in the browser.")
+                                 .arg(shape.address.toDisplayString()));
+#endif
+}
+
+void startNewsStrip(AppContext& ctx) {
+    if (openWindow(QStringLiteral("news"))) return;
+    const WebWindowShape shape = webWindowShape(WebPage::News, ctx.settings, screenArea());
+    if (!housekeeping::fetchable(shape.address, ctx.settings)) return;
+    auto* strip = new WebWindow(shape);
+    // The keyboard stays with the main window's screens.
+    strip->setAttribute(Qt::WA_ShowWithoutActivating);
+    endWithProgram(strip);
+#ifdef NIMBRAL_HAVE_WEBENGINE
+    auto* view = new QWebEngineView;
+    strip->setBrowser(view);
+    QObject::connect(view, &QWebEngineView::loadFinished, strip, [strip](bool ok) {
+        if (strip->isVisible()) return;
+        if (ok)
+            strip->show();
+        else
+            strip->deleteLater();
+    });
+    view->load(shape.address);
+#else
+    // Without an embedded browser the strip shows the page's text; links go to the browser.
+    auto* text = new QTextBrowser;
+    text->setObjectName(QStringLiteral("newsText"));
+    text->setOpenLinks(false);
+    text->setFrameShape(QFrame::NoFrame);
+    strip->setBrowser(text);
+    platform::Opener& opener = ctx.platform.opener;
+    const QUrl base = shape.address;
+    QObject::connect(text, &QTextBrowser::anchorClicked, strip, [&opener, base](const QUrl& link) {
+        const QUrl to = base.resolved(link);
+        if (to.scheme() == u"https" || to.scheme() == u"http") opener.open(to.toString());
+    });
+    housekeeping::fetchPage(base, ctx.settings, strip,
+                            [strip, text, base](std::optional<QByteArray> page) {
+                                // Offline or refused: no strip and no message.
+                                if (!page) {
+                                    strip->deleteLater();
+                                    return;
+                                }
+                                text->document()->setBaseUrl(base);
+                                text->setHtml(QString::fromUtf8(*page));
+                                strip->show();
+                            });
+#endif
+}
+
+void registerWebWindows(ScreenRegistry& registry) {
+    // Windows of their own, not screens of the main window: the factories show them.
+    registry.add(QStringLiteral("news"), [](AppContext& ctx) -> QWidget* {
+        startNewsStrip(ctx);
+        return nullptr;
+    });
+    registry.add(QStringLiteral("taxdiary"), [](AppContext& ctx) -> QWidget* {
+        showWebPage(ctx, WebPage::TaxDiary);
+        return nullptr;
+    });
+    registry.add(QStringLiteral("website"), [](AppContext& ctx) -> QWidget* {
+        showWebPage(ctx, WebPage::WebSite);
+        return nullptr;
+    });
+}
+
+} // namespace nimbral::ui
