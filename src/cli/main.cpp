@@ -1,5 +1,10 @@
 // nimbral-cli: the program's work without windows, for offices that serve many companies.
 // It works in the folder given by --dir (default: the current folder), like the program.
+#include "cli/ereturn_command.h"
+#include "cli/import_command.h"
+#include "cli/paper_command.h"
+#include "cli/report_command.h"
+#include "cli/statement_options.h"
 #include "core/base/release_calendar.h"
 #include "core/company/company_register.h"
 #include "core/company/lifecycle.h"
@@ -91,6 +96,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("NIMBRAL"));
     QCoreApplication::setOrganizationName(QStringLiteral("Nimbral"));
+    // report has options of its own (--from is a date there), so it goes before the parser.
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == u"report")
+        return cli::reportCommand(QCoreApplication::arguments().mid(1));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "NIMBRAL without windows.\n\n"
@@ -100,7 +108,21 @@ int main(int argc, char** argv) {
         "  restore --archive FILE  puts a backup archive's data in place of the working\n"
         "                          folder's (the present files are moved aside)\n"
         "  migrate --from OLD_FOLDER --to DIR [--replace]\n"
-        "                       brings in the earlier release's data folder"));
+        "                       brings in the earlier release's data folder\n"
+        "  ereturn --company CODE [--year YYYY-YY] --quarter N [--date DD/MM/YYYY]\n"
+        "          [--ack NUMBER] [--no-validator] [--csi FILE]\n"
+        "                       writes the quarter's e-return (Form 27EQ), prints its totals\n"
+        "                       and self-check, and starts the validator; exit 4 when the\n"
+        "                       self-check found problems\n"
+        "  paper --company CODE [--year YYYY-YY] --quarter N [--date DD/MM/YYYY] --out FILE\n"
+        "                       writes the quarter's paper return (Form 27EQ) to a file\n"
+        "  import --company CODE --year YYYY-YY --file PATH [--yes]\n"
+        "                       a quarter's spreadsheet file into a company's year; without\n"
+        "                       --yes the summaries are shown and nothing is written\n"
+        "  report masters|collected|deposited --company CODE --year YYYY-YY\n"
+        "         [--from DD/MM/YYYY --to DD/MM/YYYY] [--section CODE] [--xls FILE]\n"
+        "                       writes a register's spreadsheet file (report --help: all "
+        "options)"));
     parser.addHelpOption();
     const QCommandLineOption dir(
         QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
@@ -119,8 +141,30 @@ int main(int argc, char** argv) {
     const QCommandLineOption replace(QStringLiteral("replace"),
                                      QStringLiteral("Replace data brought in before."));
     parser.addOptions({from, to, replace});
+    // Shared by the quarterly statement commands.
+    const cli::StatementOptionSet statement;
+    parser.addOptions(statement.all());
+    const QCommandLineOption ack(QStringLiteral("ack"),
+                                 QStringLiteral("The previous quarter's acknowledgement number "
+                                                "(fifteen digits); stored for the company."),
+                                 QStringLiteral("number"));
+    const QCommandLineOption noValidator(
+        QStringLiteral("no-validator"),
+        QStringLiteral("Write the e-return without validating it."));
+    const QCommandLineOption csi(
+        QStringLiteral("csi"),
+        QStringLiteral("A CSI file downloaded by hand, taken in as today's."),
+        QStringLiteral("file"));
+    parser.addOptions({ack, noValidator, csi});
+    const QCommandLineOption file(QStringLiteral("file"),
+                                  QStringLiteral("The quarter's spreadsheet file to import."),
+                                  QStringLiteral("path"));
+    const QCommandLineOption yes(QStringLiteral("yes"),
+                                 QStringLiteral("Import (without it the summaries are shown)."));
+    parser.addOptions({file, yes});
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("companies, open, restore or migrate"));
+                                 QStringLiteral("companies, open, restore, migrate, ereturn, "
+                                                "paper, import or report"));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);
@@ -149,6 +193,15 @@ int main(int argc, char** argv) {
         return migrateFolder(work, QFileInfo(parser.value(from)).absoluteFilePath(),
                              parser.isSet(replace));
     }
+    // The import opens its own databases through the company lifecycle.
+    if (args.first() == u"import")
+        return cli::importCommand(work,
+                                  {parser.value(statement.company),
+                                   parser.isSet(statement.year)
+                                       ? parser.value(statement.year)
+                                       : calendar::selectionYear(QDate::currentDate()),
+                                   parser.value(file), parser.isSet(yes)},
+                                  out(), err());
     std::unique_ptr<store::Database> global;
     try {
         global = store::openGlobalDatabase(work);
@@ -157,6 +210,31 @@ int main(int argc, char** argv) {
         if (command == u"companies") return listCompanies(*global, args.value(1, defaultYear));
         if (command == u"open" && args.size() >= 2)
             return openCompany(work, *global, args.at(1), args.value(2, defaultYear));
+        if (command == u"ereturn") {
+            QString error;
+            const auto choice = cli::readStatementChoice(parser, statement, defaultYear, &error);
+            if (!choice) {
+                err() << error << '\n';
+                return 1;
+            }
+            cli::EReturnOptions options;
+            options.statement = *choice;
+            if (parser.isSet(ack)) options.ack = parser.value(ack);
+            options.validator = !parser.isSet(noValidator);
+            options.csiFile = parser.value(csi);
+            platform::ProcessLauncher launcher;
+            return cli::ereturnCommand(work, *global, options, launcher, QDate::currentDate(),
+                                       out(), err());
+        }
+        if (command == u"paper") {
+            QString error;
+            const auto choice = cli::readStatementChoice(parser, statement, defaultYear, &error);
+            if (!choice) {
+                err() << error << '\n';
+                return 1;
+            }
+            return cli::paperCommand(work, *global, *choice, out(), err());
+        }
     } catch (const store::StoreError& e) {
         err() << e.message() << '\n';
         return 1;

@@ -60,10 +60,52 @@ bool sectionWithdrawn(const QString& year, const QString& code) {
     return year == kTargetYear && (code == u"R" || code == u"P");
 }
 
+QDate lateInterestRaisedFrom() {
+    return QDate(2025, 4, 1);
+}
+
+Rate lateInterestRate(QDate month) {
+    const QDate first(month.year(), month.month(), 1);
+    return first < lateInterestRaisedFrom() ? Rate::fromThousandths(1000)
+                                            : Rate::fromThousandths(1500);
+}
+
+QDate statementDueDate(const QString& assessmentYear, int quarter) {
+    // The financial year runs from April of Y-1 to March of Y.
+    const int y = assessmentYear.left(4).toInt();
+    switch (quarter) {
+    case 1:
+        return QDate(y - 1, 7, 15);
+    case 2:
+        return QDate(y - 1, 10, 15);
+    case 3:
+        return QDate(y, 1, 15);
+    case 4:
+        return QDate(y, 5, 15);
+    default:
+        return {};
+    }
+}
+
+Money lateFilingFeePerDay() {
+    return Money::fromRupees(200);
+}
+
 } // namespace nimbral::calendar
 
 namespace nimbral::calendar {
 QDate releaseDate() {
     return QDate(2026, 12, 22);
+}
+} // namespace nimbral::calendar
+
+namespace nimbral::calendar {
+QStringList tracesRequestYears() {
+    return {QStringLiteral("2025-26"), QStringLiteral("2024-25"), QStringLiteral("2023-24"),
+            QStringLiteral("2022-23"), QStringLiteral("2021-22"), QStringLiteral("2020-21")};
+}
+QString tracesRequestYear(QDate today) {
+    const QStringList years = tracesRequestYears();
+    return today > QDate(2025, 6, 30) ? years[0] : years[1];
 }
 } // namespace nimbral::calendar

@@ -1,5 +1,7 @@
 #pragma once
 // Every year-specific constant of this release, in one place.
+#include "core/base/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -43,10 +45,28 @@ QString runfileFor(const QString& year);
 // Collection codes that a year no longer offers (the provision was omitted).
 bool sectionWithdrawn(const QString& year, const QString& code);
 
+// Interest on tax collected but paid late (section 206C(7)), per month or part of a month:
+// one per cent for a month before the day the rate was raised, one and a half from it.
+QDate lateInterestRaisedFrom(); // 01/04/2025
+Rate lateInterestRate(QDate month);
+
+// The day a quarter's statement of collections is due: 15 July, 15 October, 15 January and
+// 15 May after the financial year of the assessment year.
+QDate statementDueDate(const QString& assessmentYear, int quarter);
+// The fee for each day a statement is filed late (section 234E).
+Money lateFilingFeePerDay();
+
 } // namespace nimbral::calendar
 
 namespace nimbral::calendar {
 // This release's number (in hundredths: 100 = 1.00) and date, written into `version`.
 inline constexpr int kReleaseNumberHundredths = 100;
 QDate releaseDate();
+} // namespace nimbral::calendar
+
+namespace nimbral::calendar {
+// The financial years the TRACES request screen offers, newest first, and the one it
+// preselects: the newest once its first quarter has ended (after 30/06/2025), else the next.
+QStringList tracesRequestYears();
+QString tracesRequestYear(QDate today);
 } // namespace nimbral::calendar

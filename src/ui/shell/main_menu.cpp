@@ -2,9 +2,12 @@
 
 #include "core/base/release_calendar.h"
 #include "core/company/startup.h"
+#include "core/returns/csi.h"
 #include "ui/common/app_context.h"
+#include "ui/transactions/import_screen.h"
 
 #include <QEvent>
+#include <QFileDialog>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +17,8 @@ namespace nimbral::ui {
 
 namespace {
 const QString kSecselc = QStringLiteral("secselc");
+const QString kUseDownloadedCsiQuestion =
+    QStringLiteral("Use a CSI file downloaded from the portal by hand ?");
 
 QString withAccessLetter(QString prompt, QChar letter) {
     prompt.replace(u'&', QStringLiteral("&&"));
@@ -25,6 +30,10 @@ QString withAccessLetter(QString prompt, QChar letter) {
 
 MainMenu::MainMenu(AppContext& ctx, QMenuBar* bar, ShellActions actions)
     : QObject(bar), ctx_(ctx), bar_(bar), actions_(std::move(actions)) {
+    chooseCsiFile = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Downloaded CSI File"), {},
+                                            QStringLiteral("CSI files (*.csi);;All files (*)"));
+    };
     bar_->clear();
     buildCompany();
     if (has(kSecselc) && has(QStringLiteral("MASTER"))) {
@@ -186,6 +195,7 @@ void MainMenu::buildTraces() {
     entry(m, QStringLiteral("Request Conso, Form 27 D, Justi"), QStringLiteral("requestcpc"));
     entry(m, QStringLiteral("Download Conso, Form 27 D, Justi"), QStringLiteral("downcpc"));
     entry(m, QStringLiteral("Demand Status Download"), QStringLiteral("demandstatus"));
+    entry(m, QStringLiteral("Demand Status Show"), QStringLiteral("demandshow"));
 }
 
 void MainMenu::buildDownloads() {
@@ -205,6 +215,7 @@ void MainMenu::buildHousekeeping() {
     entry(m, QStringLiteral("B&ulk Master Delete"), QStringLiteral("bdoth"));
     entry(m, QStringLiteral("&Master Transfer from Last Year"), QStringLiteral("ytrans"));
     entry(m, QStringLiteral("Restore Backup"), QStringLiteral("restore"));
+    entry(m, QStringLiteral("Bring in Earlier Release Data"), QStringLiteral("migrate"));
 }
 
 void MainMenu::buildDirectPads() {
@@ -263,14 +274,28 @@ void MainMenu::eReturn() {
     case company::EReturnStep::EReturn:
         ctx_.open(QStringLiteral("pdatf27eq"));
         break;
-    case company::EReturnStep::CsiMissing:
+    case company::EReturnStep::CsiMissing: {
         ctx_.messages.info(company::kCsiMissingMessage, QStringLiteral("ZEPHRONA"));
+        // Without the download tools a file fetched from the portal by hand is the only way
+        // to reach the e-return, so it is offered here.
+        if (!ctx_.messages.ask(kUseDownloadedCsiQuestion)) break;
+        const QString chosen = chooseCsiFile ? chooseCsiFile(bar_->window()) : QString();
+        if (chosen.isEmpty()) break;
+        const returns::CsiAdoption taken =
+            returns::adoptCsiFile(ctx_.work, ctx_.session.xtanno, ctx_.clock.today(), chosen);
+        if (!taken.ok) {
+            ctx_.messages.warning(taken.message);
+            break;
+        }
+        ctx_.messages.info(taken.message);
+        ctx_.open(QStringLiteral("pdatf27eq"));
         break;
+    }
     }
 }
 
 void MainMenu::prepareExcel() {
-    company::startSpreadsheet(ctx_.work, ctx_.session.xyear, ctx_.platform.launcher);
+    transactions::prepareExcel(ctx_);
 }
 
 void MainMenu::importExcel() {
