@@ -120,8 +120,11 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
             err << m.text << '\n';
         return 1;
     }
-    for (const returns::EReturnMessage& m : returns::afterMessages(result))
+    for (const returns::EReturnMessage& m : returns::afterMessages(result)) {
+        // Without the validator there is no validation to announce.
+        if (!o.validator && m.text.startsWith(QStringLiteral("File validation with FVU"))) continue;
         out << QString(m.text).replace(QStringLiteral("\n\n"), QStringLiteral("\n")) << '\n';
+    }
     out << "Second copy: " << result.secondFile << '\n';
     for (const returns::FileProblem& p : result.problems)
         out << "problem: line " << p.line << " field " << p.field << ": " << p.text << '\n';

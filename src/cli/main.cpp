@@ -90,6 +90,20 @@ int migrateFolder(const store::WorkFolder& work, const QString& from, bool repla
     return result.ok ? 0 : 1;
 }
 
+// Where the command word stands: the first argument that is neither an option nor the
+// working folder given to --dir. 0 when there is none.
+int commandIndex(const QStringList& args) {
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == u"-d" || a == u"--dir" || a == u"--folder") {
+            ++i;
+            continue;
+        }
+        if (!a.startsWith(u'-')) return i;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -97,8 +111,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("NIMBRAL"));
     QCoreApplication::setOrganizationName(QStringLiteral("Nimbral"));
     // report has options of its own (--from is a date there), so it goes before the parser.
-    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == u"report")
-        return cli::reportCommand(QCoreApplication::arguments().mid(1));
+    if (const int at = commandIndex(QCoreApplication::arguments());
+        at > 0 && QCoreApplication::arguments().at(at) == u"report") {
+        QStringList rest = QCoreApplication::arguments();
+        rest.removeAt(at);
+        rest[0] = QStringLiteral("report");
+        return cli::reportCommand(rest);
+    }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "NIMBRAL without windows.\n\n"
