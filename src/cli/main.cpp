@@ -2,6 +2,7 @@
 // It works in the folder given by --dir (default: the current folder), like the program.
 #include "cli/ereturn_command.h"
 #include "cli/import_command.h"
+#include "cli/late_command.h"
 #include "cli/paper_command.h"
 #include "cli/report_command.h"
 #include "cli/statement_options.h"
@@ -110,13 +111,15 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("NIMBRAL"));
     QCoreApplication::setOrganizationName(QStringLiteral("Nimbral"));
-    // report has options of its own (--from is a date there), so it goes before the parser.
+    // report and late have options of their own (--from is a date there), so they go before
+    // the parser.
     if (const int at = commandIndex(QCoreApplication::arguments());
-        at > 0 && QCoreApplication::arguments().at(at) == u"report") {
+        at > 0 && (QCoreApplication::arguments().at(at) == u"report" ||
+                   QCoreApplication::arguments().at(at) == u"late")) {
         QStringList rest = QCoreApplication::arguments();
-        rest.removeAt(at);
-        rest[0] = QStringLiteral("report");
-        return cli::reportCommand(rest);
+        const QString command = rest.takeAt(at);
+        rest[0] = command;
+        return command == u"report" ? cli::reportCommand(rest) : cli::lateCommand(rest);
     }
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -140,8 +143,12 @@ int main(int argc, char** argv) {
         "                       --yes the summaries are shown and nothing is written\n"
         "  report masters|collected|deposited --company CODE --year YYYY-YY\n"
         "         [--from DD/MM/YYYY --to DD/MM/YYYY] [--section CODE] [--xls FILE]\n"
-        "                       writes a register's spreadsheet file (report --help: all "
-        "options)"));
+        "                       writes a register's spreadsheet file (report --help: all options)\n"
+        "  late --company CODE --year YYYY-YY [--quarter N] [--today DD/MM/YYYY]\n"
+        "       [--as-of DD/MM/YYYY]\n"
+        "                       the late deposits with their interest, then the interest and\n"
+        "                       the late-filing fee still to pay on --as-of (exit 4: nothing\n"
+        "                       late or due)"));
     parser.addHelpOption();
     const QCommandLineOption dir(
         QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
@@ -183,7 +190,7 @@ int main(int argc, char** argv) {
     parser.addOptions({file, yes});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("companies, open, restore, migrate, ereturn, "
-                                                "paper, import or report"));
+                                                "paper, import, report or late"));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);

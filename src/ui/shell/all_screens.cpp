@@ -5,6 +5,7 @@
 #include "ui/housekeeping/download_screens.h"
 #include "ui/housekeeping/housekeeping_screens.h"
 #include "ui/masters/master_screens.h"
+#include "ui/reports/pending_screens.h"
 #include "ui/reports/report_screens.h"
 #include "ui/returns/return_screens.h"
 #include "ui/shell/shell_screens.h"
@@ -26,6 +27,7 @@ void registerAllScreens(ScreenRegistry& registry) {
     registerReturnScreens(registry);
     registerTracesScreens(registry);
     registerReportScreens(registry);
+    registerPendingScreens(registry);
 }
 
 } // namespace nimbral::ui

@@ -1,0 +1,84 @@
+#include "core/reports/late_run.h"
+
+#include "core/base/financial_year.h"
+#include "core/store/fields.h"
+#include "core/store/global_db.h"
+#include "core/store/paths.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace nimbral::reports {
+
+namespace {
+
+LateOutcome refused(const QString& message) {
+    LateOutcome o;
+    o.message = message;
+    return o;
+}
+
+bool readDate(const QString& text, QDate fallback, QDate& out) {
+    out = text.trimmed().isEmpty() ? fallback : parseDmy(text.trimmed());
+    return out.isValid();
+}
+
+} // namespace
+
+LateOutcome runLateReport(const LateRequest& rq, QDate systemToday) {
+    static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
+    if (!yearShape.match(rq.year.trimmed()).hasMatch())
+        return refused(QStringLiteral("The year is written YYYY-YY, e.g. 2026-27"));
+    if (rq.quarter < 0 || rq.quarter > 4) return refused(QStringLiteral("The quarter is 1 to 4"));
+    QDate today, asOf;
+    if (!readDate(rq.today, systemToday, today))
+        return refused(QStringLiteral("\"%1\" is not a date dd/mm/yyyy").arg(rq.today));
+    if (!readDate(rq.asOf, systemToday, asOf))
+        return refused(QStringLiteral("\"%1\" is not a date dd/mm/yyyy").arg(rq.asOf));
+    const QString year = rq.year.trimmed();
+    const FinancialYear fy(year);
+
+    const store::WorkFolder work(rq.folder);
+    const QString ccode = rq.ccode.trimmed().toUpper();
+    if (!QFileInfo::exists(work.globalDatabase()))
+        return refused(QStringLiteral("%1 is not a working folder").arg(work.root()));
+    if (ccode.isEmpty() || !QFileInfo::exists(work.companyDatabase(ccode)))
+        return refused(QStringLiteral("There is no company %1 in %2").arg(rq.ccode, work.root()));
+    auto globalDb = store::openGlobalDatabase(work);
+    store::Tables global(*globalDb);
+    if (global.count(
+            QStringLiteral("company"),
+            store::Where::equals({{fld::company::ccode, ccode}, {fld::company::year, year}})) == 0)
+        return refused(QStringLiteral("Company %1 has no year %2").arg(ccode, year));
+    auto db = store::openCompanyDatabase(work, ccode);
+    store::Tables company(*db);
+
+    LateFilter f;
+    f.from = rq.quarter ? fy.quarterStart(rq.quarter) : fy.fydate();
+    f.to = rq.quarter ? fy.quarterEnd(rq.quarter) : fy.fcdate();
+
+    LateOutcome o;
+    const RowSet late = selectLate(company, year, f, today);
+    const QStringList shown = {"dno",      "date",    "section", "ocode", "oname", "total_tds",
+                               "due_date", "dp_date", "days",    "mo",    "INTR"};
+    std::vector<int> at;
+    for (const QString& name : shown)
+        at.push_back(late.indexOf(name));
+    o.lines << shown.join(u'\t');
+    late.forEach([&](const ReportRow& r) {
+        QStringList cells;
+        for (int i : at)
+            cells << r.display(i).trimmed();
+        o.lines << cells.join(u'\t');
+        ++o.rows;
+    });
+    const LateDues dues = lateDues(global, company, ccode, year, f, asOf);
+    o.dues = lateDuesLines(dues);
+    o.status = o.rows == 0 && dues.interestToPay().isZero() && dues.feeToPay().isZero()
+                   ? LateOutcome::NoEntry
+                   : LateOutcome::Listed;
+    if (o.status == LateOutcome::NoEntry) o.message = kNoEntry;
+    return o;
+}
+
+} // namespace nimbral::reports
