@@ -123,8 +123,10 @@ void PagedLayout::measure(QPrinter& printer) {
         fontPoints_ = std::max(kMinPoints, fontPoints_ * pageWidth_ / total);
         total = natural(fontPoints_, widths, gap);
     }
-    // What is left over is spread over the columns, so the table fills the width.
-    const qreal stretch = total > 0 && total < pageWidth_ ? pageWidth_ / total : 1.0;
+    // What is left over is spread over the columns, so the table fills the width; a table
+    // still too wide at the smallest font is narrowed to the page (its cells are clipped)
+    // rather than running off it.
+    const qreal stretch = total > 0 ? pageWidth_ / total : 1.0;
     placed_.clear();
     headingLines_ = 1;
     qreal x = 0;
