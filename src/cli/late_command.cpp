@@ -1,6 +1,7 @@
 #include "cli/late_command.h"
 
 #include "core/reports/late_run.h"
+#include "cli/console.h"
 #include "core/store/database.h"
 
 #include <QCommandLineParser>
@@ -8,19 +9,6 @@
 #include <QTextStream>
 
 namespace nimbral::cli {
-
-namespace {
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-} // namespace
 
 int lateCommand(const QStringList& arguments) {
     QCommandLineParser parser;

@@ -1,5 +1,6 @@
 // nimbral-cli: the program's work without windows, for offices that serve many companies.
 // It works in the folder given by --dir (default: the current folder), like the program.
+#include "cli/console.h"
 #include "cli/ereturn_command.h"
 #include "cli/import_command.h"
 #include "cli/late_command.h"
@@ -25,14 +26,8 @@ namespace {
 
 using namespace nimbral;
 
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
+using cli::err;
+using cli::out;
 
 int listCompanies(store::Database& global, const QString& year) {
     store::Tables tables(global);

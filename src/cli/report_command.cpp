@@ -1,6 +1,7 @@
 #include "cli/report_command.h"
 
 #include "core/reports/report_run.h"
+#include "cli/console.h"
 #include "core/store/database.h"
 
 #include <QCommandLineParser>
@@ -8,19 +9,6 @@
 #include <QTextStream>
 
 namespace nimbral::cli {
-
-namespace {
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-} // namespace
 
 int reportCommand(const QStringList& arguments) {
     QCommandLineParser parser;

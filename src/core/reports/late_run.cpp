@@ -1,5 +1,7 @@
 #include "core/reports/late_run.h"
 
+#include "core/reports/report_run.h"
+
 #include "core/base/financial_year.h"
 #include "core/store/fields.h"
 #include "core/store/global_db.h"
@@ -26,32 +28,20 @@ bool readDate(const QString& text, QDate fallback, QDate& out) {
 } // namespace
 
 LateOutcome runLateReport(const LateRequest& rq, QDate systemToday) {
-    static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
-    if (!yearShape.match(rq.year.trimmed()).hasMatch())
-        return refused(QStringLiteral("The year is written YYYY-YY, e.g. 2026-27"));
     if (rq.quarter < 0 || rq.quarter > 4) return refused(QStringLiteral("The quarter is 1 to 4"));
     QDate today, asOf;
     if (!readDate(rq.today, systemToday, today))
         return refused(QStringLiteral("\"%1\" is not a date dd/mm/yyyy").arg(rq.today));
     if (!readDate(rq.asOf, systemToday, asOf))
         return refused(QStringLiteral("\"%1\" is not a date dd/mm/yyyy").arg(rq.asOf));
-    const QString year = rq.year.trimmed();
+    QString refusal;
+    auto opened = openReportCompany(rq.folder, rq.ccode, rq.year, &refusal);
+    if (!opened) return refused(refusal);
+    const QString& year = opened->year;
+    const QString& ccode = opened->ccode;
     const FinancialYear fy(year);
-
-    const store::WorkFolder work(rq.folder);
-    const QString ccode = rq.ccode.trimmed().toUpper();
-    if (!QFileInfo::exists(work.globalDatabase()))
-        return refused(QStringLiteral("%1 is not a working folder").arg(work.root()));
-    if (ccode.isEmpty() || !QFileInfo::exists(work.companyDatabase(ccode)))
-        return refused(QStringLiteral("There is no company %1 in %2").arg(rq.ccode, work.root()));
-    auto globalDb = store::openGlobalDatabase(work);
-    store::Tables global(*globalDb);
-    if (global.count(
-            QStringLiteral("company"),
-            store::Where::equals({{fld::company::ccode, ccode}, {fld::company::year, year}})) == 0)
-        return refused(QStringLiteral("Company %1 has no year %2").arg(ccode, year));
-    auto db = store::openCompanyDatabase(work, ccode);
-    store::Tables company(*db);
+    store::Tables& global = *opened->global;
+    store::Tables& company = *opened->company;
 
     LateFilter f;
     f.from = rq.quarter ? fy.quarterStart(rq.quarter) : fy.fydate();

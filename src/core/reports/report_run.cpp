@@ -31,31 +31,47 @@ std::optional<QString> readDate(const QString& text, QDate fallback, QDate& out)
 
 } // namespace
 
+std::optional<ReportCompany> openReportCompany(const QString& folder, const QString& ccode,
+                                               const QString& year, QString* refusal) {
+    auto no = [&](const QString& why) {
+        if (refusal) *refusal = why;
+        return std::nullopt;
+    };
+    static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
+    if (!yearShape.match(year.trimmed()).hasMatch())
+        return no(QStringLiteral("The year is written YYYY-YY, e.g. 2026-27"));
+    ReportCompany c;
+    c.year = year.trimmed();
+    c.ccode = ccode.trimmed().toUpper();
+    const store::WorkFolder work(folder);
+    if (!QFileInfo::exists(work.globalDatabase()))
+        return no(QStringLiteral("%1 is not a working folder").arg(work.root()));
+    if (c.ccode.isEmpty() || !QFileInfo::exists(work.companyDatabase(c.ccode)))
+        return no(QStringLiteral("There is no company %1 in %2").arg(ccode, work.root()));
+    c.globalDb = store::openGlobalDatabase(work);
+    c.global = std::make_unique<store::Tables>(*c.globalDb);
+    if (c.global->count(QStringLiteral("company"),
+                        store::Where::equals(
+                            {{fld::company::ccode, c.ccode}, {fld::company::year, c.year}})) == 0)
+        return no(QStringLiteral("Company %1 has no year %2").arg(c.ccode, c.year));
+    c.companyDb = store::openCompanyDatabase(work, c.ccode);
+    c.company = std::make_unique<store::Tables>(*c.companyDb);
+    return c;
+}
+
 ReportOutcome runRegisterReport(const ReportRequest& rq, QDate today) {
     const QString kind = rq.kind.trimmed().toLower();
     if (kind != u"masters" && kind != u"collected" && kind != u"deposited")
         return refused(QStringLiteral("The report is masters, collected or deposited, not \"%1\"")
                            .arg(rq.kind));
-    static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
-    if (!yearShape.match(rq.year.trimmed()).hasMatch())
-        return refused(QStringLiteral("The year is written YYYY-YY, e.g. 2026-27"));
-    const QString year = rq.year.trimmed();
+    QString refusal;
+    auto opened = openReportCompany(rq.folder, rq.ccode, rq.year, &refusal);
+    if (!opened) return refused(refusal);
+    const QString& year = opened->year;
     const FinancialYear fy(year);
-
     const store::WorkFolder work(rq.folder);
-    const QString ccode = rq.ccode.trimmed().toUpper();
-    if (!QFileInfo::exists(work.globalDatabase()))
-        return refused(QStringLiteral("%1 is not a working folder").arg(work.root()));
-    if (ccode.isEmpty() || !QFileInfo::exists(work.companyDatabase(ccode)))
-        return refused(QStringLiteral("There is no company %1 in %2").arg(rq.ccode, work.root()));
-    auto globalDb = store::openGlobalDatabase(work);
-    store::Tables global(*globalDb);
-    if (global.count(
-            QStringLiteral("company"),
-            store::Where::equals({{fld::company::ccode, ccode}, {fld::company::year, year}})) == 0)
-        return refused(QStringLiteral("Company %1 has no year %2").arg(ccode, year));
-    auto db = store::openCompanyDatabase(work, ccode);
-    store::Tables company(*db);
+    store::Tables& global = *opened->global;
+    store::Tables& company = *opened->company;
 
     const auto oneOf = [](const QString& given, const QStringList& texts) {
         return given.trimmed().isEmpty() || texts.contains(given.trimmed());
