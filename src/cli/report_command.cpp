@@ -1,7 +1,7 @@
 #include "cli/report_command.h"
 
-#include "core/reports/report_run.h"
 #include "cli/console.h"
+#include "core/reports/report_run.h"
 #include "core/store/database.h"
 
 #include <QCommandLineParser>
