@@ -148,6 +148,15 @@ DbfReader::DbfReader(const QString& path) : path_(path), file_(path) {
     checkRecords();
 }
 
+DbfReader::DbfReader(const QString& name, QByteArray table, QByteArray memo)
+    : path_(name), tableBytes_(std::move(table)), memoBytes_(std::move(memo)), inMemory_(true) {
+    size_ = tableBytes_.size();
+    data_ = reinterpret_cast<const uchar*>(tableBytes_.constData());
+    readHeader();
+    openMemo();
+    checkRecords();
+}
+
 DbfReader::~DbfReader() = default;
 
 void DbfReader::fail(const QString& what, int record) const {
@@ -224,6 +233,11 @@ void DbfReader::openMemo() {
     for (const auto& f : fields_)
         memos = memos || f.type == 'M' || f.type == 'G' || f.type == 'P';
     if (!memos) return;
+    if (inMemory_) {
+        if (!memoBytes_.isEmpty())
+            useMemo(reinterpret_cast<const uchar*>(memoBytes_.constData()), memoBytes_.size());
+        return;
+    }
     const QFileInfo info(path_);
     const QString stem = info.completeBaseName();
     const QDir dir = info.dir();
@@ -234,10 +248,16 @@ void DbfReader::openMemo() {
     if (memoFile_.fileName().isEmpty()) return; // blank memos read as empty; others fail below
     if (!memoFile_.open(QIODevice::ReadOnly))
         fail(QStringLiteral("its memo file cannot be opened"));
-    memoSize_ = memoFile_.size();
+    const qint64 size = memoFile_.size();
+    const uchar* data = size > 0 ? memoFile_.map(0, size) : nullptr;
+    if (size >= 512 && !data) fail(QStringLiteral("its memo file cannot be read"));
+    useMemo(data, size);
+}
+
+void DbfReader::useMemo(const uchar* data, qint64 size) {
+    memoSize_ = size;
     if (memoSize_ < 512) fail(QStringLiteral("its memo file is shorter than its header"));
-    memo_ = memoFile_.map(0, memoSize_);
-    if (!memo_) fail(QStringLiteral("its memo file cannot be read"));
+    memo_ = data;
     blockSize_ = quint32(memo_[6]) << 8 | memo_[7];
     if (blockSize_ == 0) fail(QStringLiteral("its memo file has no block size"));
 }

@@ -53,6 +53,9 @@ public:
     // Opens and checks the table and its memo file (same name, .fpt in any case). Throws
     // DbfError.
     explicit DbfReader(const QString& path);
+    // The same checks over a table (and its memo file, empty when there is none) already in
+    // memory; name stands for the file in messages.
+    DbfReader(const QString& name, QByteArray table, QByteArray memo);
     ~DbfReader();
     DbfReader(const DbfReader&) = delete;
     DbfReader& operator=(const DbfReader&) = delete;
@@ -77,6 +80,7 @@ private:
     void readHeader();
     void checkRecords();
     void openMemo();
+    void useMemo(const uchar* data, qint64 size);
     const char* record(int r) const;
     QString memo(int record, quint32 block) const;
     quint32 memoBlock(int record, const DbfField& f) const;
@@ -98,6 +102,8 @@ private:
     const uchar* memo_ = nullptr;
     qint64 memoSize_ = 0;
     quint32 blockSize_ = 0;
+    QByteArray tableBytes_, memoBytes_; // the in-memory table and memo
+    bool inMemory_ = false;
 };
 
 } // namespace nimbral::migrate

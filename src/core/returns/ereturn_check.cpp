@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QHash>
+#include <QtNumeric>
+#include <limits>
 
 namespace nimbral::returns {
 
@@ -47,12 +49,23 @@ std::optional<qint64> decimalOf(Field s, int decimals, bool sign) {
     const bool negative = sign && s.startsWith('-');
     if (negative) s = s.sliced(1);
     const qsizetype point = s.indexOf('.');
-    if (point < 1 || s.size() - point - 1 != decimals || point > 15) return std::nullopt;
+    // At most 18 digits in all, so the scaled value fits in 64 bits.
+    if (point < 1 || s.size() - point - 1 != decimals || point > 15 || point + decimals > 18)
+        return std::nullopt;
     if (!allDigits(s.first(point)) || !allDigits(s.sliced(point + 1))) return std::nullopt;
     qint64 v = 0;
     for (char c : s)
         if (c != '.') v = v * 10 + (c - '0');
     return negative ? -v : v;
+}
+
+// A sum of amounts; one past the range of 64 bits (only a made-up file gets there) stays at
+// the limit, which no total field can match.
+qint64 plus(qint64 a, qint64 b) {
+    qint64 s = 0;
+    if (qAddOverflow(a, b, &s))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return s;
 }
 
 // Letters and digits in the places a shape gives them: 'A' a capital, '9' a digit.
@@ -113,7 +126,7 @@ public:
             dateField(18);
             for (int i : {22, 23, 24, 25, 26, 34, 35, 39})
                 amountField(i);
-            if (const auto a = amountField(27)) cdTotal_ += *a;
+            if (const auto a = amountField(27)) cdTotal_ = plus(cdTotal_, *a);
             const int sumFields[] = {29, 30, 31, 32, 33};
             for (int i = 0; i < 5; ++i)
                 cd_.expected[i] = amountField(sumFields[i]).value_or(0);
@@ -140,7 +153,7 @@ public:
                 add(12, QStringLiteral("a placeholder PAN needs the ten-character code"));
             const int sumFields[] = {19, 14, 15, 16, 17};
             for (int i = 0; i < 5; ++i)
-                cd_.sums[i] += amountField(sumFields[i]).value_or(0);
+                cd_.sums[i] = plus(cd_.sums[i], amountField(sumFields[i]).value_or(0));
             amountField(21);
             amountField(22);
             dateField(23);
