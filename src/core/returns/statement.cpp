@@ -41,7 +41,6 @@ const char* const kLineColumns =
     "p.\"dno\", p.\"ocode\", p.\"section\", p.\"date\", p.\"amount\", p.\"tax\", p.\"sur\", "
     "p.\"cess\", p.\"total_tds\", p.\"total_rat\", m.recno, m.\"name\", m.\"panno\", "
     "m.\"cert_no\", m.\"bac\", m.\"status\", m.\"tds_r_at\"";
-constexpr int kLineColumnCount = 17;
 
 // The first master of the year and code, as a seek on yearocod finds it.
 const char* const kMasterJoin =
