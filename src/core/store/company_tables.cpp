@@ -1,7 +1,9 @@
 #include "core/store/company_tables.h"
 
 #include "core/platform/durable.h"
+#include "core/store/backend.h"
 #include "core/store/catalogue.h"
+#include "core/store/pg_sql.h"
 #include "core/store/table.h"
 
 #include <QFile>
@@ -33,6 +35,27 @@ void rename(const QString& from, const QString& to) {
                              .arg(QDir::toNativeSeparators(from), QDir::toNativeSeparators(to),
                                   QString::fromStdString(ec.message())));
 }
+
+// On a server a company's tables are a schema; a new one is built under the unfinished name
+// too and renamed over the code's own in one unit.
+QString unfinishedSchema(const QString& ccode) {
+    return kUnfinishedPrefix + ccode.trimmed().toUpper();
+}
+
+void dropServerSchema(const QString& connection, const QString& schema) {
+    auto db = Database::openServer(connection, kGlobalSchema);
+    db->execScript(
+        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoted(pg::schemaName(schema))));
+}
+
+void placeServerSchema(const QString& connection, const QString& ccode) {
+    auto db = Database::openServer(connection, kGlobalSchema);
+    Transaction tx(*db);
+    db->execScript(
+        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; ALTER SCHEMA %2 RENAME TO %1")
+            .arg(quoted(pg::schemaName(ccode)), quoted(pg::schemaName(unfinishedSchema(ccode)))));
+    tx.commit();
+}
 } // namespace
 
 bool isCompanyCode(const QString& code) {
@@ -60,6 +83,8 @@ QStringList unfinishedCompanies(const WorkFolder& work) {
 }
 
 void discardUnfinishedCompany(const WorkFolder& work, const QString& ccode) {
+    if (const StoreBackend b = storeBackend(work); b.onServer())
+        dropServerSchema(b.connection, unfinishedSchema(ccode));
     const QString dir = unfinishedCompanyDir(work, ccode);
     if (QFileInfo::exists(dir) && !QDir(dir).removeRecursively())
         throw StoreError(QStringLiteral("%1 cannot be removed").arg(QDir::toNativeSeparators(dir)));
@@ -72,6 +97,15 @@ QString buildCompanyFolder(const WorkFolder& work, const QString& ccode) {
     if (!QDir().mkpath(QDir(dir).filePath(QStringLiteral("RETURN/27EQ"))))
         throw StoreError(
             QStringLiteral("Cannot make the folder of company %1 in %2").arg(ccode, work.root()));
+    if (const StoreBackend b = storeBackend(work); b.onServer()) {
+        auto db = Database::openServer(b.connection, unfinishedSchema(ccode));
+        Tables tables(*db);
+        Transaction tx(*db);
+        for (const TableDef& def : catalogue::companyTables())
+            tables.recreate(def);
+        tx.commit();
+        return dir;
+    }
     {
         auto db = Database::open(QDir(dir).filePath(kDatabase));
         Tables tables(*db);
@@ -90,6 +124,19 @@ bool placeCompanyFolder(const WorkFolder& work, const QString& ccode) {
     requireCode(ccode);
     const QString built = unfinishedCompanyDir(work, ccode);
     const QString builtDb = QDir(built).filePath(kDatabase);
+    const StoreBackend backend = storeBackend(work);
+    if (backend.onServer()) {
+        if (!serverSchemaExists(backend.connection, unfinishedSchema(ccode))) return false;
+        placeServerSchema(backend.connection, ccode);
+        const QString target = work.companyDir(ccode);
+        if (!QFileInfo::exists(target))
+            rename(built, target);
+        else if (!QDir().mkpath(work.return27eqDir(ccode)) || !QDir(built).removeRecursively())
+            throw StoreError(QStringLiteral("Cannot make the folder of company %1 in %2")
+                                 .arg(ccode, work.root()));
+        platform::syncFolder(work.root());
+        return true;
+    }
     if (!QFileInfo::exists(builtDb)) return false;
     const QString target = work.companyDir(ccode);
     if (!QFileInfo::exists(target)) {

@@ -1,5 +1,7 @@
 #include "core/store/database.h"
 
+#include "core/store/pg_connection.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <atomic>
@@ -104,6 +106,9 @@ void bindValue(sqlite3_stmt* stmt, int at, const QVariant& v) {
 
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
 
+Database::Database(std::unique_ptr<PgConnection> pg, QString path)
+    : pg_(std::move(pg)), path_(std::move(path)) {}
+
 Database::~Database() {
     dropStatements();
     if (db_) sqlite3_close_v2(db_);
@@ -127,6 +132,13 @@ std::unique_ptr<Database> Database::open(const QString& path, Access access) {
     return db;
 }
 
+std::unique_ptr<Database> Database::openServer(const QString& connection, const QString& schema,
+                                               Access access, bool create) {
+    auto pg = PgConnection::connect(connection, schema, access == Access::Sole, create);
+    const QString where = QStringLiteral("postgres:") + pg->schema();
+    return std::unique_ptr<Database>(new Database(std::move(pg), where));
+}
+
 std::unique_ptr<Database> Database::openMemory() {
     sqlite3* raw = nullptr;
     if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -137,6 +149,7 @@ std::unique_ptr<Database> Database::openMemory() {
 }
 
 void Database::setBusyTimeout(int milliseconds) {
+    if (pg_) return pg_->setLockTimeout(milliseconds);
     sqlite3_busy_timeout(db_, milliseconds);
 }
 
@@ -150,23 +163,26 @@ void Database::dropStatements() {
     for (sqlite3_stmt* s : std::as_const(statements_))
         sqlite3_finalize(s);
     statements_.clear();
+    qDeleteAll(serverStatements_);
+    serverStatements_.clear();
 }
 
 int Database::exec(const QString& sql, const QVariantList& params) {
     Statement st = prepare(sql, params);
     while (st.step()) {
     }
-    return sqlite3_changes(db_);
+    return changes();
 }
 
 int Database::execCached(const QString& sql, const QVariantList& params) {
     Statement st = cached(sql, params);
     while (st.step()) {
     }
-    return sqlite3_changes(db_);
+    return changes();
 }
 
 void Database::execScript(const QString& sql) {
+    if (pg_) return pg_->execScript(sql);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const int code = sqlite3_errcode(db_) & 0xff;
@@ -185,13 +201,32 @@ sqlite3_stmt* Database::prepareRaw(const QString& sql) {
     return stmt;
 }
 
+namespace {
+void bindAll(PgStatement& st, const QVariantList& params) {
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params[i]);
+}
+} // namespace
+
 Statement Database::prepare(const QString& sql, const QVariantList& params) {
+    if (pg_) {
+        Statement st(*this, new PgStatement(*pg_, sql), QString(), -1);
+        bindAll(*st.pg_, params);
+        return st;
+    }
     Statement st(*this, prepareRaw(sql));
     bindAll(db_, st.stmt_, params);
     return st;
 }
 
 Statement Database::cached(const QString& sql, const QVariantList& params) {
+    if (pg_) {
+        PgStatement* stmt = serverStatements_.take(sql); // out of the cache while in use
+        if (!stmt) stmt = new PgStatement(*pg_, sql, true);
+        Statement st(*this, stmt, sql, layoutGeneration_);
+        bindAll(*stmt, params);
+        return st;
+    }
     sqlite3_stmt* stmt = nullptr;
     if (auto it = statements_.find(sql); it != statements_.end()) {
         stmt = it.value();
@@ -215,19 +250,35 @@ void Database::giveBack(const QString& sql, sqlite3_stmt* stmt, int generation) 
     statements_.insert(sql, stmt);
 }
 
+void Database::giveBack(const QString& sql, PgStatement* stmt, int generation) {
+    stmt->clearBindings();
+    if (generation != layoutGeneration_ || serverStatements_.contains(sql)) {
+        delete stmt;
+        return;
+    }
+    if (serverStatements_.size() >= kCachedStatements) dropStatements();
+    serverStatements_.insert(sql, stmt);
+}
+
 qint64 Database::lastInsertId() const {
+    if (pg_) return pg_->lastInsertId();
     return sqlite3_last_insert_rowid(db_);
 }
 
 int Database::changes() const {
+    if (pg_) return pg_->changes();
     return sqlite3_changes(db_);
 }
 
 bool Database::inTransaction() const {
+    if (pg_) return pg_->inTransaction();
     return sqlite3_get_autocommit(db_) == 0;
 }
 
 void Database::copyTo(const QString& targetPath) {
+    if (pg_)
+        throw StoreError(QStringLiteral("A copy of the server's %1 into %2 is not possible yet")
+                             .arg(pg_->schema(), targetPath));
     sqlite3* target = nullptr;
     if (sqlite3_open_v2(targetPath.toUtf8().constData(), &target,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -248,6 +299,13 @@ void Database::copyTo(const QString& targetPath) {
 }
 
 Statement::~Statement() {
+    if (pg_) {
+        if (generation_ >= 0)
+            db_->giveBack(key_, pg_, generation_);
+        else
+            delete pg_;
+        return;
+    }
     if (!stmt_) return;
     if (generation_ >= 0)
         db_->giveBack(key_, stmt_, generation_);
@@ -256,16 +314,23 @@ Statement::~Statement() {
 }
 
 void Statement::bind(const QVariantList& params) {
+    if (pg_) {
+        pg_->clearBindings();
+        bindAll(*pg_, params);
+        return;
+    }
     reset();
     bindAll(db_->handle(), stmt_, params);
 }
 
 void Statement::reset() {
+    if (pg_) return pg_->clearBindings();
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
 }
 
 bool Statement::step() {
+    if (pg_) return pg_->step();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -273,24 +338,30 @@ bool Statement::step() {
 }
 
 int Statement::columnCount() const {
+    if (pg_) return pg_->columnCount();
     return sqlite3_column_count(stmt_);
 }
 QString Statement::columnName(int i) const {
+    if (pg_) return pg_->columnName(i);
     return QString::fromUtf8(sqlite3_column_name(stmt_, i));
 }
 bool Statement::isNull(int i) const {
+    if (pg_) return pg_->isNull(i);
     return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
 }
 qint64 Statement::integer(int i) const {
+    if (pg_) return pg_->integer(i);
     return sqlite3_column_int64(stmt_, i);
 }
 
 QString Statement::text(int i) const {
+    if (pg_) return pg_->text(i);
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
 }
 
 QVariant Statement::value(int i) const {
+    if (pg_) return pg_->value(i);
     switch (sqlite3_column_type(stmt_, i)) {
     case SQLITE_NULL:
         return {};
@@ -308,7 +379,10 @@ Transaction::Transaction(Database& db) : db_(db), generation_(db.layoutGeneratio
     outermost_ = !db_.inTransaction();
     if (outermost_) {
         // Take the write lock now, so a second writer waits here rather than failing midway.
-        db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        if (db_.onServer())
+            db_.server()->begin();
+        else
+            db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
     static std::atomic<int> counter{0};

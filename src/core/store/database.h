@@ -1,6 +1,8 @@
 #pragma once
-// RAII over one SQLite database file, with the statement and transaction helpers the
-// table layer is built on. Nothing outside core/store speaks SQLite directly.
+// RAII over one SQLite database file, or over one schema of a PostgreSQL server, with the
+// statement and transaction helpers the table layer is built on. The SQL given is the store's
+// one dialect (positional `?`, quoted names); the server side translates it. Nothing outside
+// core/store speaks SQLite or libpq directly.
 #include "core/store/catalogue.h"
 
 #include <QHash>
@@ -15,6 +17,9 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace nimbral::store {
+
+class PgConnection;
+class PgStatement;
 
 // Every store failure: a refused value, a missing table, a failed statement.
 class StoreError : public std::runtime_error {
@@ -59,12 +64,19 @@ public:
     static std::unique_ptr<Database> open(const QString& path, Access access = Access::Shared);
     // A private in-memory database for scratch row sets and tests.
     static std::unique_ptr<Database> openMemory();
+    // One schema of a PostgreSQL server (made when missing and `create`). The connection is a
+    // libpq connection string without a password: libpq's password file or the server's own
+    // rules supply it. Sole holds the schema's write lock until the connection closes.
+    static std::unique_ptr<Database> openServer(const QString& connection, const QString& schema,
+                                                Access access = Access::Shared, bool create = true);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
     const QString& path() const { return path_; }
-    sqlite3* handle() const { return db_; }
+    sqlite3* handle() const { return db_; } // null on a server
+    bool onServer() const { return pg_ != nullptr; }
+    PgConnection* server() const { return pg_.get(); }
 
     // Runs one statement with positional parameters; returns the rows changed.
     int exec(const QString& sql, const QVariantList& params = {});
@@ -94,22 +106,28 @@ public:
 private:
     friend class Statement;
     Database(sqlite3* db, QString path);
+    Database(std::unique_ptr<PgConnection> pg, QString path);
     sqlite3_stmt* prepareRaw(const QString& sql);
     void giveBack(const QString& sql, sqlite3_stmt* stmt, int generation);
+    void giveBack(const QString& sql, PgStatement* stmt, int generation);
     void dropStatements();
     sqlite3* db_ = nullptr;
+    std::unique_ptr<PgConnection> pg_;
     QString path_;
     int layoutGeneration_ = 0;
     LayoutCache layouts_;
     QHash<QString, sqlite3_stmt*> statements_;
+    QHash<QString, PgStatement*> serverStatements_;
 };
 
 class Statement {
 public:
     Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
     Statement(Statement&& o) noexcept
-        : db_(o.db_), stmt_(o.stmt_), key_(std::move(o.key_)), generation_(o.generation_) {
+        : db_(o.db_), stmt_(o.stmt_), pg_(o.pg_), key_(std::move(o.key_)),
+          generation_(o.generation_) {
         o.stmt_ = nullptr;
+        o.pg_ = nullptr;
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -126,16 +144,20 @@ public:
     qint64 integer(int i) const;
     QString text(int i) const;
     QVariant value(int i) const;
-    sqlite3_stmt* handle() const { return stmt_; }
+    sqlite3_stmt* handle() const { return stmt_; } // null on a server
+    PgStatement* server() const { return pg_; }
 
 private:
     friend class Database;
     Statement(Database& db, sqlite3_stmt* stmt, QString key, int generation)
         : db_(&db), stmt_(stmt), key_(std::move(key)), generation_(generation) {}
+    Statement(Database& db, PgStatement* stmt, QString key, int generation)
+        : db_(&db), stmt_(nullptr), pg_(stmt), key_(std::move(key)), generation_(generation) {}
     Database* db_;
     sqlite3_stmt* stmt_;
-    QString key_;         // the SQL, for a statement that goes back to the cache
-    int generation_ = -1; // the layout generation it was prepared in
+    PgStatement* pg_ = nullptr; // owned unless it goes back to the cache
+    QString key_;               // the SQL, for a statement that goes back to the cache
+    int generation_ = -1;       // the layout generation it was prepared in
 };
 
 // A unit of work: rolls back in its destructor unless committed. The outermost one takes

@@ -1,6 +1,7 @@
 #include "core/store/global_db.h"
 
 #include "core/base/release_calendar.h"
+#include "core/store/backend.h"
 #include "core/store/catalogue.h"
 #include "core/store/reference_data.h"
 
@@ -102,10 +103,12 @@ bool ensureTtrate(Tables& tables) {
 }
 
 std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir) {
-    auto db = Database::open(work.globalDatabase());
+    const StoreBackend backend = storeBackend(work);
+    auto db = backend.onServer() ? Database::openServer(backend.connection, kGlobalSchema)
+                                 : Database::open(work.globalDatabase());
     // Freed pages are zeroed, so a replaced portal password leaves no old bytes behind
     // (many SQLite builds keep them by default).
-    db->execScript(QStringLiteral("PRAGMA secure_delete = ON;"));
+    if (!db->onServer()) db->execScript(QStringLiteral("PRAGMA secure_delete = ON;"));
     Tables tables(*db);
     Transaction tx(*db);
     for (const TableDef& def : catalogue::globalTables()) {
@@ -134,6 +137,12 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
 }
 
 std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode) {
+    if (const StoreBackend backend = storeBackend(work); backend.onServer()) {
+        if (!serverSchemaExists(backend.connection, ccode))
+            throw StoreError(
+                QStringLiteral("The tables of company %1 are missing on the server").arg(ccode));
+        return Database::openServer(backend.connection, ccode, Access::Shared, false);
+    }
     const QString path = work.companyDatabase(ccode);
     if (!QFileInfo::exists(path))
         throw StoreError(QStringLiteral("The tables of company %1 are missing in %2")

@@ -22,6 +22,11 @@ void makeTags(Tables& tables, const QList<TagDef>& tags, const RebuildProgress& 
 // Statistics are taken on a sample of each rebuilt table. PRAGMA optimize alone would not do:
 // before SQLite 3.46 it only looks at tables this connection has already read.
 void refreshStatistics(Database& db, const QStringList& tables) {
+    if (db.onServer()) { // the server's planner has its own statistics; refresh them now
+        for (const QString& t : tables)
+            db.execScript(QStringLiteral("ANALYZE %1").arg(quoted(t)));
+        return;
+    }
     db.execScript(QStringLiteral("PRAGMA analysis_limit=1000"));
     for (const QString& t : tables)
         db.execScript(QStringLiteral("ANALYZE %1").arg(quoted(t)));

@@ -52,7 +52,8 @@ private:
     qint64 recno_ = 0;
     std::shared_ptr<const TableDef> def_;
     QVariantList values_;
-    sqlite3_stmt* live_ = nullptr; // a cursor's current row, read on demand
+    sqlite3_stmt* live_ = nullptr;        // a cursor's current row, read on demand
+    const PgStatement* livePg_ = nullptr; // the same on a server
 };
 
 // A filter for reads: an SQL condition over quoted field names with positional

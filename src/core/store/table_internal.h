@@ -14,7 +14,10 @@ QString trimRight(const QString& s);
 QString columnList(const TableDef& def);
 // One stored column read as rows give it (see Row).
 QVariant readColumn(sqlite3_stmt* stmt, int col, const FieldDef& f);
+QVariant readColumn(const PgStatement& stmt, int col, const FieldDef& f);
+QVariant readColumn(const Statement& stmt, int col, const FieldDef& f);
 QDate readDate(sqlite3_stmt* stmt, int col);
+QDate readDate(const PgStatement& stmt, int col);
 [[noreturn]] void noField(const QString& table, const QString& field);
 
 } // namespace nimbral::store::detail

@@ -1,6 +1,7 @@
 // Reading rows: typed rows, streaming cursors, aggregates; and the bulk inserter.
 #include "core/store/table.h"
 
+#include "core/store/pg_connection.h"
 #include "core/store/table_internal.h"
 
 #include <sqlite3.h>
@@ -12,7 +13,8 @@ using namespace detail;
 Row::Row(qint64 recno, std::shared_ptr<const TableDef> layout, QVariantList values)
     : recno_(recno), def_(std::move(layout)), values_(std::move(values)) {}
 
-Row::Row(const Row& o) : recno_(o.recno_), def_(o.def_), values_(o.values_), live_(o.live_) {
+Row::Row(const Row& o)
+    : recno_(o.recno_), def_(o.def_), values_(o.values_), live_(o.live_), livePg_(o.livePg_) {
     materialise();
 }
 
@@ -22,18 +24,21 @@ Row& Row::operator=(const Row& o) {
         def_ = o.def_;
         values_ = o.values_;
         live_ = o.live_;
+        livePg_ = o.livePg_;
         materialise();
     }
     return *this;
 }
 
 void Row::materialise() {
-    if (!live_) return;
+    if (!live_ && !livePg_) return;
     values_.clear();
     values_.reserve(def_->fields.size());
     for (int i = 0; i < def_->fields.size(); ++i)
-        values_.append(readColumn(live_, i + 1, def_->fields[i]));
+        values_.append(live_ ? readColumn(live_, i + 1, def_->fields[i])
+                             : readColumn(*livePg_, i + 1, def_->fields[i]));
     live_ = nullptr;
+    livePg_ = nullptr;
 }
 
 const TableDef& Row::layout() const {
@@ -48,11 +53,15 @@ int Row::at(const QString& f) const {
 }
 
 QVariant Row::valueAt(int i) const {
-    return live_ ? readColumn(live_, i + 1, def_->fields[i]) : values_.value(i);
+    if (live_) return readColumn(live_, i + 1, def_->fields[i]);
+    if (livePg_) return readColumn(*livePg_, i + 1, def_->fields[i]);
+    return values_.value(i);
 }
 
 qint64 Row::integerAt(int i) const {
-    return live_ ? sqlite3_column_int64(live_, i + 1) : values_.value(i).toLongLong();
+    if (live_) return sqlite3_column_int64(live_, i + 1);
+    if (livePg_) return livePg_->integer(i + 1);
+    return values_.value(i).toLongLong();
 }
 
 QVariantMap Row::values() const {
@@ -107,6 +116,7 @@ Rate Row::rate(const QString& f) const {
 QDate Row::date(const QString& f) const {
     const int i = at(f);
     if (live_ && def_->fields[i].type == FieldType::Date) return readDate(live_, i + 1);
+    if (livePg_ && def_->fields[i].type == FieldType::Date) return readDate(*livePg_, i + 1);
     return valueAt(i).toDate();
 }
 
@@ -130,9 +140,11 @@ Cursor::Cursor(Statement st, std::shared_ptr<const TableDef> def) : st_(std::mov
 
 bool Cursor::next() {
     row_.live_ = nullptr;
+    row_.livePg_ = nullptr;
     if (!st_.step()) return false;
     row_.recno_ = st_.integer(0);
     row_.live_ = st_.handle();
+    row_.livePg_ = st_.server();
     return true;
 }
 
@@ -212,7 +224,7 @@ QList<Row> Tables::selectLimited(const QString& table, const Where& where, const
         QVariantList values;
         values.reserve(n);
         for (int i = 0; i < n; ++i)
-            values.append(readColumn(st.handle(), i + 1, def->fields[i]));
+            values.append(readColumn(st, i + 1, def->fields[i]));
         rows.append(Row(st.integer(0), def, std::move(values)));
     }
     return rows;
@@ -286,7 +298,7 @@ QList<GroupTotal> Tables::groupSum(const QString& table, const QStringList& grou
     while (st.step()) {
         GroupTotal t;
         for (int i = 0; i < g; ++i)
-            t.keys << readColumn(st.handle(), i, groups[i]);
+            t.keys << readColumn(st, i, groups[i]);
         for (int i = 0; i < sumFields.size(); ++i)
             t.sums << st.integer(g + i);
         t.count = st.integer(g + int(sumFields.size()));
@@ -306,8 +318,12 @@ Statement insertStatement(Tables& tables, const TableDef& def) {
         cols << quoted(f.name);
         marks << QStringLiteral("?");
     }
-    return tables.db().cached(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(quoted(def.name), cols.join(u", "), marks.join(u", ")));
+    // The server tells the new record number with the insert itself.
+    const QString returning =
+        tables.db().onServer() ? QStringLiteral(" RETURNING recno") : QString();
+    return tables.db().cached(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+            .arg(quoted(def.name), cols.join(u", "), marks.join(u", "), returning));
 }
 
 } // namespace
@@ -323,6 +339,12 @@ Inserter::Inserter(Tables& tables, const QString& table)
 qint64 Inserter::append(const QVariantMap& values) {
     QList<bool> seen;
     const QVariantList stored = tables_.checkedValues(*def_, values, false, &seen);
+    if (PgStatement* pg = st_.server()) {
+        pg->clearBindings();
+        for (int i = 0; i < def_->fields.size(); ++i)
+            pg->bind(i + 1, seen[i] ? stored[i] : empty_[i]);
+        return insertBound();
+    }
     sqlite3_stmt* st = st_.handle();
     sqlite3_reset(st);
     for (int i = 0; i < def_->fields.size(); ++i)
@@ -336,6 +358,14 @@ qint64 Inserter::append(const QVariantList& values) {
                              .arg(values.size())
                              .arg(def_->fields.size())
                              .arg(def_->name));
+    if (PgStatement* pg = st_.server()) {
+        pg->clearBindings();
+        for (int i = 0; i < def_->fields.size(); ++i)
+            pg->bind(i + 1, i < values.size()
+                                ? tables_.toStored(def_->name, def_->fields[i], values[i])
+                                : empty_[i]);
+        return insertBound();
+    }
     sqlite3_stmt* st = st_.handle();
     sqlite3_reset(st);
     for (int i = 0; i < def_->fields.size(); ++i)
@@ -346,6 +376,11 @@ qint64 Inserter::append(const QVariantList& values) {
 }
 
 qint64 Inserter::insertBound() {
+    if (PgStatement* pg = st_.server()) {
+        const qint64 recno = pg->step() ? pg->integer(0) : 0;
+        pg->reset();
+        return recno;
+    }
     st_.step();
     sqlite3_reset(st_.handle());
     return tables_.db().lastInsertId();

@@ -2,12 +2,16 @@
 
 #include "core/base/release_calendar.h"
 
+#include "core/store/backend.h"
+
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace nimbral::store;
+using nimbral::test::Backend;
 
 namespace {
 void writeFile(const QString& path, const QByteArray& text) {
@@ -20,11 +24,28 @@ QByteArray shipped(const QString& name) {
     QFile f(QStringLiteral(NIMBRAL_DATA_SOURCE_DIR "/") + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// The folder's global tables as they are, without the start-up's loading.
+std::unique_ptr<Database> openAsIs(const WorkFolder& work) {
+    const StoreBackend b = storeBackend(work);
+    return b.onServer() ? Database::openServer(b.connection, kGlobalSchema)
+                        : Database::open(work.globalDatabase());
+}
 } // namespace
 
-TEST(GlobalDatabase, firstStartLoadsReferenceDataOnceAndMakesOneRecordTables) {
+// Every case runs on the embedded store and on a PostgreSQL server, unless it says otherwise.
+class GlobalDatabase : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, GlobalDatabase, nimbral::test::kBothBackends,
+                         nimbral::test::backendName);
+
+TEST_P(GlobalDatabase, firstStartLoadsReferenceDataOnceAndMakesOneRecordTables) {
     nimbral::test::TempWorkFolder folder;
     const WorkFolder work(folder.path());
+    const nimbral::test::TestStores stores(GetParam());
+    stores.configure(work);
     {
         auto db = openGlobalDatabase(work);
         Tables t(*db);
@@ -49,7 +70,7 @@ TEST(GlobalDatabase, firstStartLoadsReferenceDataOnceAndMakesOneRecordTables) {
     EXPECT_EQ(t.count(QStringLiteral("version")), 1);
 }
 
-TEST(GlobalDatabase, malformedReferenceFileStopsStartUpNamingFileAndLine) {
+TEST_P(GlobalDatabase, malformedReferenceFileStopsStartUpNamingFileAndLine) {
     nimbral::test::TempWorkFolder data;
     for (const char* n : {"state.csv", "ministry.csv", "section.csv", "trate.csv"})
         writeFile(data.file(QString::fromLatin1(n)), shipped(QString::fromLatin1(n)));
@@ -59,6 +80,8 @@ TEST(GlobalDatabase, malformedReferenceFileStopsStartUpNamingFileAndLine) {
     writeFile(data.file(QStringLiteral("section.csv")), sections);
 
     nimbral::test::TempWorkFolder folder;
+    const nimbral::test::TestStores stores(GetParam());
+    stores.configure(WorkFolder(folder.path()));
     try {
         openGlobalDatabase(WorkFolder(folder.path()), data.path());
         FAIL() << "a malformed file was accepted";
@@ -79,8 +102,10 @@ namespace {
 struct OldFolder {
     nimbral::test::TempWorkFolder folder;
     WorkFolder work{folder.path()};
+    nimbral::test::TestStores stores;
     int trateRows = 0;
-    explicit OldFolder(int heldVersion) {
+    OldFolder(Backend backend, int heldVersion) : stores(backend) {
+        stores.configure(work);
         auto db = openGlobalDatabase(work);
         Tables t(*db);
         trateRows = t.count(QStringLiteral("trate"));
@@ -101,9 +126,9 @@ int shippedVersion() {
 }
 } // namespace
 
-TEST(GlobalDatabase, newerShippedDataReplacesTheReferenceTablesOfAnOldFolder) {
+TEST_P(GlobalDatabase, newerShippedDataReplacesTheReferenceTablesOfAnOldFolder) {
     ASSERT_GT(shippedVersion(), 0);
-    OldFolder old(shippedVersion() - 1);
+    OldFolder old(GetParam(), shippedVersion() - 1);
     auto db = openGlobalDatabase(old.work);
     Tables t(*db);
     EXPECT_NE(old.firstState(t), QStringLiteral("RENAMED BY THE USER"));
@@ -113,8 +138,8 @@ TEST(GlobalDatabase, newerShippedDataReplacesTheReferenceTablesOfAnOldFolder) {
               nimbral::calendar::kReleaseNumberHundredths);
 }
 
-TEST(GlobalDatabase, folderAtTheShippedDataVersionKeepsItsRows) {
-    OldFolder current(shippedVersion());
+TEST_P(GlobalDatabase, folderAtTheShippedDataVersionKeepsItsRows) {
+    OldFolder current(GetParam(), shippedVersion());
     auto db = openGlobalDatabase(current.work);
     Tables t(*db);
     EXPECT_EQ(current.firstState(t), QStringLiteral("RENAMED BY THE USER"));
@@ -124,8 +149,8 @@ TEST(GlobalDatabase, folderAtTheShippedDataVersionKeepsItsRows) {
               nimbral::calendar::kReleaseNumberHundredths);
 }
 
-TEST(GlobalDatabase, aBrokenNewerDataSetLeavesTheOldReferenceDataWhole) {
-    OldFolder old(shippedVersion());
+TEST_P(GlobalDatabase, aBrokenNewerDataSetLeavesTheOldReferenceDataWhole) {
+    OldFolder old(GetParam(), shippedVersion());
     nimbral::test::TempWorkFolder data;
     for (const char* n : {"state.csv", "ministry.csv", "section.csv"})
         writeFile(data.file(QString::fromLatin1(n)), shipped(QString::fromLatin1(n)));
@@ -136,7 +161,7 @@ TEST(GlobalDatabase, aBrokenNewerDataSetLeavesTheOldReferenceDataWhole) {
               QByteArray::number(shippedVersion() + 1));
     EXPECT_THROW(openGlobalDatabase(old.work, data.path()), ReferenceDataError);
 
-    auto db = Database::open(old.work.globalDatabase());
+    auto db = openAsIs(old.work);
     Tables t(*db);
     EXPECT_EQ(old.firstState(t), QStringLiteral("RENAMED BY THE USER"));
     EXPECT_EQ(t.count(QStringLiteral("trate")), old.trateRows - 1);
@@ -145,7 +170,8 @@ TEST(GlobalDatabase, aBrokenNewerDataSetLeavesTheOldReferenceDataWhole) {
     EXPECT_EQ(held.integer(0), shippedVersion());
 }
 
-TEST(GlobalDatabase, anOverwrittenPasswordLeavesNoTraceInTheFile) {
+// The file's bytes: the embedded store only.
+TEST(GlobalDatabaseFile, anOverwrittenPasswordLeavesNoTraceInTheFile) {
     const QByteArray marker = "sb1:MarkerOfAnOldPasswordValue0123456789";
     // The first case shows the probe finds the old bytes where SQLite keeps them (its
     // default on many builds); the second is the program's own connection.

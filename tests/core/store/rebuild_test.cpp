@@ -1,6 +1,10 @@
 #include "core/store/company_tables.h"
 #include "core/store/rebuild.h"
 
+#include "core/store/backend.h"
+#include "core/store/global_db.h"
+
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -8,27 +12,41 @@
 #include <gtest/gtest.h>
 
 using namespace nimbral::store;
+using nimbral::test::Backend;
 
 namespace {
 struct Stores {
     nimbral::test::TempWorkFolder folder;
     WorkFolder work{folder.path()};
-    std::unique_ptr<Database> globalDb = Database::openMemory();
+    nimbral::test::TestStores stores;
+    std::unique_ptr<Database> globalDb = stores.scratch();
     Tables global{*globalDb};
     std::unique_ptr<Database> companyDb;
     std::unique_ptr<Tables> company;
-    Stores() {
+    explicit Stores(Backend backend) : stores(backend) {
+        stores.configure(work);
         for (const auto& def : {catalogue::company(), catalogue::company2(), catalogue::trate()})
             global.create(def);
         createCompanyTables(work, QStringLiteral("AB001"));
-        companyDb = Database::open(work.companyDatabase(QStringLiteral("AB001")));
+        companyDb = openCompanyDatabase(work, QStringLiteral("AB001"));
         company = std::make_unique<Tables>(*companyDb);
     }
 };
 } // namespace
 
-TEST(CompanyTables, newCompanyHasFiveEmptyUntaggedTablesAndReturnFolder) {
-    Stores s;
+// Every case runs on the embedded store and on a PostgreSQL server.
+class CompanyTables : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, CompanyTables, nimbral::test::kBothBackends,
+                         nimbral::test::backendName);
+class Rebuild : public CompanyTables {};
+INSTANTIATE_TEST_SUITE_P(Backends, Rebuild, nimbral::test::kBothBackends,
+                         nimbral::test::backendName);
+
+TEST_P(CompanyTables, newCompanyHasFiveEmptyUntaggedTablesAndReturnFolder) {
+    Stores s(GetParam());
     EXPECT_TRUE(QDir(s.work.return27eqDir(QStringLiteral("AB001"))).exists());
     for (const char* t : {"payment", "dep_adj", "dp_trans", "ot_mast", "extrf"}) {
         EXPECT_TRUE(s.company->exists(QString::fromLatin1(t))) << t;
@@ -40,22 +58,26 @@ TEST(CompanyTables, newCompanyHasFiveEmptyUntaggedTablesAndReturnFolder) {
     s.company.reset();
     s.companyDb.reset();
     createCompanyTables(s.work, QStringLiteral("AB001"));
-    auto db = Database::open(s.work.companyDatabase(QStringLiteral("AB001")));
+    auto db = openCompanyDatabase(s.work, QStringLiteral("AB001"));
     EXPECT_EQ(Tables(*db).count(QStringLiteral("payment")), 0);
 }
 
-TEST(CompanyTables, aCodeThatIsNotFiveLettersOrDigitsMakesNoFolder) {
+TEST_P(CompanyTables, aCodeThatIsNotFiveLettersOrDigitsMakesNoFolder) {
     nimbral::test::TempWorkFolder folder;
     const WorkFolder work(folder.path());
+    const nimbral::test::TestStores stores(GetParam());
+    stores.configure(work);
     for (const char* code : {"", "AB01", "AB0012", "../AB", "AB 01"}) {
         EXPECT_THROW(createCompanyTables(work, QString::fromLatin1(code)), StoreError) << code;
         EXPECT_FALSE(QFileInfo::exists(work.companyDatabase(QString::fromLatin1(code)))) << code;
     }
-    EXPECT_TRUE(QDir(work.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    QStringList left = QDir(work.root()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    left.removeAll(QFileInfo(storeSettingsFile(work)).fileName());
+    EXPECT_TRUE(left.isEmpty()) << left.join(u' ').toStdString();
 }
 
-TEST(Rebuild, quietRebuildMakesItsTagsAndPacksNothing) {
-    Stores s;
+TEST_P(Rebuild, quietRebuildMakesItsTagsAndPacksNothing) {
+    Stores s(GetParam());
     const qint64 rec = s.company->append(QStringLiteral("payment"),
                                          {{QStringLiteral("dno"), QStringLiteral("1")}});
     s.company->remove(QStringLiteral("payment"), rec);
@@ -74,8 +96,8 @@ TEST(Rebuild, quietRebuildMakesItsTagsAndPacksNothing) {
     EXPECT_EQ(s.company->deletedCount(QStringLiteral("payment")), 1);
 }
 
-TEST(Rebuild, indexingPacksDropsBlankCollectionAdjustmentsAndSetsTheFlag) {
-    Stores s;
+TEST_P(Rebuild, indexingPacksDropsBlankCollectionAdjustmentsAndSetsTheFlag) {
+    Stores s(GetParam());
     for (const char* y : {"2026-27", "2025-26"})
         s.global.append(QStringLiteral("company2"),
                         {{QStringLiteral("ccode"), QStringLiteral("AB001")},

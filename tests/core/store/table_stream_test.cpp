@@ -2,14 +2,15 @@
 // growing record numbers (old databases too), and write units under a second writer.
 #include "core/store/table.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <thread>
 
 using namespace nimbral;
 using namespace nimbral::store;
+using nimbral::test::Backend;
 
 namespace {
 
@@ -23,9 +24,12 @@ TableDef sample() {
 }
 
 struct Fixture {
-    std::unique_ptr<Database> db = Database::openMemory();
+    test::TestStores stores;
+    std::unique_ptr<Database> db = stores.scratch();
     Tables t{*db};
-    explicit Fixture(const QList<std::tuple<const char*, qint64, QDate>>& rows = {}) {
+    explicit Fixture(Backend backend,
+                     const QList<std::tuple<const char*, qint64, QDate>>& rows = {})
+        : stores(backend) {
         t.create(sample());
         Inserter ins(t, kSample);
         for (const auto& [code, amount, date] : rows)
@@ -50,8 +54,17 @@ const QDate d1(2025, 4, 1), d2(2025, 5, 1);
 
 } // namespace
 
-TEST(TableStream, layoutChangesReachCachedLayoutsAndStatements) {
-    Fixture f({{"A", 100, d1}});
+// Every case runs on the embedded store and on a PostgreSQL server, unless it says otherwise.
+class TableStream : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, TableStream, test::kBothBackends, test::backendName);
+class DatabaseUnits : public TableStream {};
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseUnits, test::kBothBackends, test::backendName);
+
+TEST_P(TableStream, layoutChangesReachCachedLayoutsAndStatements) {
+    Fixture f(GetParam(), {{"A", 100, d1}});
     f.t.append(kSample, {{QStringLiteral("code"), QStringLiteral("B")}});
     f.t.addField(kSample, {QStringLiteral("user"), FieldType::Text, 4, 0});
     const qint64 rec = f.t.append(kSample, {{QStringLiteral("user"), QStringLiteral("ana")}});
@@ -70,11 +83,10 @@ TEST(TableStream, layoutChangesReachCachedLayoutsAndStatements) {
     EXPECT_THROW(f.t.append(kSample, {{QStringLiteral("extra"), QStringLiteral("x")}}), StoreError);
 }
 
-TEST(TableStream, anotherConnectionsLayoutChangeIsSeen) {
-    test::TempWorkFolder folder;
-    const QString path = folder.file(QStringLiteral("t.db"));
-    auto a = Database::open(path);
-    auto b = Database::open(path);
+TEST_P(TableStream, anotherConnectionsLayoutChangeIsSeen) {
+    test::TestStores stores(GetParam());
+    auto a = stores.open();
+    auto b = stores.open();
     Tables ta(*a), tb(*b);
     ta.create(sample());
     EXPECT_EQ(tb.fieldCount(kSample), 3);
@@ -84,8 +96,8 @@ TEST(TableStream, anotherConnectionsLayoutChangeIsSeen) {
     EXPECT_EQ(ta.select(kSample)[0].text(QStringLiteral("user")), QStringLiteral("ana"));
 }
 
-TEST(TableStream, inserterStoresByNameOrPositionAndRefusesWithoutAddingARow) {
-    Fixture f;
+TEST_P(TableStream, inserterStoresByNameOrPositionAndRefusesWithoutAddingARow) {
+    Fixture f(GetParam());
     Inserter ins(f.t, kSample);
     const qint64 a = ins.append(QVariantMap{{QStringLiteral("CODE"), QStringLiteral("A  ")},
                                             {QStringLiteral("amount"), QStringLiteral("1.5")}});
@@ -104,8 +116,8 @@ TEST(TableStream, inserterStoresByNameOrPositionAndRefusesWithoutAddingARow) {
     EXPECT_EQ(rows[2].text(QStringLiteral("code")), QString());
 }
 
-TEST(TableStream, streamedRowsFollowTheOrderAndCopiesOutliveTheCursor) {
-    Fixture f({{"C", 300, d2}, {"A", 100, d2}, {"B", 200, d1}, {"A", 50, d1}});
+TEST_P(TableStream, streamedRowsFollowTheOrderAndCopiesOutliveTheCursor) {
+    Fixture f(GetParam(), {{"C", 300, d2}, {"A", 100, d2}, {"B", 200, d1}, {"A", 50, d1}});
     struct Case {
         Order order;
         QStringList want;
@@ -153,8 +165,8 @@ TEST(TableStream, streamedRowsFollowTheOrderAndCopiesOutliveTheCursor) {
     EXPECT_EQ(amounts, (QList<qint64>{100, 50}));
 }
 
-TEST(TableStream, sumsCountsAndGroupSumsAreExact) {
-    Fixture f({{"A", 10, d1}, {"B", 1999999, d1}, {"A", -3, d2}, {"C", 7, d2}});
+TEST_P(TableStream, sumsCountsAndGroupSumsAreExact) {
+    Fixture f(GetParam(), {{"A", 10, d1}, {"B", 1999999, d1}, {"A", -3, d2}, {"C", 7, d2}});
     f.t.remove(kSample, 4); // deleted rows count nowhere
     EXPECT_EQ(f.t.sum(kSample, QStringLiteral("amount")), 2000006);
     EXPECT_EQ(f.t.sum(kSample, QStringLiteral("AMOUNT"),
@@ -180,8 +192,8 @@ TEST(TableStream, sumsCountsAndGroupSumsAreExact) {
     EXPECT_EQ(byDate[0].sums, QList<qint64>{2000009});
 }
 
-TEST(TableStream, orderByTagFollowsTheTagsKey) {
-    Fixture f({{"B", 1, d2}, {"A", 2, d2}, {"B", 3, d1}});
+TEST_P(TableStream, orderByTagFollowsTheTagsKey) {
+    Fixture f(GetParam(), {{"B", 1, d2}, {"A", 2, d2}, {"B", 3, d1}});
     f.t.makeTag({kSample,
                  QStringLiteral("codedate"),
                  QStringLiteral("code+dtos(date)"),
@@ -210,7 +222,7 @@ TEST(TableStream, orderByTagFollowsTheTagsKey) {
     EXPECT_EQ(ocodes, (QStringList{"Y", "Z"}));
 }
 
-TEST(TableStream, recordNumbersOnlyGrowAcrossDeleteRestoreAndPack) {
+TEST_P(TableStream, recordNumbersOnlyGrowAcrossDeleteRestoreAndPack) {
     struct Case {
         const char* name;
         std::function<void(Tables&)> before;
@@ -235,13 +247,13 @@ TEST(TableStream, recordNumbersOnlyGrowAcrossDeleteRestoreAndPack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f({{"A", 1, d1}, {"B", 2, d1}, {"C", 3, d1}});
+        Fixture f(GetParam(), {{"A", 1, d1}, {"B", 2, d1}, {"C", 3, d1}});
         c.before(f.t);
         EXPECT_EQ(f.t.append(kSample, {}), c.next);
     }
 }
 
-TEST(TableStream, anOlderDatabaseKeepsItsNumbersRowsAndTagsWhenItFirstGrows) {
+TEST(TableStreamEmbedded, anOlderDatabaseKeepsItsNumbersRowsAndTagsWhenItFirstGrows) {
     test::TempWorkFolder folder;
     const QString path = folder.file(QStringLiteral("old.db"));
     {
@@ -276,11 +288,10 @@ TEST(TableStream, anOlderDatabaseKeepsItsNumbersRowsAndTagsWhenItFirstGrows) {
     EXPECT_EQ(Tables(*again).append(kSample, {}), 10);
 }
 
-TEST(Database, aSecondWriterWaitsForTheLockAndIsToldPlainlyWhenItOutlastsTheWait) {
-    test::TempWorkFolder folder;
-    const QString path = folder.file(QStringLiteral("t.db"));
-    auto a = Database::open(path);
-    auto b = Database::open(path);
+TEST_P(DatabaseUnits, aSecondWriterWaitsForTheLockAndIsToldPlainlyWhenItOutlastsTheWait) {
+    test::TestStores stores(GetParam());
+    auto a = stores.open();
+    auto b = stores.open();
     Tables ta(*a), tb(*b);
     ta.create(sample());
     tb.count(kSample);

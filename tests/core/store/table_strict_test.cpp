@@ -3,10 +3,13 @@
 #include "core/store/fields.h"
 #include "core/store/table.h"
 
+#include "support/pg_server.h"
+
 #include <gtest/gtest.h>
 
 using namespace nimbral;
 using namespace nimbral::store;
+using nimbral::test::Backend;
 
 namespace {
 
@@ -22,9 +25,10 @@ TableDef sample() {
 }
 
 struct Fixture {
-    std::unique_ptr<Database> db = Database::openMemory();
+    test::TestStores stores;
+    std::unique_ptr<Database> db = stores.scratch();
     Tables t{*db};
-    Fixture() { t.create(sample()); }
+    explicit Fixture(Backend backend) : stores(backend) { t.create(sample()); }
     qint64 add(const QVariantMap& v) { return t.append(QStringLiteral("sample"), v); }
     Row row(qint64 rec) { return *t.get(QStringLiteral("sample"), rec); }
 };
@@ -33,8 +37,15 @@ const QString kSample = QStringLiteral("sample");
 
 } // namespace
 
-TEST(TableStrict, unknownFieldsInFiltersOrdersAndReadsAreNamedErrors) {
-    Fixture f;
+// Every case runs on the embedded store and on a PostgreSQL server.
+class TableStrict : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, TableStrict, test::kBothBackends, test::backendName);
+
+TEST_P(TableStrict, unknownFieldsInFiltersOrdersAndReadsAreNamedErrors) {
+    Fixture f(GetParam());
     f.add({{QStringLiteral("code"), QStringLiteral("A")}});
     const Where misspelt(QStringLiteral("\"cdoe\" = ?"), {QStringLiteral("A")});
     const std::pair<const char*, std::function<void()>> cases[] = {
@@ -73,8 +84,9 @@ TEST(TableStrict, unknownFieldsInFiltersOrdersAndReadsAreNamedErrors) {
     EXPECT_EQ(f.t.count(kSample), 1);
 }
 
-TEST(TableStrict, namesInAnotherCaseMeanTheCataloguesField) {
-    auto db = Database::openMemory();
+TEST_P(TableStrict, namesInAnotherCaseMeanTheCataloguesField) {
+    test::TestStores stores(GetParam());
+    auto db = stores.scratch();
     Tables t(*db);
     t.create(catalogue::company());
     const qint64 rec =
@@ -94,8 +106,8 @@ TEST(TableStrict, namesInAnotherCaseMeanTheCataloguesField) {
         StoreError);
 }
 
-TEST(TableStrict, numbersAreStoredExactlyByTheFieldsDecimalsOrRefused) {
-    Fixture f;
+TEST_P(TableStrict, numbersAreStoredExactlyByTheFieldsDecimalsOrRefused) {
+    Fixture f(GetParam());
     struct Case {
         const char* field;
         QVariant in;
@@ -142,8 +154,8 @@ TEST(TableStrict, numbersAreStoredExactlyByTheFieldsDecimalsOrRefused) {
     }
 }
 
-TEST(TableStrict, moneyAndRatesReadByTheFieldsDecimals) {
-    Fixture f;
+TEST_P(TableStrict, moneyAndRatesReadByTheFieldsDecimals) {
+    Fixture f(GetParam());
     const qint64 rec = f.add({{QStringLiteral("amount"), qint64(150050)},
                               {QStringLiteral("rupees"), qint64(1500)},
                               {QStringLiteral("rate"), qint64(1075)},
@@ -161,8 +173,8 @@ TEST(TableStrict, moneyAndRatesReadByTheFieldsDecimals) {
     EXPECT_EQ(moneyOf(whole, 1500), Money::fromPaise(150000));
 }
 
-TEST(TableStrict, anEmptyDateFilterFindsEmptyDates) {
-    Fixture f;
+TEST_P(TableStrict, anEmptyDateFilterFindsEmptyDates) {
+    Fixture f(GetParam());
     f.add({{QStringLiteral("code"), QStringLiteral("E")}});
     f.add({{QStringLiteral("code"), QStringLiteral("D")},
            {QStringLiteral("date"), QDate(2025, 4, 1)}});

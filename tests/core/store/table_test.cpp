@@ -1,11 +1,12 @@
 #include "core/store/table.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 using namespace nimbral::store;
+using nimbral::test::Backend;
 
 namespace {
 
@@ -18,9 +19,10 @@ TableDef sample() {
 }
 
 struct Fixture {
-    std::unique_ptr<Database> db = Database::openMemory();
+    nimbral::test::TestStores stores;
+    std::unique_ptr<Database> db = stores.scratch();
     Tables t{*db};
-    Fixture() {
+    explicit Fixture(Backend backend) : stores(backend) {
         t.create(sample());
         for (const char* c : {"C", "A", "B", "A"})
             t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QString::fromLatin1(c)}});
@@ -35,8 +37,18 @@ struct Fixture {
 
 } // namespace
 
-TEST(Table, equalKeysKeepStoredOrderAndPackKeepsRecordOrder) {
-    Fixture f;
+// Every case runs on the embedded store and on a PostgreSQL server.
+class Table : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, Table, nimbral::test::kBothBackends, nimbral::test::backendName);
+class DatabaseUse : public Table {};
+INSTANTIATE_TEST_SUITE_P(Backends, DatabaseUse, nimbral::test::kBothBackends,
+                         nimbral::test::backendName);
+
+TEST_P(Table, equalKeysKeepStoredOrderAndPackKeepsRecordOrder) {
+    Fixture f(GetParam());
     const auto rows = f.t.select(QStringLiteral("sample"));
     f.t.remove(QStringLiteral("sample"), rows[1].recno());
     f.t.pack(QStringLiteral("sample"));
@@ -47,8 +59,8 @@ TEST(Table, equalKeysKeepStoredOrderAndPackKeepsRecordOrder) {
     EXPECT_LT(sorted[0].recno(), sorted[1].recno()); // the two A's in the order stored
 }
 
-TEST(Table, deletedRowsAreInvisibleToEveryReadAndRestorableUntilPack) {
-    Fixture f;
+TEST_P(Table, deletedRowsAreInvisibleToEveryReadAndRestorableUntilPack) {
+    Fixture f(GetParam());
     const qint64 gone = f.t.select(QStringLiteral("sample"))[1].recno(); // "A"
     f.t.remove(QStringLiteral("sample"), gone);
     const Where a = Where::equals({{QStringLiteral("code"), QStringLiteral("A")}});
@@ -71,16 +83,16 @@ TEST(Table, deletedRowsAreInvisibleToEveryReadAndRestorableUntilPack) {
     EXPECT_GT(f.t.append(QStringLiteral("sample"), {}), gone);
 }
 
-TEST(Table, zapEmptiesWithoutKeepingCopies) {
-    Fixture f;
+TEST_P(Table, zapEmptiesWithoutKeepingCopies) {
+    Fixture f(GetParam());
     f.t.remove(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno());
     f.t.zap(QStringLiteral("sample"));
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 0);
     EXPECT_EQ(f.t.deletedCount(QStringLiteral("sample")), 0);
 }
 
-TEST(Table, refusesValuesThatDoNotFitAndChangesNothing) {
-    Fixture f;
+TEST_P(Table, refusesValuesThatDoNotFitAndChangesNothing) {
+    Fixture f(GetParam());
     const qint64 rec = f.t.select(QStringLiteral("sample"))[0].recno();
     try {
         f.t.update(QStringLiteral("sample"), rec,
@@ -99,8 +111,8 @@ TEST(Table, refusesValuesThatDoNotFitAndChangesNothing) {
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
 }
 
-TEST(Table, refusesValuesOfTheWrongKindInsteadOfStoringThemEmptyOrCut) {
-    Fixture f;
+TEST_P(Table, refusesValuesOfTheWrongKindInsteadOfStoringThemEmptyOrCut) {
+    Fixture f(GetParam());
     const QVariantMap bad[] = {{{QStringLiteral("date"), QStringLiteral("31/03/2026")}},
                                {{QStringLiteral("date"), QStringLiteral("2026-02-30")}},
                                {{QStringLiteral("date"), 20260331}},
@@ -116,8 +128,8 @@ TEST(Table, refusesValuesOfTheWrongKindInsteadOfStoringThemEmptyOrCut) {
     EXPECT_FALSE(f.t.get(QStringLiteral("sample"), rec)->date(QStringLiteral("date")).isValid());
 }
 
-TEST(Table, narrowingAFieldIsRefusedWhileAnyRowDeletedOrNotHoldsAWiderValue) {
-    Fixture f;
+TEST_P(Table, narrowingAFieldIsRefusedWhileAnyRowDeletedOrNotHoldsAWiderValue) {
+    Fixture f(GetParam());
     const qint64 rec = f.t.append(QStringLiteral("sample"),
                                   {{QStringLiteral("amount"), qint64(123456)}}); // 1234.56
     f.t.remove(QStringLiteral("sample"), rec);
@@ -133,8 +145,8 @@ TEST(Table, narrowingAFieldIsRefusedWhileAnyRowDeletedOrNotHoldsAWiderValue) {
     EXPECT_EQ(f.t.fieldWidth(QStringLiteral("sample"), QStringLiteral("amount")), 6);
 }
 
-TEST(Table, copiedRowsNeverTakeTheNumberOfARowDeletedInTheTarget) {
-    Fixture f;
+TEST_P(Table, copiedRowsNeverTakeTheNumberOfARowDeletedInTheTarget) {
+    Fixture f(GetParam());
     f.t.create({QStringLiteral("copy"), sample().fields});
     for (int i = 0; i < 3; ++i)
         f.t.append(QStringLiteral("copy"), {{QStringLiteral("code"), QStringLiteral("OLD")}});
@@ -153,8 +165,8 @@ TEST(Table, copiedRowsNeverTakeTheNumberOfARowDeletedInTheTarget) {
     EXPECT_EQ(f.t.count(QStringLiteral("narrow")), 0);
 }
 
-TEST(Table, storesTextTrimmedAndTypedValuesBack) {
-    Fixture f;
+TEST_P(Table, storesTextTrimmedAndTypedValuesBack) {
+    Fixture f(GetParam());
     const qint64 rec =
         f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("XY   ")},
                                               {QStringLiteral("amount"), qint64(-12345)},
@@ -168,8 +180,8 @@ TEST(Table, storesTextTrimmedAndTypedValuesBack) {
     EXPECT_FALSE(f.t.select(QStringLiteral("sample"))[0].date(QStringLiteral("date")).isValid());
 }
 
-TEST(Table, addAndWidenFieldsKeepData) {
-    Fixture f;
+TEST_P(Table, addAndWidenFieldsKeepData) {
+    Fixture f(GetParam());
     f.t.remove(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno());
     f.t.update(QStringLiteral("sample"), f.t.select(QStringLiteral("sample"))[0].recno(),
                {{QStringLiteral("amount"), qint64(150)}});
@@ -189,8 +201,8 @@ TEST(Table, addAndWidenFieldsKeepData) {
               QStringLiteral("C"));
 }
 
-TEST(Table, unitOfWorkRollsBackUnlessCommitted) {
-    Fixture f;
+TEST_P(Table, unitOfWorkRollsBackUnlessCommitted) {
+    Fixture f(GetParam());
     {
         Transaction tx(*f.db);
         f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("Z")}});
@@ -206,8 +218,8 @@ TEST(Table, unitOfWorkRollsBackUnlessCommitted) {
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
 }
 
-TEST(Table, tagsAreReplacedByName) {
-    Fixture f;
+TEST_P(Table, tagsAreReplacedByName) {
+    Fixture f(GetParam());
     f.t.makeTag({QStringLiteral("sample"),
                  QStringLiteral("k"),
                  QStringLiteral("code"),
@@ -226,12 +238,11 @@ TEST(Table, tagsAreReplacedByName) {
                  StoreError);
 }
 
-TEST(Database, soleUseKeepsOtherConnectionsFromWriting) {
-    nimbral::test::TempWorkFolder folder;
-    const QString path = folder.file(QStringLiteral("t.db"));
-    auto other = Database::open(path);
-    sqlite3_busy_timeout(other->handle(), 50);
-    auto sole = Database::open(path, Access::Sole);
+TEST_P(DatabaseUse, soleUseKeepsOtherConnectionsFromWriting) {
+    nimbral::test::TestStores stores(GetParam());
+    auto other = stores.open();
+    other->setBusyTimeout(50);
+    auto sole = stores.open(QStringLiteral("t"), Access::Sole);
     Tables(*sole).create(sample());
     EXPECT_THROW(other->exec(QStringLiteral("INSERT INTO sample (code) VALUES ('X')")), StoreError);
     sole.reset();
@@ -239,8 +250,8 @@ TEST(Database, soleUseKeepsOtherConnectionsFromWriting) {
     EXPECT_EQ(Tables(*other).count(QStringLiteral("sample")), 1);
 }
 
-TEST(Table, logicalTextIsReadAsItsLetterNotAsAnyText) {
-    Fixture f;
+TEST_P(Table, logicalTextIsReadAsItsLetterNotAsAnyText) {
+    Fixture f(GetParam());
     struct Case {
         const char* in;
         bool want;

@@ -1,13 +1,18 @@
 #include "core/store/upgrade.h"
 
+#include "support/pg_server.h"
+
 #include <gtest/gtest.h>
 
 using namespace nimbral::store;
+using nimbral::test::Backend;
 
 namespace {
 struct Db {
-    std::unique_ptr<Database> db = Database::openMemory();
+    nimbral::test::TestStores stores;
+    std::unique_ptr<Database> db = stores.scratch();
     Tables t{*db};
+    explicit Db(Backend backend) : stores(backend) {}
 };
 
 TableDef withSpareCount(TableDef def, int count) {
@@ -19,13 +24,21 @@ TableDef withSpareCount(TableDef def, int count) {
 }
 } // namespace
 
-TEST(LayoutUpgrade, companyOfFiftyFourFieldsAloneGainsItPassword) {
+// Every case runs on the embedded store and on a PostgreSQL server.
+class LayoutUpgrade : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, LayoutUpgrade, nimbral::test::kBothBackends,
+                         nimbral::test::backendName);
+
+TEST_P(LayoutUpgrade, companyOfFiftyFourFieldsAloneGainsItPassword) {
     struct Case {
         int fields;
         bool upgraded;
     };
     for (const Case c : {Case{53, false}, Case{54, true}, Case{55, false}}) {
-        Db d;
+        Db d(GetParam());
         TableDef def = c.fields == 54 ? catalogue::legacyCompany54()
                                       : withSpareCount(catalogue::legacyCompany54(), c.fields);
         if (c.fields == 55) def = catalogue::company();
@@ -41,8 +54,8 @@ TEST(LayoutUpgrade, companyOfFiftyFourFieldsAloneGainsItPassword) {
     }
 }
 
-TEST(LayoutUpgrade, currentCompanyTablesAreLeftAlone) {
-    Db d;
+TEST_P(LayoutUpgrade, currentCompanyTablesAreLeftAlone) {
+    Db d(GetParam());
     for (const auto& def : catalogue::companyTables())
         d.t.create(def);
     const CompanyUpgrade u = upgradeCompanyTables(d.t);
@@ -52,8 +65,8 @@ TEST(LayoutUpgrade, currentCompanyTablesAreLeftAlone) {
     EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 31);
 }
 
-TEST(LayoutUpgrade, narrowSectionIsWidenedInAllThreeTables) {
-    Db d;
+TEST_P(LayoutUpgrade, narrowSectionIsWidenedInAllThreeTables) {
+    Db d(GetParam());
     d.t.create(catalogue::withNarrowSection(catalogue::payment()));
     d.t.create(catalogue::withNarrowSection(catalogue::dpTrans()));
     d.t.create(catalogue::withNarrowSection(catalogue::depAdj()));
@@ -68,8 +81,8 @@ TEST(LayoutUpgrade, narrowSectionIsWidenedInAllThreeTables) {
     }
 }
 
-TEST(LayoutUpgrade, oldAdjustmentAndCollectionTablesGainUserAndWiderAdjustedAmount) {
-    Db d;
+TEST_P(LayoutUpgrade, oldAdjustmentAndCollectionTablesGainUserAndWiderAdjustedAmount) {
+    Db d(GetParam());
     d.t.create(catalogue::legacyPayment33());
     d.t.create(catalogue::dpTrans());
     d.t.create(catalogue::legacyDepAdj15());
@@ -92,8 +105,8 @@ TEST(LayoutUpgrade, oldAdjustmentAndCollectionTablesGainUserAndWiderAdjustedAmou
     EXPECT_FALSE(again.depAdjUpgraded || again.paymentUpgraded);
 }
 
-TEST(LayoutUpgrade, oldCollecteeMastersGetResidenceStatusAndBacFromTheirOldValues) {
-    Db d;
+TEST_P(LayoutUpgrade, oldCollecteeMastersGetResidenceStatusAndBacFromTheirOldValues) {
+    Db d(GetParam());
     for (const auto& def : {catalogue::payment(), catalogue::dpTrans(), catalogue::depAdj(),
                             catalogue::legacyOtMast29()})
         d.t.create(def);

@@ -1,0 +1,432 @@
+#include "core/store/pg_connection.h"
+
+#include "core/store/database.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <sqlite3.h>
+
+#ifdef NIMBRAL_WITH_LIBPQ
+#include <libpq-fe.h>
+#endif
+
+namespace nimbral::store {
+
+#ifdef NIMBRAL_WITH_LIBPQ
+
+namespace {
+
+// First half of every advisory lock key of the program; the second is the schema's hash.
+constexpr int kWriteLockClass = 0x4e42;
+
+// Type numbers of the server's built-in types that rows come back in.
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kNumeric = 1700,
+              kTimestamp = 1114, kTimestampTz = 1184;
+
+// FNV-1a: stable across runs and machines, unlike qHash, so every client locks the same key.
+qint32 stableHash(const QString& s) {
+    quint32 h = 2166136261u;
+    for (const char c : s.toUtf8()) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    return qint32(h);
+}
+
+bool isLockState(const QByteArray& state) {
+    // lock_not_available, deadlock_detected, serialization_failure
+    return state == "55P03" || state == "40P01" || state == "40001";
+}
+
+// The first "quoted" name of a server message: column "cdoe" does not exist.
+QString quotedNameIn(const QString& message) {
+    const qsizetype a = message.indexOf(u'"');
+    const qsizetype b = a < 0 ? -1 : message.indexOf(u'"', a + 1);
+    return b < 0 ? QString() : message.mid(a + 1, b - a - 1);
+}
+
+[[noreturn]] void fail(PGconn* conn, PGresult* res, const QString& what) {
+    const QByteArray state = res ? QByteArray(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : "";
+    QString detail = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY))
+                         : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (res) PQclear(res);
+    if (isLockState(state)) throw StoreError(kDataInUseMessage, SQLITE_BUSY, detail);
+    // The table layer knows SQLite's wording for a missing name; say it the same way.
+    if (state == "42703") detail = QStringLiteral("no such column: ") + quotedNameIn(detail);
+    if (state == "42P01") detail = QStringLiteral("no such table: ") + quotedNameIn(detail);
+    const int code = state.startsWith("23") ? SQLITE_CONSTRAINT : SQLITE_ERROR;
+    throw StoreError(QStringLiteral("%1: %2").arg(what, detail), code, detail);
+}
+
+bool ok(PGresult* res) {
+    const auto s = PQresultStatus(res);
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+void ignoreNotice(void*, const char*) {}
+
+QString quotedSchema(const QString& schema) {
+    return quoted(pg::schemaName(schema));
+}
+
+} // namespace
+
+bool serverBackendBuilt() {
+    return true;
+}
+
+PgConnection::PgConnection(PGconn* conn, QString schema, bool sole)
+    : conn_(conn), schema_(std::move(schema)), sole_(sole) {}
+
+PgConnection::~PgConnection() {
+    if (conn_) PQfinish(conn_);
+}
+
+std::unique_ptr<PgConnection> PgConnection::connect(const QString& connection,
+                                                    const QString& schema, bool sole, bool create) {
+    PGconn* raw = PQconnectdb(connection.toUtf8().constData());
+    if (!raw || PQstatus(raw) != CONNECTION_OK) {
+        // The message names host and port but never the password.
+        const QString msg = raw ? QString::fromUtf8(PQerrorMessage(raw)).trimmed()
+                                : QStringLiteral("out of memory");
+        if (raw) PQfinish(raw);
+        throw StoreError(QStringLiteral("Cannot reach the database server: %1").arg(msg));
+    }
+    PQsetNoticeProcessor(raw, ignoreNotice, nullptr);
+    std::unique_ptr<PgConnection> c(new PgConnection(raw, pg::schemaName(schema), sole));
+    c->execScript(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD';"
+                                 " SET lock_timeout = 5000; SET client_min_messages = warning"));
+    if (create) {
+        c->execScript(QStringLiteral("CREATE SCHEMA IF NOT EXISTS ") + quotedSchema(schema));
+    } else {
+        PgStatement st(*c, QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
+        st.bind(1, c->schema_);
+        if (!st.step())
+            throw StoreError(QStringLiteral("The schema %1 is missing on the server").arg(schema));
+    }
+    c->execScript(QStringLiteral("SET search_path TO ") + quotedSchema(schema));
+    if (sole) c->execScript(QString::fromUtf8(c->lockSql(true)));
+    return c;
+}
+
+QByteArray PgConnection::lockSql(bool session) const {
+    return QByteArray(session ? "SELECT pg_advisory_lock(" : "SELECT pg_advisory_xact_lock(") +
+           QByteArray::number(kWriteLockClass) + ", " + QByteArray::number(stableHash(schema_)) +
+           ")";
+}
+
+PGresult* PgConnection::run(const QByteArray& sql, const QString& what) {
+    PGresult* res = PQexec(conn_, sql.constData());
+    if (!res || !ok(res)) fail(conn_, res, what);
+    return res;
+}
+
+void PgConnection::execScript(const QString& sql) {
+    QByteArray text = pg::translate(sql).sql;
+    // A write outside a unit waits for the write lock as a unit would; the statements of one
+    // call run as one implicit transaction, so the lock lasts exactly as long.
+    if (!sole_ && !inTransaction() && pg::translate(sql).write) text = lockSql(false) + "; " + text;
+    PQclear(run(text, sql));
+}
+
+void PgConnection::begin() {
+    if (sole_) {
+        PQclear(run("BEGIN", QStringLiteral("BEGIN")));
+        return;
+    }
+    PGresult* res = PQexec(conn_, "BEGIN; " + lockSql(false));
+    if (res && ok(res)) {
+        PQclear(res);
+        return;
+    }
+    // The lock was not had: leave no half-begun unit behind.
+    if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
+    fail(conn_, res, QStringLiteral("BEGIN"));
+}
+
+bool PgConnection::inTransaction() const {
+    return PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+void PgConnection::setLockTimeout(int milliseconds) {
+    execScript(QStringLiteral("SET lock_timeout = %1").arg(qMax(milliseconds, 1)));
+}
+
+PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool keep)
+    : conn_(conn), source_(sql), translated_(pg::translate(sql)) {
+    values_.resize(translated_.params);
+    nulls_.fill(true, translated_.params);
+    binary_.fill(false, translated_.params);
+    if (!keep) return;
+    conn_.deallocatePending();
+    const QByteArray name = "nimbral_" + QByteArray::number(++conn_.prepared_);
+    PGresult* res = PQprepare(conn_.conn_, name.constData(), translated_.sql.constData(),
+                              translated_.params, nullptr);
+    if (!res || !ok(res)) fail(conn_.conn_, res, source_);
+    PQclear(res);
+    name_ = name;
+}
+
+PgStatement::~PgStatement() {
+    if (result_) PQclear(result_);
+    if (!name_.isEmpty()) conn_.forget(name_);
+}
+
+void PgConnection::forget(const QByteArray& prepared) {
+    unused_ << prepared;
+}
+
+void PgConnection::deallocatePending() {
+    // Not inside a unit: a failed unit refuses every command until it is rolled back.
+    if (unused_.isEmpty() || inTransaction()) return;
+    QByteArray sql;
+    for (const QByteArray& name : std::as_const(unused_))
+        sql += "DEALLOCATE " + name + ";";
+    unused_.clear();
+    PQclear(PQexec(conn_, sql.constData()));
+}
+
+void PgStatement::bind(int at, const QVariant& v) {
+    if (at < 1 || at > translated_.params)
+        throw StoreError(QStringLiteral("bind"), SQLITE_RANGE, QString());
+    const int i = at - 1;
+    binary_[i] = false;
+    nulls_[i] = false;
+    if (v.isNull() || !v.isValid()) {
+        nulls_[i] = true;
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        values_[i] = v.toBool() ? "1" : "0";
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        values_[i] = QByteArray::number(v.toLongLong());
+        break;
+    case QMetaType::QDate:
+        nulls_[i] = !v.toDate().isValid();
+        values_[i] = v.toDate().toString(Qt::ISODate).toUtf8();
+        break;
+    case QMetaType::QDateTime:
+        nulls_[i] = !v.toDateTime().isValid();
+        values_[i] = v.toDateTime().toString(Qt::ISODate).toUtf8();
+        break;
+    case QMetaType::QByteArray:
+        values_[i] = v.toByteArray();
+        binary_[i] = true;
+        break;
+    default:
+        values_[i] = v.toString().toUtf8();
+    }
+}
+
+void PgStatement::clearBindings() {
+    reset();
+    nulls_.fill(true);
+    binary_.fill(false);
+}
+
+void PgStatement::reset() {
+    if (result_) PQclear(result_);
+    result_ = nullptr;
+    executed_ = false;
+    row_ = -1;
+    rows_ = 0;
+}
+
+void PgStatement::execute() {
+    const int n = translated_.params;
+    std::vector<const char*> values(n);
+    std::vector<int> lengths(n), formats(n);
+    std::vector<Oid> types(n, 0);
+    for (int i = 0; i < n; ++i) {
+        values[i] = nulls_[i] ? nullptr : values_[i].constData();
+        lengths[i] = int(values_[i].size());
+        formats[i] = binary_[i] ? 1 : 0;
+        if (binary_[i]) types[i] = kBytea;
+    }
+    PGconn* c = conn_.conn_;
+    const auto run = [&] {
+        PGresult* res = name_.isEmpty()
+                            ? PQexecParams(c, translated_.sql.constData(), n, types.data(),
+                                           values.data(), lengths.data(), formats.data(), 0)
+                            : PQexecPrepared(c, name_.constData(), n, values.data(), lengths.data(),
+                                             formats.data(), 0);
+        if (!res || !ok(res)) fail(c, res, source_);
+        return res;
+    };
+    if (translated_.write && !conn_.sole_ && !conn_.inTransaction()) {
+        // A single write takes the write lock as a unit does, and lands on its own.
+        conn_.begin();
+        try {
+            result_ = run();
+            PQclear(conn_.run("COMMIT", QStringLiteral("COMMIT")));
+        } catch (...) {
+            PQclear(PQexec(c, "ROLLBACK"));
+            throw;
+        }
+    } else {
+        result_ = run();
+    }
+    executed_ = true;
+    rows_ = PQntuples(result_);
+    const QByteArray status = PQcmdStatus(result_);
+    if (status.startsWith("INSERT") || status.startsWith("UPDATE") || status.startsWith("DELETE"))
+        conn_.changes_ = QByteArray(PQcmdTuples(result_)).toInt();
+    if (status.startsWith("INSERT") && rows_ == 1 && PQnfields(result_) >= 1 &&
+        qstrcmp(PQfname(result_, 0), "recno") == 0)
+        conn_.lastInsertId_ = QByteArray(PQgetvalue(result_, 0, 0)).toLongLong();
+}
+
+bool PgStatement::step() {
+    if (!executed_) execute();
+    if (row_ < rows_) ++row_;
+    return row_ < rows_;
+}
+
+int PgStatement::columnCount() const {
+    return result_ ? PQnfields(result_) : 0;
+}
+
+QString PgStatement::columnName(int i) const {
+    return result_ ? QString::fromUtf8(PQfname(result_, i)) : QString();
+}
+
+bool PgStatement::isNull(int i) const {
+    return !result_ || row_ >= rows_ || PQgetisnull(result_, row_, i);
+}
+
+const char* PgStatement::raw(int i, int* length) const {
+    if (isNull(i)) {
+        *length = 0;
+        return nullptr;
+    }
+    *length = PQgetlength(result_, row_, i);
+    return PQgetvalue(result_, row_, i);
+}
+
+qint64 PgStatement::integer(int i) const {
+    int n = 0;
+    const char* p = raw(i, &n);
+    if (!p) return 0;
+    if (PQftype(result_, i) == kBool) return *p == 't' ? 1 : 0;
+    // A sum of BIGINT comes back as NUMERIC; with integers it has no point.
+    return QByteArray::fromRawData(p, n).toLongLong();
+}
+
+QString PgStatement::text(int i) const {
+    int n = 0;
+    const char* p = raw(i, &n);
+    if (!p) return {};
+    const Oid t = PQftype(result_, i);
+    if (t == kTimestamp || t == kTimestampTz) // ISO with a T, as the store writes it
+        return QString::fromUtf8(p, n).replace(u' ', u'T');
+    return QString::fromUtf8(p, n);
+}
+
+QVariant PgStatement::value(int i) const {
+    if (isNull(i)) return {};
+    switch (PQftype(result_, i)) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kBool:
+        return QVariant::fromValue<qint64>(integer(i));
+    case kNumeric: {
+        const QString t = text(i);
+        if (!t.contains(u'.')) return QVariant::fromValue<qint64>(t.toLongLong());
+        return t;
+    }
+    case kBytea: {
+        const auto* p = reinterpret_cast<const unsigned char*>(PQgetvalue(result_, row_, i));
+        size_t n = 0;
+        unsigned char* bytes = PQunescapeBytea(p, &n);
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(n));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return text(i);
+    }
+}
+
+#else // built without libpq: the embedded store alone
+
+bool serverBackendBuilt() {
+    return false;
+}
+
+namespace {
+[[noreturn]] void notBuilt() {
+    throw StoreError(QStringLiteral("This build has no PostgreSQL support (libpq was missing)"));
+}
+} // namespace
+
+PgConnection::PgConnection(pg_conn* conn, QString schema, bool sole)
+    : conn_(conn), schema_(std::move(schema)), sole_(sole) {}
+PgConnection::~PgConnection() = default;
+void PgConnection::forget(const QByteArray&) {}
+void PgConnection::deallocatePending() {}
+std::unique_ptr<PgConnection> PgConnection::connect(const QString&, const QString&, bool, bool) {
+    notBuilt();
+}
+QByteArray PgConnection::lockSql(bool) const {
+    return {};
+}
+pg_result* PgConnection::run(const QByteArray&, const QString&) {
+    notBuilt();
+}
+void PgConnection::execScript(const QString&) {
+    notBuilt();
+}
+void PgConnection::begin() {
+    notBuilt();
+}
+bool PgConnection::inTransaction() const {
+    return false;
+}
+void PgConnection::setLockTimeout(int) {}
+PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool)
+    : conn_(conn), source_(sql) {}
+PgStatement::~PgStatement() = default;
+void PgStatement::bind(int, const QVariant&) {}
+void PgStatement::clearBindings() {}
+void PgStatement::reset() {}
+void PgStatement::execute() {
+    notBuilt();
+}
+bool PgStatement::step() {
+    notBuilt();
+}
+int PgStatement::columnCount() const {
+    return 0;
+}
+QString PgStatement::columnName(int) const {
+    return {};
+}
+bool PgStatement::isNull(int) const {
+    return true;
+}
+const char* PgStatement::raw(int, int* length) const {
+    *length = 0;
+    return nullptr;
+}
+qint64 PgStatement::integer(int) const {
+    return 0;
+}
+QString PgStatement::text(int) const {
+    return {};
+}
+QVariant PgStatement::value(int) const {
+    return {};
+}
+
+#endif
+
+} // namespace nimbral::store

@@ -1,0 +1,99 @@
+#pragma once
+// The PostgreSQL side of Database and Statement: one libpq connection working in one schema
+// (a company's, or the global tables'), and statements run through it with their parameters
+// sent apart from the SQL. Only database.cpp and the table layer use these.
+#include "core/store/pg_sql.h"
+
+#include <QByteArrayList>
+#include <QList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+struct pg_conn;
+struct pg_result;
+
+namespace nimbral::store {
+
+// Whether this build can reach a PostgreSQL server (libpq was found when it was configured).
+bool serverBackendBuilt();
+
+class PgConnection {
+public:
+    // Connects, makes the schema when `create` and it is missing, and works in it. Sole: holds
+    // the schema's write lock for the whole connection, waiting up to the lock timeout.
+    static std::unique_ptr<PgConnection> connect(const QString& connection, const QString& schema,
+                                                 bool sole, bool create);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    const QString& schema() const { return schema_; }
+    bool sole() const { return sole_; }
+    // Runs statements without parameters; a write outside a unit takes the write lock first.
+    void execScript(const QString& sql);
+    // The outermost unit: begins and takes the schema's write lock (a second writer waits for
+    // it, as with SQLite's BEGIN IMMEDIATE), or fails with the data-in-use message.
+    void begin();
+    bool inTransaction() const;
+    void setLockTimeout(int milliseconds);
+    int changes() const { return changes_; }
+    qint64 lastInsertId() const { return lastInsertId_; }
+
+private:
+    friend class PgStatement;
+    PgConnection(pg_conn* conn, QString schema, bool sole);
+    pg_result* run(const QByteArray& sql, const QString& what);
+    QByteArray lockSql(bool session) const;
+    void forget(const QByteArray& prepared);
+    void deallocatePending();
+    pg_conn* conn_ = nullptr;
+    QByteArrayList unused_; // prepared statements to deallocate once outside a unit
+    int prepared_ = 0;
+    QString schema_;
+    bool sole_ = false;
+    int changes_ = 0;
+    qint64 lastInsertId_ = 0;
+};
+
+// One statement: parameters bound by position (1-based), run on the first step, its rows
+// then read one by one. The whole result is held by the client until reset.
+class PgStatement {
+public:
+    // A kept statement is prepared on the server at once under a name of its own, so a wrong
+    // name in it fails here and each later run skips the parsing; the others run as given.
+    PgStatement(PgConnection& conn, const QString& sql, bool keep = false);
+    ~PgStatement();
+    PgStatement(const PgStatement&) = delete;
+    PgStatement& operator=(const PgStatement&) = delete;
+
+    void bind(int at, const QVariant& v);
+    void clearBindings();
+    void reset(); // forgets the result; the bindings stay
+    bool step();
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isNull(int i) const;
+    qint64 integer(int i) const;
+    QString text(int i) const;
+    QVariant value(int i) const;
+    // The column's text as the server sent it (valid until the next step or reset).
+    const char* raw(int i, int* length) const;
+    const QString& sql() const { return source_; }
+
+private:
+    void execute();
+    PgConnection& conn_;
+    QString source_;
+    pg::Translated translated_;
+    QByteArrayList values_;
+    QList<bool> nulls_;
+    QList<bool> binary_;
+    QByteArray name_; // of the prepared statement, when kept
+    pg_result* result_ = nullptr;
+    int row_ = -1;
+    int rows_ = 0;
+    bool executed_ = false;
+};
+
+} // namespace nimbral::store
