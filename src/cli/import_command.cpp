@@ -26,7 +26,7 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
                   QTextStream& err) {
     const QString ccode = o.ccode.trimmed().toUpper();
     if (ccode.isEmpty() || o.year.isEmpty() || o.file.isEmpty()) {
-        err << "import needs --company CODE --year YYYY-YY --file PATH [--yes]\n";
+        err << "import needs --company CODE --year YYYY-YY --file PATH [--yes] [--again]\n";
         return 2;
     }
     const QString path = QFileInfo(o.file).absoluteFilePath();
@@ -69,6 +69,11 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
         if (const QString existing = im::existingDataMessage(plan.existingTotals);
             !existing.isEmpty())
             out << "warning: " << lines(existing);
+        if (plan.earlier && !o.again) {
+            err << im::reimportMessage(*plan.earlier) << '\n'
+                << "Nothing written: run again with --again to import it a second time\n";
+            return 1;
+        }
         out << lines(im::fileTotalsMessage(plan.fileTotals));
         out << plan.deposits.size() << " deposits, " << plan.collections.size() << " collections\n";
         if (!plan.notes.isEmpty()) out << "changed to fit:\n" << lines(im::notesText(plan.notes));
@@ -77,7 +82,8 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
             return 0;
         }
         const im::WriteResult r =
-            im::writeImport(company, plan, ccode, year, {.deleteAfter = path});
+            im::writeImport(company, plan, ccode, year,
+                            {.deleteAfter = path, .again = o.again, .today = QDate::currentDate()});
         if (!r.ok) {
             err << r.message << '\n';
             return 1;

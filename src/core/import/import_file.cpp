@@ -1,5 +1,7 @@
 #include "core/import/import_file.h"
 
+#include "core/import/import_record.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +103,7 @@ QString ImportFailure::text() const {
 
 FileRead readImportBytes(const QByteArray& bytes, bool spreadsheet) {
     FileRead r;
+    r.digest = fileDigest(bytes);
     if (looksLikeWorkbook(bytes)) {
         r.failure = ImportFailure{0,
                                   {},

@@ -50,6 +50,7 @@ struct FileRead {
     QChar separator;
     QList<FileRow> rows;
     QList<ImportNote> notes; // fields cut to the width of extrf
+    QByteArray digest;       // SHA-256 of the bytes read, in hex
     std::optional<ImportFailure> failure;
     bool ok() const { return !failure.has_value(); }
 };

@@ -231,6 +231,8 @@ ImportPlan planImport(store::Tables& company, const FinancialYear& year, const F
         plan.failure = file.failure;
         return plan;
     }
+    plan.digest = file.digest;
+    plan.earlier = earlierImport(company, year.text(), file.digest);
     Planner planner(plan);
     for (const FileRow& r : file.rows) {
         const QString kind = r.at('b').trimmed().toUpper();

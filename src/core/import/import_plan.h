@@ -5,6 +5,7 @@
 #include "core/base/financial_year.h"
 #include "core/base/money.h"
 #include "core/import/import_file.h"
+#include "core/import/import_record.h"
 #include "core/store/table.h"
 
 #include <QHash>
@@ -48,6 +49,9 @@ struct ImportPlan {
     QDate start, end;                 // the earliest and latest date of collection
     CodeTotals fileTotals{}, existingTotals{};
     QList<ImportNote> notes; // values cut to their field, PANs replaced, rows left out
+    QByteArray digest;       // the file's, to know it again
+    // The same file's latest import into the year, when it was imported before.
+    std::optional<ImportRecord> earlier;
     std::optional<ImportFailure> failure;
     bool ok() const { return !failure.has_value(); }
     bool empty() const { return deposits.isEmpty() && collections.isEmpty(); }
@@ -57,8 +61,8 @@ struct ImportPlan {
 };
 
 // Turns the rows into deposits and collections with every number and date checked. Reads
-// (never writes) the company's collections of the period for the existing totals and its
-// masters for the notes about new ones.
+// (never writes) the company's collections of the period for the existing totals, its
+// masters for the notes about new ones and its imported files for an earlier import.
 ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file);
 
 // Messages, as the import shows them.

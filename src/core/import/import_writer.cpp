@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace nimbral::import {
 
@@ -62,7 +63,18 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
     };
     int line = 0;
     try {
+        // A layout change, so not inside the unit: a rollback would leave the cached layouts
+        // ahead of the database.
+        if (!plan.digest.isEmpty()) ensureImportRecords(company);
         store::Transaction unit(company.db());
+        // Asked again inside the unit: another user may have imported the file meanwhile.
+        if (!options.again)
+            if (const auto earlier = earlierImport(company, year.text(), plan.digest)) {
+                result.importedBefore = true;
+                result.message =
+                    QStringLiteral("Nothing was imported. ") + reimportMessage(*earlier);
+                return result;
+            }
         // Worked out again inside the unit: another user may have added masters meanwhile.
         const MasterPlan masters = planMasters(company, year.text(), plan.collections);
 
@@ -134,6 +146,12 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
             rowDone();
         }
         line = 0;
+        if (!plan.digest.isEmpty())
+            recordImport(company, ccode, year.text(),
+                         {plan.digest, QFileInfo(plan.path).fileName(),
+                          options.today.isValid() ? options.today : QDate::currentDate(),
+                          result.deposits, result.collections, result.masters});
+        if (options.beforeCommit) options.beforeCommit();
         unit.commit();
     } catch (const Cancelled&) {
         result = {};

@@ -229,13 +229,20 @@ TableDef reqcpc() {
              C(F::requestno, 20), C(F::requestdt, 30), L(F::download), D(F::downloaddt)}};
 }
 
+TableDef impFile() {
+    namespace F = fld::imp_file;
+    return {QStringLiteral("imp_file"),
+            {C(F::ccode, 5), C(F::year, 7), C(F::digest, 64), C(F::file_name, 100), D(F::date),
+             N(F::deposits, 7), N(F::collects, 7), N(F::masters, 7)}};
+}
+
 QList<TableDef> globalTables() {
     return {company(), company2(), users(),    bankmast(), version(),
             backdt(),  state(),    ministry(), section(),  trate()};
 }
 
 QList<TableDef> companyTables() {
-    return {payment(), depAdj(), dpTrans(), otMast(), extrf()};
+    return {payment(), depAdj(), dpTrans(), otMast(), extrf(), impFile()};
 }
 
 std::optional<TableDef> find(const QString& name) {

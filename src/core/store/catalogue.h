@@ -52,8 +52,10 @@ TableDef dpTrans();
 TableDef depAdj();
 TableDef extrf();
 TableDef reqcpc();
+// The quarter files imported, by their SHA-256 digest, so that one is not imported twice.
+TableDef impFile();
 
-// All tables of the working folder's database, and the five a new company receives.
+// All tables of the working folder's database, and the tables a new company receives.
 QList<TableDef> globalTables();
 QList<TableDef> companyTables();
 std::optional<TableDef> find(const QString& name);

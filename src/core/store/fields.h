@@ -257,6 +257,17 @@ NIMBRAL_FIELD(download)
 NIMBRAL_FIELD(downloaddt)
 } // namespace reqcpc
 
+namespace imp_file {
+NIMBRAL_FIELD(ccode)
+NIMBRAL_FIELD(year)
+NIMBRAL_FIELD(digest)
+NIMBRAL_FIELD(file_name)
+NIMBRAL_FIELD(date)
+NIMBRAL_FIELD(deposits)
+NIMBRAL_FIELD(collects)
+NIMBRAL_FIELD(masters)
+} // namespace imp_file
+
 // Spare text fields that keep each current layout's field count apart from older ones.
 namespace spare {
 NIMBRAL_FIELD(spare1)

@@ -76,6 +76,8 @@ CompanyUpgrade upgradeCompanyTables(Tables& t) {
         tx.commit();
         done.otMastUpgraded = true;
     }
+    // Added to the catalogue after companies were made: an older company gets it empty.
+    if (const TableDef added = catalogue::impFile(); !t.exists(added.name)) t.create(added);
     return done;
 }
 

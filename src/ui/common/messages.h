@@ -15,7 +15,8 @@ struct Message {
     QString title;
     QString text;
     bool yesNo = false;
-    int timeoutMs = 0; // closes by itself after this long when not answered; 0 = waits
+    int timeoutMs = 0;      // closes by itself after this long when not answered; 0 = waits
+    bool defaultNo = false; // a Yes/No question whose Enter answers No
 };
 
 class Messages {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -94,6 +95,20 @@ bool ImportScreen::importFile(const QString& path) {
     }
     if (const QString existing = im::existingDataMessage(plan.existingTotals); !existing.isEmpty())
         m.stop(existing, kTitle, this);
+    // Left in place by a crash or a failed delete after its import: its rows are in already.
+    if (plan.earlier &&
+        !m.show({MessageKind::Warning, kTitle, im::reimportMessage(*plan.earlier), true, 0, true},
+                this)) {
+        if (QFile::exists(path) && !QFile::remove(path))
+            m.warning(QStringLiteral("%1 could not be deleted: delete it, or it is offered for "
+                                     "import again")
+                          .arg(QDir::toNativeSeparators(path)),
+                      kTitle, this);
+        else
+            m.info(QStringLiteral("%1 is deleted.").arg(QDir::toNativeSeparators(path)), kTitle,
+                   this);
+        return false;
+    }
     m.info(im::fileTotalsMessage(plan.fileTotals), kTitle, this);
     if (!plan.notes.isEmpty())
         m.warning(QStringLiteral("The import changes these values to fit:\r\n") +
@@ -103,6 +118,8 @@ bool ImportScreen::importFile(const QString& path) {
 
     im::WriteOptions options;
     options.deleteAfter = path;
+    options.again = plan.earlier.has_value();
+    options.today = ctx_.clock.today();
     const int rows = int(plan.deposits.size() + plan.collections.size());
     std::unique_ptr<QProgressDialog> progress;
     if (rows > kProgressRows) {

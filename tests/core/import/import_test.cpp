@@ -4,8 +4,10 @@
 #include "core/store/company_tables.h"
 #include "core/store/fields.h"
 #include "core/store/global_db.h"
+#include "core/store/upgrade.h"
 #include "support/test_support.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -58,10 +60,10 @@ struct Company {
         return writeImport(t, p, kCcode, year, o);
     }
     QList<store::Row> rows(const QString& table) { return t.select(table); }
-    // Every live row of the three tables, as text, to compare before and after.
+    // Every live row of the tables an import writes, as text, to compare before and after.
     QStringList dump() {
         QStringList out;
-        for (const char* table : {"payment", "ot_mast", "dp_trans"})
+        for (const char* table : {"payment", "ot_mast", "dp_trans", "imp_file"})
             for (const store::Row& r : t.select(QLatin1String(table))) {
                 QStringList v;
                 for (const QVariant& x : r.values())
@@ -346,6 +348,118 @@ TEST(Import, AFailureHalfwayWritesNothing) {
     EXPECT_EQ(stopped.message, kCancelledMessage);
     EXPECT_EQ(co.dump(), before);
     EXPECT_TRUE(QFile::exists(co.path));
+}
+
+namespace F = fld::imp_file;
+
+const QByteArray kQuarter = dep("R", "MAY", "07/06/2025", "20") +
+                            coll("R", "C1", "ABCPK1234L", "Ram", "01/05/2025", "1000", "1", "10") +
+                            coll("E", "C2", "", "Sham", "02/05/2025", "500", "1", "5");
+
+// A crash (or a failed delete) between the commit and the delete leaves the file in place:
+// it is known again by its digest, and importing it again takes a decision.
+TEST(Import, AFileImportedBeforeIsKnownAndNotDoubledUnasked) {
+    Company co;
+    const ImportPlan early = co.plan(kQuarter); // planned before the first import lands
+    EXPECT_FALSE(early.earlier);
+    WriteOptions kept;
+    kept.today = QDate(2025, 6, 10);
+    const WriteResult first = co.import(kQuarter, kept);
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    co.file(kQuarter); // the file the crash left
+
+    const QList<store::Row> records = co.rows("imp_file");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0].text(F::digest),
+              QString::fromLatin1(
+                  QCryptographicHash::hash(kQuarter, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(records[0].text(F::file_name), QStringLiteral("SALSHE.CDX"));
+    EXPECT_EQ(records[0].text(F::year), kYear);
+    EXPECT_EQ(records[0].date(F::date), QDate(2025, 6, 10));
+    EXPECT_EQ(records[0].number(F::deposits), 1);
+    EXPECT_EQ(records[0].number(F::collects), 2);
+    EXPECT_EQ(records[0].number(F::masters), 2);
+
+    const ImportPlan again = co.plan(kQuarter);
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(again.earlier);
+    EXPECT_EQ(reimportMessage(*again.earlier),
+              QStringLiteral("This file was imported on 10/06/2025 (2 collections, 1 deposits); "
+                             "importing it again adds them a second time."));
+
+    // Refused without the user's word, also for a plan made before the first import landed.
+    const QStringList before = co.dump();
+    for (const ImportPlan* p : {&again, &early}) {
+        const WriteResult r = writeImport(co.t, *p, kCcode, co.year, {.deleteAfter = co.path});
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.importedBefore);
+        EXPECT_EQ(r.message,
+                  QStringLiteral("Nothing was imported. ") + reimportMessage(*again.earlier));
+        EXPECT_EQ(co.dump(), before);
+        EXPECT_TRUE(QFile::exists(co.path));
+    }
+
+    // A changed file is another file.
+    const QByteArray changed = kQuarter + coll("R", "C1", "", "Ram", "03/05/2025", "1", "1", "1");
+    EXPECT_FALSE(co.plan(changed).earlier);
+    const WriteResult other = co.import(changed);
+    ASSERT_TRUE(other.ok) << other.message.toStdString();
+    EXPECT_EQ(co.rows("payment").size(), 5);
+
+    // Imported a second time when the user says so, and recorded again.
+    co.file(kQuarter);
+    WriteOptions yes;
+    yes.again = true;
+    yes.today = QDate(2025, 6, 12);
+    ASSERT_TRUE(co.import(kQuarter, yes).ok);
+    EXPECT_EQ(co.rows("payment").size(), 7);
+    EXPECT_EQ(co.plan(kQuarter).earlier->date, QDate(2025, 6, 12));
+    EXPECT_EQ(co.rows("imp_file").size(), 3);
+}
+
+// The record is part of the import's unit of work: a failure after the last row or after the
+// record itself leaves neither rows nor record.
+TEST(Import, TheRecordIsWrittenInTheImportsUnitOfWork) {
+    struct Case {
+        const char* name;
+        WriteOptions options;
+    };
+    const auto fail = [] { throw store::StoreError(QStringLiteral("disk full")); };
+    const QList<Case> cases = {
+        {"after the last row",
+         {.afterRow =
+              [&](int written) {
+                  if (written == 3) fail();
+              }}},
+        {"after the record", {.beforeCommit = fail}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Company co;
+        const WriteResult r = co.import(kQuarter, c.options);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.message.endsWith(QStringLiteral("disk full")));
+        EXPECT_TRUE(co.dump().isEmpty());
+        EXPECT_TRUE(QFile::exists(co.path));
+        EXPECT_FALSE(co.plan(kQuarter).earlier);
+    }
+}
+
+// A company made before the table existed gets it on opening; until then the import copes.
+TEST(Import, AnOlderCompanyLacksTheRecordsUntilOpened) {
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "opened" : "not opened");
+        Company co;
+        co.t.drop(QStringLiteral("imp_file"));
+        if (opened) {
+            store::upgradeCompanyTables(co.t);
+            EXPECT_TRUE(co.t.exists(QStringLiteral("imp_file")));
+        }
+        EXPECT_FALSE(co.plan(kQuarter).earlier);
+        ASSERT_TRUE(co.import(kQuarter).ok);
+        co.file(kQuarter);
+        EXPECT_TRUE(co.plan(kQuarter).earlier);
+    }
 }
 
 } // namespace

@@ -144,6 +144,48 @@ private slots:
         }
     }
 
+    // The file left in place after its import (a crash before the delete): the user is told
+    // and asked, No by default; No deletes the leftover, Yes imports it a second time.
+    void aFileImportedBeforeIsAskedAbout() {
+        struct Case {
+            const char* name;
+            bool again;
+            int payments;
+        };
+        for (const Case c : {Case{"no", false, 2}, Case{"yes", true, 4}}) {
+            Env env;
+            const QString path = env.file(QStringLiteral("SALSHE.CDX"), kRows);
+            env.proceed(env.openImport());
+            QVERIFY(!QFile::exists(path));
+            env.settle();
+            env.file(QStringLiteral("SALSHE.CDX"), kRows);
+            env.messages.clear();
+            env.messages.answers = {true, c.again};
+            env.proceed(env.openImport());
+            const QString earlier =
+                QStringLiteral("This file was imported on 10/06/2025 (2 collections, 1 "
+                               "deposits); importing it again adds them a second time.");
+            const QStringList texts = env.messages.texts();
+            QVERIFY2(texts.size() > 4, c.name);
+            QCOMPARE(texts.mid(2, 2),
+                     QStringList({QStringLiteral("Data EXITS for the Period in Software\r\n"
+                                                 "Sale of Goods        10\r\n"
+                                                 "Scrap         5\r\n"),
+                                  earlier}));
+            const ui::Message& asked = env.messages.shown[3];
+            QVERIFY(asked.yesNo && asked.defaultNo);
+            QCOMPARE(asked.kind, MessageKind::Warning);
+            if (c.again)
+                QCOMPARE(texts.last(), QStringLiteral("DATA import successfully !"));
+            else
+                QCOMPARE(texts.mid(4), QStringList({QDir::toNativeSeparators(path) +
+                                                    QStringLiteral(" is deleted.")}));
+            QCOMPARE(env.count("payment"), c.payments);
+            QCOMPARE(env.count("imp_file"), c.again ? 2 : 1);
+            QVERIFY2(!QFile::exists(path), c.name);
+        }
+    }
+
     void aMissingQuarterFileKeepsTheScreen() {
         Env env;
         env.file(QStringLiteral("SALSHE.cdx"), kRows);
