@@ -2,10 +2,13 @@
 #include "core/base/clock.h"
 #include "core/base/settings.h"
 #include "core/company/company_register.h"
+#include "core/company/server_credentials.h"
 #include "core/housekeeping/backup.h"
 #include "core/housekeeping/restore.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
+#include "core/platform/network_share.h"
+#include "core/store/backend.h"
 #include "core/store/global_db.h"
 #include "ui/common/app_context.h"
 #include "ui/common/messages.h"
@@ -87,6 +90,9 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<store::Database> global;
     try {
+        // A server's password kept for this user goes to libpq apart from the settings.
+        if (const auto backend = store::storeBackend(work); backend.onServer())
+            company::ServerPasswords(keys).load(backend.connection);
         global = store::openGlobalDatabase(work);
         // A company creation cut short is finished (its records were committed) or removed.
         store::Tables tables(*global);
@@ -111,6 +117,16 @@ int main(int argc, char** argv) {
 
     ui::MainWindow window(ctx);
     window.showMaximized();
+    // SQLite's log does not work across machines: a shared folder is one step from damage.
+    // Said once, when the login has gone through.
+    if (!global->onServer() && platform::onNetworkShare(work.root())) {
+        ctx.sessionChanged = [menu = ctx.sessionChanged, &ctx, &messages, told = false]() mutable {
+            if (menu) menu();
+            if (told || !ctx.session.loggedIn()) return;
+            told = true;
+            messages.warning(platform::networkShareWarning(ctx.work.root()));
+        };
+    }
     if (!window.start()) return 1;
     const int code = app.exec();
     ctx.closeCompany();

@@ -1,19 +1,23 @@
 // nimbral-cli: the program's work without windows, for offices that serve many companies.
 // It works in the folder given by --dir (default: the current folder), like the program.
 #include "cli/console.h"
+#include "cli/copy_command.h"
 #include "cli/ereturn_command.h"
 #include "cli/import_command.h"
 #include "cli/late_command.h"
 #include "cli/paper_command.h"
 #include "cli/report_command.h"
+#include "cli/server_password_command.h"
 #include "cli/statement_options.h"
 #include "core/base/release_calendar.h"
 #include "core/company/company_register.h"
 #include "core/company/lifecycle.h"
+#include "core/company/server_credentials.h"
 #include "core/housekeeping/restore.h"
 #include "core/migrate/migration.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
+#include "core/store/backend.h"
 #include "core/store/global_db.h"
 
 #include <QCommandLineParser>
@@ -126,6 +130,11 @@ int main(int argc, char** argv) {
         "                          folder's (the present files are moved aside)\n"
         "  migrate --from OLD_FOLDER --to DIR [--replace]\n"
         "                       brings in the earlier release's data folder\n"
+        "  copy --from DIR|postgres://... --to DIR|postgres://... [--replace]\n"
+        "                       moves an office's data between a working folder and a\n"
+        "                       PostgreSQL server, every table's count checked\n"
+        "  server-password      keeps the password of the folder's server for this user,\n"
+        "                       sealed (read from standard input)\n"
         "  ereturn --company CODE [--year YYYY-YY] --quarter N [--date DD/MM/YYYY]\n"
         "          [--ack NUMBER] [--no-validator] [--csi FILE]\n"
         "                       writes the quarter's e-return (Form 27EQ), prints its totals\n"
@@ -133,7 +142,7 @@ int main(int argc, char** argv) {
         "                       self-check found problems\n"
         "  paper --company CODE [--year YYYY-YY] --quarter N [--date DD/MM/YYYY] --out FILE\n"
         "                       writes the quarter's paper return (Form 27EQ) to a file\n"
-        "  import --company CODE --year YYYY-YY --file PATH [--yes]\n"
+        "  import --company CODE --year YYYY-YY --file PATH [--yes] [--again]\n"
         "                       a quarter's spreadsheet file into a company's year; without\n"
         "                       --yes the summaries are shown and nothing is written\n"
         "  report masters|collected|deposited --company CODE --year YYYY-YY\n"
@@ -182,7 +191,11 @@ int main(int argc, char** argv) {
                                   QStringLiteral("path"));
     const QCommandLineOption yes(QStringLiteral("yes"),
                                  QStringLiteral("Import (without it the summaries are shown)."));
-    parser.addOptions({file, yes});
+    const QCommandLineOption again(
+        QStringLiteral("again"),
+        QStringLiteral("Import a file imported into the year before (its rows are added a "
+                       "second time)."));
+    parser.addOptions({file, yes, again});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("companies, open, restore, migrate, ereturn, "
                                                 "paper, import, report or late"));
@@ -190,6 +203,10 @@ int main(int argc, char** argv) {
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);
 
+    // Both sides are named by --from and --to; the command locks the folders among them.
+    if (args.first() == u"copy")
+        return cli::copyCommand({parser.value(from), parser.value(to), parser.isSet(replace)},
+                                out(), err());
     const bool migrating = args.first() == u"migrate";
     const store::WorkFolder work(migrating && parser.isSet(to) ? parser.value(to)
                                                                : parser.value(dir));
@@ -199,6 +216,20 @@ int main(int argc, char** argv) {
     if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
         err() << instance.message() << '\n';
         return 3;
+    }
+    if (args.first() == u"server-password") {
+        QTextStream in(stdin);
+        return cli::serverPasswordCommand(work, in, out(), err());
+    }
+    // A server's password kept for this user goes to libpq apart from the settings.
+    try {
+        if (const auto backend = store::storeBackend(work); backend.onServer()) {
+            platform::FileKeyStore keys;
+            company::ServerPasswords(keys).load(backend.connection);
+        }
+    } catch (const store::StoreError& e) {
+        err() << e.message() << '\n';
+        return 1;
     }
     // The global database is replaced as a file, so it stays closed while that happens.
     if (args.first() == u"restore") {
@@ -221,7 +252,7 @@ int main(int argc, char** argv) {
                                    parser.isSet(statement.year)
                                        ? parser.value(statement.year)
                                        : calendar::selectionYear(QDate::currentDate()),
-                                   parser.value(file), parser.isSet(yes)},
+                                   parser.value(file), parser.isSet(yes), parser.isSet(again)},
                                   out(), err());
     std::unique_ptr<store::Database> global;
     try {

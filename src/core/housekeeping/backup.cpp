@@ -1,6 +1,8 @@
 #include "core/housekeeping/backup.h"
 
+#include "core/housekeeping/office_copy.h"
 #include "core/platform/durable.h"
+#include "core/store/backend.h"
 #include "core/store/table.h"
 
 #include <QDir>
@@ -305,16 +307,29 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
     try {
         report(QStringLiteral("Copying the company register"), 0);
         const QString globalCopy = stage.filePath(QStringLiteral("nimbral.db"));
-        global.copyTo(globalCopy);
+        const QStringList codes = companiesOf(global, year);
+        if (global.onServer()) {
+            // The same archive as the embedded store's: SQLite files, all from one snapshot.
+            QList<QPair<QString, QString>> copies;
+            for (const QString& code : codes) {
+                QDir(stage.path()).mkpath(code);
+                copies.append({code, stage.filePath(code + QStringLiteral("/company.db"))});
+            }
+            exportServerToFiles(store::storeBackend(work).connection, globalCopy, copies);
+        } else {
+            global.copyTo(globalCopy);
+        }
         entries.append({QStringLiteral("nimbral.db"), globalCopy});
-        for (const QString& code : companiesOf(global, year)) {
+        for (const QString& code : codes) {
             // Passing over a company whose folder is gone would date a backup that lacks it.
             if (!QFileInfo(work.companyDir(code)).isDir())
                 return failed(QStringLiteral("the folder %1 of company %2 is missing")
                                   .arg(QDir::toNativeSeparators(work.companyDir(code)), code));
             report(QStringLiteral("Copying company ") + code, 5);
             QString staged;
-            if (QFileInfo::exists(work.companyDatabase(code))) {
+            if (global.onServer()) {
+                staged = stage.filePath(code + QStringLiteral("/company.db"));
+            } else if (QFileInfo::exists(work.companyDatabase(code))) {
                 QDir(stage.path()).mkpath(code);
                 staged = stage.filePath(code + QStringLiteral("/company.db"));
                 store::Database::open(work.companyDatabase(code))->copyTo(staged);

@@ -1,0 +1,517 @@
+#include "core/housekeeping/office_copy.h"
+
+#include "core/platform/durable.h"
+#include "core/store/backend.h"
+#include "core/store/company_tables.h"
+#include "core/store/pg_sql.h"
+#include "core/store/table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace nimbral::housekeeping {
+
+namespace {
+
+using store::Database;
+using store::quoted;
+using store::StoreError;
+
+// Rows read per query and written per INSERT: pages keep a server's result small, batches
+// save round trips.
+constexpr int kPage = 5000;
+constexpr int kBatch = 100;
+
+const QString kDataVersionTable = QStringLiteral("nimbral_data_version");
+const QString kGlobalLabel = QStringLiteral("nimbral");
+// Targets are built under these names and renamed into place once they check out.
+const QString kPartSuffix = QStringLiteral(".copy-part");
+const QString kStagedSchemaPrefix = QStringLiteral(".copy-");
+
+qint64 scalar(Database& db, const QString& sql, const QVariantList& params = {}) {
+    store::Statement st = db.prepare(sql, params);
+    return st.step() && !st.isNull(0) ? st.integer(0) : 0;
+}
+
+qint64 rowCount(Database& db, const QString& table) {
+    return scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
+}
+
+bool hasRawTable(Database& db, const QString& name) {
+    if (db.onServer())
+        return db
+            .prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = "
+                                    "current_schema() AND table_name = ?"),
+                     {name.toLower()})
+            .step();
+    return db
+        .prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                 {name})
+        .step();
+}
+
+// Copies the rows of one table as stored, record numbers included, in record order.
+qint64 copyRows(Database& from, Database& to, const QString& table, const store::TableDef& def) {
+    QStringList names{QStringLiteral("recno")};
+    for (const store::FieldDef& f : def.fields)
+        names << quoted(f.name);
+    const QString cols = names.join(u", ");
+    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE recno > ? ORDER BY recno LIMIT %3")
+                             .arg(cols, quoted(table))
+                             .arg(kPage);
+    QStringList marks(names.size(), QStringLiteral("?"));
+    const QString oneRow = u'(' + marks.join(u", ") + u')';
+    auto insertSql = [&](int rows) {
+        QStringList all(rows, oneRow);
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(quoted(table), cols, all.join(u", "));
+    };
+    const QString fullBatch = insertSql(kBatch);
+    QVariantList batch;
+    int batched = 0;
+    auto flush = [&] {
+        if (batched == 0) return;
+        if (batched == kBatch)
+            to.execCached(fullBatch, batch);
+        else
+            to.exec(insertSql(batched), batch);
+        batch.clear();
+        batched = 0;
+    };
+    qint64 last = -1;
+    qint64 copied = 0;
+    for (;;) {
+        int paged = 0;
+        {
+            store::Statement st = from.cached(read, {QVariant::fromValue<qint64>(last)});
+            const int n = int(names.size());
+            while (st.step()) {
+                for (int i = 0; i < n; ++i)
+                    batch << st.value(i);
+                last = st.integer(0);
+                ++paged;
+                if (++batched == kBatch) flush();
+            }
+        }
+        copied += paged;
+        if (paged < kPage) break;
+    }
+    flush();
+    return copied;
+}
+
+// The highest number the table has given out, so the copy never gives it out again.
+qint64 numberedUpTo(Database& db, const QString& table) {
+    qint64 high = std::max(
+        scalar(db, QStringLiteral("SELECT max(recno) FROM %1").arg(quoted(table))),
+        scalar(db,
+               QStringLiteral("SELECT max(recno) FROM %1").arg(quoted(store::recycleName(table)))));
+    if (db.onServer())
+        return std::max(high, scalar(db,
+                                     QStringLiteral("SELECT pg_sequence_last_value(CAST("
+                                                    "pg_get_serial_sequence(?, 'recno') AS "
+                                                    "regclass))"),
+                                     {quoted(table.toLower())}));
+    if (hasRawTable(db, QStringLiteral("sqlite_sequence")))
+        high = std::max(high, scalar(db,
+                                     QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name "
+                                                    "= ?"),
+                                     {table}));
+    return high;
+}
+
+void numberFrom(Database& db, const QString& table, qint64 high) {
+    if (high <= 0) return;
+    if (db.onServer()) {
+        db.prepare(QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(?, 'recno') AS "
+                                  "regclass), ?, true)"),
+                   {quoted(table.toLower()), QVariant::fromValue<qint64>(high)})
+            .step();
+        return;
+    }
+    db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+    db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
+            {table, QVariant::fromValue<qint64>(high)});
+}
+
+void checkCount(Database& from, Database& to, const QString& label, const QString& table,
+                qint64 copied, QList<TableCount>& counts) {
+    const qint64 source = rowCount(from, table);
+    const qint64 target = rowCount(to, table);
+    if (source != copied || target != copied)
+        throw StoreError(QStringLiteral("%1/%2: %3 rows in the source, %4 copied, %5 in the target")
+                             .arg(label, table)
+                             .arg(source)
+                             .arg(copied)
+                             .arg(target));
+    counts.append({label, table, copied});
+}
+
+// --- the two kinds of store -------------------------------------------------------------
+
+// The source of a server: one repeatable-read transaction exports its snapshot and every
+// other schema's connection reads in that same snapshot.
+class ServerSnapshot {
+public:
+    explicit ServerSnapshot(const QString& connection) : connection_(connection) {
+        global_ =
+            Database::openServer(connection, store::kGlobalSchema, store::Access::Shared, false);
+        global_->execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+        store::Statement st = global_->prepare(QStringLiteral("SELECT pg_export_snapshot()"));
+        st.step();
+        id_ = st.text(0);
+        // It goes into SQL text (SET TRANSACTION takes no parameter): the server's own form only.
+        static const QRegularExpression shape(QStringLiteral("^[0-9A-Fa-f-]+$"));
+        if (!shape.match(id_).hasMatch())
+            throw StoreError(QStringLiteral("The server gave an unexpected snapshot name"));
+    }
+    ~ServerSnapshot() {
+        try {
+            global_->execScript(QStringLiteral("ROLLBACK"));
+        } catch (const StoreError&) {
+        }
+    }
+    Database& global() { return *global_; }
+    std::unique_ptr<Database> open(const QString& schema) {
+        auto db = Database::openServer(connection_, schema, store::Access::Shared, false);
+        db->execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ; SET TRANSACTION "
+                                      "SNAPSHOT '%1'")
+                           .arg(id_));
+        return db;
+    }
+    // The schemas that hold a company's tables.
+    QStringList companies() {
+        QStringList codes;
+        store::Statement st = global_->prepare(
+            QStringLiteral("SELECT table_schema FROM information_schema.tables WHERE table_name "
+                           "= 'nimbral_layout' ORDER BY table_schema"));
+        while (st.step())
+            if (const QString s = st.text(0); store::isCompanyCode(s)) codes << s.toUpper();
+        return codes;
+    }
+
+private:
+    QString connection_;
+    std::unique_ptr<Database> global_;
+    QString id_;
+};
+
+std::unique_ptr<Database> openSourceFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw StoreError(QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(path)));
+    auto db = Database::open(path);
+    // Everything is read in one read transaction: one snapshot of the file.
+    db->execScript(QStringLiteral("BEGIN"));
+    return db;
+}
+
+void removeFileSet(const QString& path) {
+    for (const QString& suffix :
+         {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+}
+
+// A new SQLite file for a copy; left a plain single file (no log beside it) when closed.
+std::unique_ptr<Database> openNewFile(const QString& path) {
+    removeFileSet(path);
+    return Database::open(path);
+}
+
+void closeNewFile(std::unique_ptr<Database> db) {
+    db->execScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    const QString path = db->path();
+    db.reset();
+    platform::syncFile(path);
+}
+
+QStringList folderCompanies(const QString& root) {
+    QStringList codes;
+    const store::WorkFolder work(root);
+    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (store::isCompanyCode(name) && name == name.toUpper() &&
+            QFileInfo(work.companyDatabase(name)).isFile())
+            codes << name;
+    return codes;
+}
+
+QStringList serverSchemasWithTables(const QString& connection) {
+    // Through a schema of our own, so looking makes no global schema on the target.
+    auto db =
+        Database::openServer(connection, QStringLiteral("public"), store::Access::Shared, false);
+    QStringList out;
+    store::Statement st = db->prepare(
+        QStringLiteral("SELECT table_schema FROM information_schema.tables WHERE table_name = "
+                       "'nimbral_layout'"));
+    while (st.step())
+        out << st.text(0);
+    return out;
+}
+
+QString stagedSchema(const QString& label) {
+    return kStagedSchemaPrefix + label.toLower();
+}
+
+void dropSchema(const QString& connection, const QString& schema) {
+    auto db =
+        Database::openServer(connection, QStringLiteral("public"), store::Access::Shared, false);
+    db->execScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE")
+                       .arg(quoted(store::pg::schemaName(schema))));
+}
+
+// Where each database of the copy goes, built aside first.
+class Target {
+public:
+    Target(const OfficeStore& to, bool replace) : to_(to) {
+        if (to.onServer()) {
+            const QStringList held = serverSchemasWithTables(to.connection);
+            for (const QString& s : held) {
+                if (s == store::kGlobalSchema || store::isCompanyCode(s)) holds_ = true;
+                if (s.startsWith(kStagedSchemaPrefix)) dropSchema(to.connection, s); // left over
+            }
+        } else {
+            if (!QDir().mkpath(to.folder))
+                throw StoreError(QStringLiteral("The folder %1 cannot be made")
+                                     .arg(QDir::toNativeSeparators(to.folder)));
+            const store::WorkFolder work(to.folder);
+            holds_ =
+                QFileInfo::exists(work.globalDatabase()) || !folderCompanies(to.folder).isEmpty();
+        }
+        if (holds_ && !replace)
+            throw StoreError(QStringLiteral("%1 already holds an office's data; give --replace to "
+                                            "replace it")
+                                 .arg(to.describe()));
+    }
+    ~Target() {
+        if (!placed_) discard();
+    }
+
+    std::unique_ptr<Database> open(const QString& label) {
+        labels_ << label;
+        if (to_.onServer()) {
+            dropSchema(to_.connection, stagedSchema(label));
+            return Database::openServer(to_.connection, stagedSchema(label));
+        }
+        const QString path = finalPath(label);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return openNewFile(path + kPartSuffix);
+    }
+    void close(std::unique_ptr<Database> db) {
+        if (to_.onServer())
+            db.reset();
+        else
+            closeNewFile(std::move(db));
+    }
+
+    // Every database checked out: each takes the place of the one it replaces.
+    void place() {
+        if (to_.onServer()) {
+            auto db = Database::openServer(to_.connection, stagedSchema(labels_.first()));
+            store::Transaction tx(*db);
+            for (const QString& label : std::as_const(labels_)) {
+                const QString real = label == kGlobalLabel ? store::kGlobalSchema : label;
+                db->execScript(
+                    QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; ALTER SCHEMA %2 RENAME TO %1")
+                        .arg(quoted(store::pg::schemaName(real)),
+                             quoted(store::pg::schemaName(stagedSchema(label)))));
+            }
+            tx.commit();
+            placed_ = true;
+            return;
+        }
+        const store::WorkFolder work(to_.folder);
+        for (const QString& label : std::as_const(labels_)) {
+            const QString path = finalPath(label);
+            removeFileSet(path);
+            std::error_code ec;
+            std::filesystem::rename(std::filesystem::path((path + kPartSuffix).toStdU16String()),
+                                    std::filesystem::path(path.toStdU16String()), ec);
+            if (ec)
+                throw StoreError(
+                    QStringLiteral("%1 cannot be put in place: %2")
+                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(ec.message())));
+            if (label != kGlobalLabel) {
+                QDir().mkpath(work.return27eqDir(label));
+                platform::syncFolder(work.companyDir(label));
+            }
+        }
+        platform::syncFolder(work.root());
+        placed_ = true;
+    }
+
+private:
+    QString finalPath(const QString& label) const {
+        const store::WorkFolder work(to_.folder);
+        return label == kGlobalLabel ? work.globalDatabase() : work.companyDatabase(label);
+    }
+    void discard() {
+        for (const QString& label : std::as_const(labels_)) {
+            try {
+                if (to_.onServer())
+                    dropSchema(to_.connection, stagedSchema(label));
+                else
+                    removeFileSet(finalPath(label) + kPartSuffix);
+            } catch (const StoreError&) {
+            }
+        }
+    }
+    OfficeStore to_;
+    QStringList labels_;
+    bool holds_ = false;
+    bool placed_ = false;
+};
+
+} // namespace
+
+QString OfficeStore::describe() const {
+    if (!onServer()) return QDir::toNativeSeparators(folder);
+    return QStringLiteral("the server (%1)").arg(connection);
+}
+
+OfficeStore OfficeStore::parse(const QString& argument) {
+    const QString a = argument.trimmed();
+    static const QRegularExpression keywords(QStringLiteral("^\\w+\\s*=\\s*\\S"));
+    if (a.startsWith(u"postgres://") || a.startsWith(u"postgresql://") ||
+        keywords.match(a).hasMatch())
+        return {{}, a};
+    return {QDir(a).absolutePath(), {}};
+}
+
+qint64 OfficeCopyResult::rows() const {
+    qint64 n = 0;
+    for (const TableCount& c : counts)
+        n += c.rows;
+    return n;
+}
+
+QList<TableCount> copyDatabase(Database& from, Database& to, const QString& label) {
+    store::Tables src(from);
+    store::Tables dst(to);
+    QStringList tables;
+    {
+        store::Statement st =
+            from.prepare(QStringLiteral("SELECT DISTINCT tbl FROM nimbral_layout ORDER BY tbl"));
+        while (st.step())
+            tables << st.text(0);
+    }
+    QList<TableCount> counts;
+    store::Transaction tx(to);
+    for (const QString& name : std::as_const(tables)) {
+        const store::TableDef def = src.layout(name);
+        if (dst.exists(def.name))
+            throw StoreError(
+                QStringLiteral("%1: the target already has the table %2").arg(label, def.name));
+        dst.create(def);
+        for (const QString& t : {def.name, store::recycleName(def.name)})
+            checkCount(from, to, label, t, copyRows(from, to, t, def), counts);
+        numberFrom(to, def.name, numberedUpTo(from, def.name));
+        for (const QString& tag : src.tags(def.name))
+            dst.makeTag(
+                {def.name, tag, src.tagExpression(def.name, tag), src.tagFields(def.name, tag)});
+    }
+    if (hasRawTable(from, kDataVersionTable)) {
+        to.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (version INTEGER NOT NULL)")
+                          .arg(kDataVersionTable));
+        qint64 n = 0;
+        store::Statement st =
+            from.prepare(QStringLiteral("SELECT version FROM %1").arg(kDataVersionTable));
+        while (st.step()) {
+            to.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (?)").arg(kDataVersionTable),
+                    {st.value(0)});
+            ++n;
+        }
+        checkCount(from, to, label, kDataVersionTable, n, counts);
+    }
+    tx.commit();
+    return counts;
+}
+
+void exportServerToFiles(const QString& connection, const QString& globalFile,
+                         const QList<QPair<QString, QString>>& companies) {
+    ServerSnapshot snapshot(connection);
+    {
+        auto target = openNewFile(globalFile);
+        copyDatabase(snapshot.global(), *target, kGlobalLabel);
+        closeNewFile(std::move(target));
+    }
+    for (const auto& [code, file] : companies) {
+        auto source = snapshot.open(code);
+        auto target = openNewFile(file);
+        copyDatabase(*source, *target, code);
+        closeNewFile(std::move(target));
+    }
+}
+
+OfficeCopyResult copyOffice(const OfficeStore& from, const OfficeStore& to,
+                            const OfficeCopyOptions& options) {
+    OfficeCopyResult result;
+    auto step = [&](const QString& s) {
+        if (options.progress) options.progress(s);
+    };
+    try {
+        if (from.onServer() == to.onServer() &&
+            (from.onServer() ? from.connection == to.connection
+                             : QDir(from.folder) == QDir(to.folder)))
+            throw StoreError(QStringLiteral("The data cannot be copied onto itself"));
+        // A folder set to a server keeps no data of its own: its files would be stale.
+        for (const OfficeStore* side : {&from, &to})
+            if (!side->onServer() && QFileInfo::exists(store::WorkFolder(side->folder).root()) &&
+                store::storeBackend(store::WorkFolder(side->folder)).onServer())
+                throw StoreError(QStringLiteral("%1 keeps its data on a server (its nimbral.ini); "
+                                                "name the server instead")
+                                     .arg(side->describe()));
+        std::unique_ptr<ServerSnapshot> snapshot;
+        if (from.onServer()) {
+            snapshot = std::make_unique<ServerSnapshot>(from.connection);
+            result.companies = snapshot->companies();
+        } else {
+            if (!QFileInfo(store::WorkFolder(from.folder).globalDatabase()).isFile())
+                throw StoreError(
+                    QStringLiteral("%1 holds no working folder's data").arg(from.describe()));
+            result.companies = folderCompanies(from.folder);
+        }
+        Target target(to, options.replace);
+        const store::WorkFolder source(from.folder);
+        for (const QString& label : QStringList{kGlobalLabel} + result.companies) {
+            step(label == kGlobalLabel ? QStringLiteral("Copying the global tables")
+                                       : QStringLiteral("Copying company ") + label);
+            std::unique_ptr<Database> own;
+            Database* in = nullptr;
+            if (snapshot && label == kGlobalLabel) {
+                in = &snapshot->global();
+            } else {
+                own = snapshot
+                          ? snapshot->open(label)
+                          : openSourceFile(label == kGlobalLabel ? source.globalDatabase()
+                                                                 : source.companyDatabase(label));
+                in = own.get();
+            }
+            auto out = target.open(label);
+            result.counts += copyDatabase(*in, *out, label);
+            target.close(std::move(out));
+        }
+        step(QStringLiteral("Putting the copy in place"));
+        target.place();
+    } catch (const StoreError& e) {
+        result.message = QStringLiteral("Nothing was copied: ") + e.message();
+        result.counts.clear();
+        return result;
+    }
+    result.ok = true;
+    int tables = 0;
+    for (const TableCount& c : std::as_const(result.counts))
+        if (!c.table.endsWith(QStringLiteral("__deleted"))) ++tables;
+    result.message = QStringLiteral("Copied the global tables and %1 companies (%2 tables, %3 "
+                                    "rows, every count checked) from %4 to %5")
+                         .arg(result.companies.size())
+                         .arg(tables)
+                         .arg(result.rows())
+                         .arg(from.describe(), to.describe());
+    return result;
+}
+
+} // namespace nimbral::housekeeping
