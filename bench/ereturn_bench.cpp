@@ -1,7 +1,8 @@
 // The e-return of a large collector's quarter: 300 challans with 200,000 adjusted collections
 // of 20,000 collectees. The generator is measured into memory and as the whole run to both
 // files with the self-check, beside a plain export of the same joined rows through sqlite3
-// (the same SELECT stepped and every column read as text) for the ratio.
+// (the same SELECT stepped and every column read as text) for the ratio. NIMBRAL_BENCH_SERVER
+// (see bench_company.h) runs it on a PostgreSQL server.
 #include "core/returns/ereturn.h"
 #include "core/store/rebuild.h"
 
@@ -162,6 +163,10 @@ void BM_PlainSqliteExport(benchmark::State& state) {
         "WHERE c.\"year\" = ?1 AND c.\"month\" BETWEEN 4 AND 6 AND c.\"amount\" <> 0 "
         "ORDER BY c.\"dp_date\", c.recno, a.recno";
     sqlite3* h = q.db->handle();
+    if (!h) {
+        state.SkipWithError("the plain export is of SQLite alone");
+        return;
+    }
     const QByteArray year = kYear.toUtf8();
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;

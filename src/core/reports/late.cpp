@@ -4,6 +4,7 @@
 #include "core/base/release_calendar.h"
 #include "core/returns/statement.h"
 #include "core/store/fields.h"
+#include "core/store/sql_dialect.h"
 
 #include <algorithm>
 
@@ -130,9 +131,10 @@ FilingFee filingFee(store::Tables& global, store::Tables& company, const QString
     store::Database& db = company.db();
     out.cap = sumOf(db,
                     // The date index serves the quarter; the year's would read the whole year.
-                    QStringLiteral("SELECT SUM(%1) FROM %2 WHERE +%3 = ? AND %4 >= ? AND %4 <= ?")
+                    QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 = ? AND %4 >= ? AND %4 <= ?")
                         .arg(store::quoted(P::total_tds), store::quoted(QStringLiteral("payment")),
-                             store::quoted(P::year), store::quoted(P::date)),
+                             store::sql::indexNeutral(db, store::quoted(P::year)),
+                             store::quoted(P::date)),
                     {year, fy.quarterStart(quarter), fy.quarterEnd(quarter)});
     // Challan amounts are whole rupees.
     out.deposited = Money::fromRupees(

@@ -3,6 +3,7 @@
 #include "core/base/financial_year.h"
 #include "core/masters/master_record.h"
 #include "core/store/fields.h"
+#include "core/store/sql_dialect.h"
 #include "core/text/pan_tan.h"
 
 namespace nimbral::reports {
@@ -218,7 +219,7 @@ void RowSet::forEach(const std::function<void(const ReportRow&)>& fn) const {
 
 void RowSet::forEachWhile(const std::function<bool(const ReportRow&)>& fn) const {
     if (!db_) return;
-    store::Statement st = db_->prepare(query_.text(), query_.params);
+    store::Statement st = db_->stream(query_.text(), query_.params);
     QVariantList derived;
     ReportRow row;
     row.set_ = this;
@@ -247,13 +248,8 @@ RowSet RowSet::where(const QString& condition, const QVariantList& params) const
 }
 
 QStringList RowSet::plan() const {
-    QStringList lines;
-    if (!db_) return lines;
-    store::Statement st =
-        db_->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + query_.text(), query_.params);
-    while (st.step())
-        lines << st.text(st.columnCount() - 1);
-    return lines;
+    if (!db_) return {};
+    return store::sql::queryPlan(*db_, query_.text(), query_.params);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,7 +376,7 @@ RowSet selectCollected(store::Tables& company, const QString& year, const Collec
              col("m", M::ocode) + QStringLiteral(" = ") + p(P::ocode);
     // The unary + keeps the planner on the date index: it serves the range and the order,
     // where the year's index would leave every collection of the year to sort.
-    q.conditions << QStringLiteral("+") + p(P::year) + QStringLiteral(" = ?");
+    q.conditions << store::sql::indexNeutral(company.db(), p(P::year)) + QStringLiteral(" = ?");
     q.params << year;
     if (f.from.isValid()) {
         q.conditions << p(P::date) + QStringLiteral(" >= ?");

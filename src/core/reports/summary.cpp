@@ -1,6 +1,7 @@
 #include "core/reports/summary.h"
 
 #include "core/store/fields.h"
+#include "core/store/sql_dialect.h"
 #include "core/store/table.h"
 
 #include <QHash>
@@ -58,7 +59,7 @@ QList<SummaryLine> quarterSummary(store::Tables& global, store::Tables& company,
     // Collections by code, calendar month and the collectee's kind.
     const auto p = [](const QString& f) { return col(QStringLiteral("p"), f); };
     const QString sql =
-        QStringLiteral("SELECT TRIM(%1), CAST(strftime('%m', %2) AS INTEGER), "
+        QStringLiteral("SELECT TRIM(%1), %12, "
                        "CASE WHEN m.recno IS NULL THEN 2 WHEN %3 = 1 THEN 0 ELSE 1 END AS kind, "
                        "SUM(%4), SUM(%5) FROM %6 p LEFT JOIN %7 m ON %8 = %9 AND %10 = %11 "
                        "WHERE %9 = ? AND %2 >= ? AND %2 <= ? GROUP BY 1, 2, 3")
@@ -66,7 +67,8 @@ QList<SummaryLine> quarterSummary(store::Tables& global, store::Tables& company,
                  p(P::total_tds), store::quoted(QStringLiteral("payment")),
                  store::quoted(QStringLiteral("ot_mast")), col(QStringLiteral("m"), M::year),
                  p(P::year))
-            .arg(col(QStringLiteral("m"), M::ocode), p(P::ocode));
+            .arg(col(QStringLiteral("m"), M::ocode), p(P::ocode),
+                 store::sql::monthOf(company.db(), p(P::date)));
     store::Statement st =
         company.db().prepare(sql, {year, fy.quarterStart(quarter), fy.quarterEnd(quarter)});
     while (st.step()) {

@@ -2,6 +2,7 @@
 
 #include "core/store/database.h"
 #include "core/store/fields.h"
+#include "core/store/sql_dialect.h"
 #include "core/store/table.h"
 
 #include <QHash>
@@ -251,7 +252,7 @@ void StatementReader::forEachAdjusted(
     for (int i = 0; i < list.size(); ++i)
         byRecno.insert(list[i].recno, i);
     const LineDecoder decode(t_);
-    store::Statement st = t_.db().prepare(adjustedSql(Read::Lines), adjustedParams(Read::Lines));
+    store::Statement st = t_.db().stream(adjustedSql(Read::Lines), adjustedParams(Read::Lines));
     StatementLine line;
     line.adjusted = true;
     while (st.step()) {
@@ -266,7 +267,7 @@ void StatementReader::forEachAdjusted(
 
 void StatementReader::forEachNoTax(const std::function<void(const StatementLine&)>& fn) {
     const LineDecoder decode(t_);
-    store::Statement st = t_.db().prepare(noTaxSql(Read::Lines), noTaxParams(Read::Lines));
+    store::Statement st = t_.db().stream(noTaxSql(Read::Lines), noTaxParams(Read::Lines));
     StatementLine line;
     line.adjusted = false;
     line.adjAmt = Money();
@@ -298,11 +299,7 @@ QStringList StatementReader::missingMasters() {
 QStringList StatementReader::queryPlans() {
     QStringList out;
     const auto plan = [&](const QString& sql, const QVariantList& params) {
-        store::Statement st = t_.db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
-        QStringList steps;
-        while (st.step())
-            steps << st.text(3);
-        out << steps.join(QStringLiteral("; "));
+        out << store::sql::queryPlan(t_.db(), sql, params).join(QStringLiteral("; "));
     };
     plan(adjustedSql(Read::Lines), adjustedParams(Read::Lines));
     plan(noTaxSql(Read::Lines), noTaxParams(Read::Lines));

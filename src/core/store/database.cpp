@@ -219,6 +219,15 @@ Statement Database::prepare(const QString& sql, const QVariantList& params) {
     return st;
 }
 
+Statement Database::stream(const QString& sql, const QVariantList& params) {
+    if (!pg_) return prepare(sql, params);
+    Statement st(*this, new PgStatement(*pg_, sql), QString(), -1);
+    st.pg_->setStreamed();
+    bindAll(*st.pg_, params);
+    st.pg_->open();
+    return st;
+}
+
 Statement Database::cached(const QString& sql, const QVariantList& params) {
     if (pg_) {
         PgStatement* stmt = serverStatements_.take(sql); // out of the cache while in use

@@ -87,6 +87,10 @@ public:
     // the cache when the handle goes. One in use is out of the cache, so a nested caller with
     // the same SQL gets its own.
     Statement cached(const QString& sql, const QVariantList& params = {});
+    // A read whose rows are taken as they come: on the server through a cursor, so a big
+    // result is never held whole and statements may run between its rows; it runs at once, so
+    // a wrong name fails here. The same as prepare on SQLite, which always steps row by row.
+    Statement stream(const QString& sql, const QVariantList& params = {});
     // Like exec, through the statement cache.
     int execCached(const QString& sql, const QVariantList& params = {});
     qint64 lastInsertId() const;

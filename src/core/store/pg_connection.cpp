@@ -1,10 +1,12 @@
 #include "core/store/pg_connection.h"
 
 #include "core/store/database.h"
+#include "core/store/server_password.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <sqlite3.h>
+#include <utility>
 
 #ifdef NIMBRAL_WITH_LIBPQ
 #include <libpq-fe.h>
@@ -84,7 +86,7 @@ PgConnection::~PgConnection() {
 
 std::unique_ptr<PgConnection> PgConnection::connect(const QString& connection,
                                                     const QString& schema, bool sole, bool create) {
-    PGconn* raw = PQconnectdb(connection.toUtf8().constData());
+    PGconn* raw = connectToServer(connection);
     if (!raw || PQstatus(raw) != CONNECTION_OK) {
         // The message names host and port but never the password.
         const QString msg = raw ? QString::fromUtf8(PQerrorMessage(raw)).trimmed()
@@ -130,6 +132,7 @@ void PgConnection::execScript(const QString& sql) {
 }
 
 void PgConnection::begin() {
+    ++units_;
     if (sole_) {
         PQclear(run("BEGIN", QStringLiteral("BEGIN")));
         return;
@@ -168,6 +171,13 @@ PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool keep)
 }
 
 PgStatement::~PgStatement() {
+    if (!cursor_.isEmpty()) {
+        try {
+            closeCursor();
+        } catch (...) {
+            // The unit has failed; its rollback says so.
+        }
+    }
     if (result_) PQclear(result_);
     if (!name_.isEmpty()) conn_.forget(name_);
 }
@@ -178,12 +188,33 @@ void PgConnection::forget(const QByteArray& prepared) {
 
 void PgConnection::deallocatePending() {
     // Not inside a unit: a failed unit refuses every command until it is rolled back.
-    if (unused_.isEmpty() || inTransaction()) return;
+    if ((unused_.isEmpty() && unclosed_.isEmpty()) || inTransaction()) return;
     QByteArray sql;
     for (const QByteArray& name : std::as_const(unused_))
         sql += "DEALLOCATE " + name + ";";
     unused_.clear();
-    PQclear(PQexec(conn_, sql.constData()));
+    if (!sql.isEmpty()) PQclear(PQexec(conn_, sql.constData()));
+    // One by one: a cursor that is already gone must not keep the others open.
+    for (const QByteArray& name : std::as_const(unclosed_))
+        PQclear(PQexec(conn_, ("CLOSE " + name).constData()));
+    unclosed_.clear();
+}
+
+void PgConnection::closeCursor(const QByteArray& name, bool held, int unit) {
+    const auto status = PQtransactionStatus(conn_);
+    if (status == PQTRANS_INERROR) {
+        // Nothing runs until the rollback; a cursor of the failed unit goes with it.
+        if (held) unclosed_ << name;
+        return;
+    }
+    // A cursor of a unit that has ended went with it; closing it again would fail the unit
+    // now running.
+    if (!held && (status == PQTRANS_IDLE || unit != units_)) return;
+    PGresult* res = PQexec(conn_, ("CLOSE " + name).constData());
+    const bool closed = res && ok(res);
+    PQclear(res);
+    if (!closed && status == PQTRANS_IDLE) return;
+    if (!closed) fail(conn_, nullptr, QStringLiteral("CLOSE"));
 }
 
 void PgStatement::bind(int at, const QVariant& v) {
@@ -232,7 +263,34 @@ void PgStatement::clearBindings() {
     binary_.fill(false);
 }
 
+void PgStatement::setStreamed() {
+    streamed_ = !translated_.write && name_.isEmpty();
+}
+
+void PgStatement::open() {
+    if (!executed_) execute();
+}
+
+void PgStatement::closeCursor() {
+    const QByteArray name = std::exchange(cursor_, QByteArray());
+    if (!name.isEmpty()) conn_.closeCursor(name, held_, cursorUnit_);
+}
+
+void PgStatement::fetch() {
+    constexpr int kBatch = 2000;
+    if (result_) PQclear(result_);
+    result_ = nullptr;
+    row_ = -1;
+    rows_ = 0;
+    result_ =
+        conn_.run("FETCH FORWARD " + QByteArray::number(kBatch) + " FROM " + cursor_, source_);
+    rows_ = PQntuples(result_);
+    // A short batch is the last: the cursor goes at once, before the caller's next statement.
+    if (rows_ < kBatch) closeCursor();
+}
+
 void PgStatement::reset() {
+    closeCursor();
     if (result_) PQclear(result_);
     result_ = nullptr;
     executed_ = false;
@@ -252,6 +310,21 @@ void PgStatement::execute() {
         if (binary_[i]) types[i] = kBytea;
     }
     PGconn* c = conn_.conn_;
+    if (streamed_) {
+        held_ = !conn_.inTransaction();
+        cursorUnit_ = conn_.units_;
+        const QByteArray name = "nimbral_c" + QByteArray::number(++conn_.cursors_);
+        const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR " +
+                                   (held_ ? "WITH HOLD " : "") + "FOR " + translated_.sql;
+        PGresult* res = PQexecParams(c, declare.constData(), n, types.data(), values.data(),
+                                     lengths.data(), formats.data(), 0);
+        if (!res || !ok(res)) fail(c, res, source_);
+        PQclear(res);
+        cursor_ = name;
+        executed_ = true;
+        fetch();
+        return;
+    }
     const auto run = [&] {
         PGresult* res = name_.isEmpty()
                             ? PQexecParams(c, translated_.sql.constData(), n, types.data(),
@@ -287,6 +360,10 @@ void PgStatement::execute() {
 bool PgStatement::step() {
     if (!executed_) execute();
     if (row_ < rows_) ++row_;
+    if (row_ == rows_ && !cursor_.isEmpty()) {
+        fetch();
+        row_ = 0;
+    }
     return row_ < rows_;
 }
 
@@ -395,6 +472,13 @@ void PgConnection::setLockTimeout(int) {}
 PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool)
     : conn_(conn), source_(sql) {}
 PgStatement::~PgStatement() = default;
+void PgConnection::closeCursor(const QByteArray&, bool, int) {}
+void PgStatement::setStreamed() {}
+void PgStatement::open() {
+    notBuilt();
+}
+void PgStatement::fetch() {}
+void PgStatement::closeCursor() {}
 void PgStatement::bind(int, const QVariant&) {}
 void PgStatement::clearBindings() {}
 void PgStatement::reset() {}

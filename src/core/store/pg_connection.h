@@ -47,9 +47,13 @@ private:
     QByteArray lockSql(bool session) const;
     void forget(const QByteArray& prepared);
     void deallocatePending();
+    void closeCursor(const QByteArray& name, bool held, int unit);
     pg_conn* conn_ = nullptr;
-    QByteArrayList unused_; // prepared statements to deallocate once outside a unit
+    QByteArrayList unused_;   // prepared statements to deallocate once outside a unit
+    QByteArrayList unclosed_; // held cursors to close once the failed unit is over
     int prepared_ = 0;
+    int cursors_ = 0;
+    int units_ = 0; // numbers the outermost units, so a cursor knows whether its unit ended
     QString schema_;
     bool sole_ = false;
     int changes_ = 0;
@@ -57,7 +61,7 @@ private:
 };
 
 // One statement: parameters bound by position (1-based), run on the first step, its rows
-// then read one by one. The whole result is held by the client until reset.
+// then read one by one. The whole result is held by the client until reset, unless streamed.
 class PgStatement {
 public:
     // A kept statement is prepared on the server at once under a name of its own, so a wrong
@@ -67,6 +71,13 @@ public:
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
 
+    // Reads the rows through a server-side cursor a batch at a time, so a big read is never
+    // held whole here and other statements may run on the connection between its rows.
+    // Outside a unit the cursor is held past the statement's own transaction (the server keeps
+    // the rows); inside one it lives as long as the unit.
+    void setStreamed();
+    // Runs the statement now rather than at the first step (a wrong name fails here).
+    void open();
     void bind(int at, const QVariant& v);
     void clearBindings();
     void reset(); // forgets the result; the bindings stay
@@ -83,6 +94,8 @@ public:
 
 private:
     void execute();
+    void fetch();
+    void closeCursor();
     PgConnection& conn_;
     QString source_;
     pg::Translated translated_;
@@ -94,6 +107,10 @@ private:
     int row_ = -1;
     int rows_ = 0;
     bool executed_ = false;
+    bool streamed_ = false;
+    QByteArray cursor_; // the open cursor's name, while one is open
+    bool held_ = false; // declared WITH HOLD, outside a unit
+    int cursorUnit_ = 0;
 };
 
 } // namespace nimbral::store

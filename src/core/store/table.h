@@ -168,7 +168,9 @@ private:
     friend class Inserter;
     QString selectSql(const TableDef& def, const Where& where, const Order& order, int limit,
                       const TableDef* read = nullptr);
-    Statement prepareOn(const TableDef& def, const QString& sql, const QVariantList& params);
+    // Streamed: for cursors, whose rows are read as they come (see Database::stream).
+    Statement prepareOn(const TableDef& def, const QString& sql, const QVariantList& params,
+                        bool streamed = false);
     QList<Row> selectLimited(const QString& table, const Where& where, const Order& order,
                              int limit);
     QVariantList checkedValues(const TableDef& def, const QVariantMap& values, bool fill,

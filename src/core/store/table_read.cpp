@@ -148,8 +148,11 @@ bool Cursor::next() {
     return true;
 }
 
-Statement Tables::prepareOn(const TableDef& def, const QString& sql, const QVariantList& params) {
+Statement Tables::prepareOn(const TableDef& def, const QString& sql, const QVariantList& params,
+                            bool streamed) {
     try {
+        // SQLite steps every statement row by row; the cache spares the parsing.
+        if (streamed && db_.onServer()) return db_.stream(sql, params);
         return db_.cached(sql, params);
     } catch (const StoreError& e) {
         // With double-quoted strings off, a misspelt quoted field is "no such column".
@@ -179,7 +182,7 @@ QString Tables::selectSql(const TableDef& def, const Where& where, const Order& 
 
 Cursor Tables::cursor(const QString& table, const Where& where, const Order& order) {
     const auto def = layoutOf(table);
-    return Cursor(prepareOn(*def, selectSql(*def, where, order, 0), where.params), def);
+    return Cursor(prepareOn(*def, selectSql(*def, where, order, 0), where.params, true), def);
 }
 
 void Tables::forEach(const QString& table, const Where& where, const Order& order,
@@ -200,7 +203,7 @@ Cursor Tables::cursor(const QString& table, const Where& where, const Order& ord
         read->fields.append(def->fields[i]);
     }
     const QString sql = selectSql(*def, where, order, 0, read.get());
-    return Cursor(prepareOn(*def, sql, where.params), std::move(read));
+    return Cursor(prepareOn(*def, sql, where.params, true), std::move(read));
 }
 
 void Tables::forEach(const QString& table, const Where& where, const Order& order,

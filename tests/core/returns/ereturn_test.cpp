@@ -4,6 +4,7 @@
 #include "core/store/global_db.h"
 #include "core/store/table.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
@@ -15,6 +16,9 @@ using namespace nimbral;
 using namespace nimbral::returns;
 
 namespace {
+
+// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
+test::Backend backendInUse = test::Backend::Sqlite;
 
 const QString kCcode = QStringLiteral("ABC01");
 
@@ -29,6 +33,8 @@ QVariant rupees(qint64 r) {
 struct Company {
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores{backendInUse};
+    bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
     store::Tables global{*globalDb};
     std::unique_ptr<store::Database> db = [this] {
@@ -221,8 +227,19 @@ Company fullQuarter(const QString& year = QStringLiteral("2026-27")) {
 
 } // namespace
 
+// Each case runs on the embedded store and on a PostgreSQL server.
+class EReturnFile : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = test::Backend::Sqlite; }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, EReturnFile, test::kBothBackends, test::backendName);
+
 // The whole files of the edge cases: each compared byte for byte and passing the self-check.
-TEST(EReturn, writesTheRecordsFieldByField) {
+TEST_P(EReturnFile, writesTheRecordsFieldByField) {
     {
         SCOPED_TRACE("three challans with adjusted and no-tax collections");
         Company c = fullQuarter();
@@ -274,7 +291,7 @@ TEST(EReturn, writesTheRecordsFieldByField) {
 }
 
 // Both files hold the same bytes and replace earlier ones; the totals and the messages after.
-TEST(EReturn, makesBothFilesAndTellsTheTotals) {
+TEST_P(EReturnFile, makesBothFilesAndTellsTheTotals) {
     Company c = fullQuarter();
     const QString first = c.work.return27eqDir(kCcode) + QStringLiteral("/2A12345B.txt");
     const QString second = c.work.returnDir(kCcode) + QStringLiteral("/26-27EQ-Q2.txt");
@@ -326,7 +343,7 @@ TEST(EReturn, makesBothFilesAndTellsTheTotals) {
 }
 
 // A refused run says why and leaves the earlier files as they were.
-TEST(EReturn, stopsWithoutWritingAnything) {
+TEST_P(EReturnFile, stopsWithoutWritingAnything) {
     struct Case {
         const char* what;
         QVariantMap company, company2;
@@ -399,7 +416,7 @@ TEST(EReturn, stopsWithoutWritingAnything) {
 }
 
 // Each broken copy of a good file is caught at its record and field.
-TEST(EReturn, selfCheckFindsWhatTheValidatorRefuses) {
+TEST_P(EReturnFile, selfCheckFindsWhatTheValidatorRefuses) {
     Company c = fullQuarter();
     const QByteArray good = c.write(c.request(2, QStringLiteral("123456789012345")));
     ASSERT_TRUE(check(good).isEmpty());

@@ -5,6 +5,7 @@
 #include "core/store/rebuild.h"
 #include "core/store/table.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,17 @@ using namespace nimbral::returns;
 
 namespace {
 
+// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
+test::Backend backendInUse = test::Backend::Sqlite;
+
 const QString kCcode = QStringLiteral("ST001");
 const QString kYear = QStringLiteral("2026-27");
 
 struct Tables {
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores{backendInUse};
+    bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> db = [this] {
         store::createCompanyTables(work, kCcode);
         return store::openCompanyDatabase(work, kCcode);
@@ -56,6 +62,17 @@ struct Tables {
 
 } // namespace
 
+// Each case runs on the embedded store and on a PostgreSQL server.
+class StatementRead : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = test::Backend::Sqlite; }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, StatementRead, test::kBothBackends, test::backendName);
+
 TEST(Statement, quartersTheirDefaultsAndAcknowledgementPlaces) {
     const FinancialYear y(kYear);
     const Quarter q1 = quarterOf(y, 1), q4 = quarterOf(y, 4);
@@ -91,7 +108,7 @@ TEST(Statement, quartersTheirDefaultsAndAcknowledgementPlaces) {
 // Deposit-date order with record order for equal dates; a zero deposit keeps no serial and
 // takes no lines; links in record order; a link without its collection gives nothing; of two
 // masters of one code the first is read.
-TEST(Statement, readsChallansAndTheirCollectionsInFileOrder) {
+TEST_P(StatementRead, readsChallansAndTheirCollectionsInFileOrder) {
     Tables s;
     s.deposit(QStringLiteral("D3"), 3, QDate(2025, 6, 20), 300);
     s.deposit(QStringLiteral("D1"), 1, QDate(2025, 4, 20), 100);

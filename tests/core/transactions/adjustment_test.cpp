@@ -4,6 +4,7 @@
 #include "core/store/global_db.h"
 #include "core/transactions/adjustment_lines.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@ using namespace nimbral;
 using namespace nimbral::transactions;
 
 namespace {
+
+// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
+test::Backend backendInUse = test::Backend::Sqlite;
 const QString kCcode = QStringLiteral("C0001");
 const QString kPayment = QStringLiteral("payment");
 const QString kDepAdj = QStringLiteral("dep_adj");
@@ -23,6 +27,8 @@ QVariant rupees(qint64 r) {
 struct Company {
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores{backendInUse};
+    bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
     std::unique_ptr<store::Database> db = [this] {
         store::createCompanyTables(work, kCcode);
@@ -79,7 +85,18 @@ struct Company {
 };
 } // namespace
 
-TEST(Adjustment, manualListTakesTheQuarterAndAutoAdjustmentOnlyTheMonth) {
+// Each case runs on the embedded store and on a PostgreSQL server.
+class Adjusting : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = test::Backend::Sqlite; }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, Adjusting, test::kBothBackends, test::backendName);
+
+TEST_P(Adjusting, manualListTakesTheQuarterAndAutoAdjustmentOnlyTheMonth) {
     Company c;
     c.deposit(QStringLiteral("D1"), 4, 3000);
     c.collection(QStringLiteral("P1"), QDate(2025, 7, 10), 1000);
@@ -117,7 +134,7 @@ TEST(Adjustment, manualListTakesTheQuarterAndAutoAdjustmentOnlyTheMonth) {
     EXPECT_TRUE(a.candidates(*a.deposit(QStringLiteral("D1"))).isEmpty());
 }
 
-TEST(Adjustment, autoAdjustmentIsFirstFitInDateOrderWithStoredOrderForEqualDates) {
+TEST_P(Adjusting, autoAdjustmentIsFirstFitInDateOrderWithStoredOrderForEqualDates) {
     Company c;
     c.deposit(QStringLiteral("D1"), 4, 1000);
     // Stored out of date order; the 800 and 600 share a date and keep their stored order.
@@ -132,7 +149,7 @@ TEST(Adjustment, autoAdjustmentIsFirstFitInDateOrderWithStoredOrderForEqualDates
     EXPECT_TRUE(a.pending().isEmpty());
 }
 
-TEST(Adjustment, aDepositUsedUpLeavesTheListWhateverItsInterestOrFee) {
+TEST_P(Adjusting, aDepositUsedUpLeavesTheListWhateverItsInterestOrFee) {
     Company c;
     c.deposit(QStringLiteral("D1"), 1, 1000, QStringLiteral("E"), 50, 20);
     c.deposit(QStringLiteral("D2"), 1, 400);
@@ -148,7 +165,7 @@ TEST(Adjustment, aDepositUsedUpLeavesTheListWhateverItsInterestOrFee) {
     EXPECT_FALSE(a.adjust(QStringLiteral("D2"), p));
 }
 
-TEST(Adjustment, februaryRunsToItsLastDay) {
+TEST_P(Adjusting, februaryRunsToItsLastDay) {
     struct Case {
         const char* year;
         QDate last;
@@ -172,7 +189,7 @@ TEST(Adjustment, februaryRunsToItsLastDay) {
     }
 }
 
-TEST(Adjustment, collectionsWithNothingToAdjustOrOfAnotherCodeAreNeverOffered) {
+TEST_P(Adjusting, collectionsWithNothingToAdjustOrOfAnotherCodeAreNeverOffered) {
     Company c;
     c.deposit(QStringLiteral("D1"), 1, 1000);
     const qint64 zero = c.collection(QStringLiteral("P0"), QDate(2025, 4, 2), 0);
@@ -184,7 +201,7 @@ TEST(Adjustment, collectionsWithNothingToAdjustOrOfAnotherCodeAreNeverOffered) {
     EXPECT_EQ(c.t.count(kDepAdj), 0);
 }
 
-TEST(Adjustment, theManualListStopsAtAHundredAndIsRebuiltAfterAdjustments) {
+TEST_P(Adjusting, theManualListStopsAtAHundredAndIsRebuiltAfterAdjustments) {
     Company c;
     c.deposit(QStringLiteral("D1"), 1, 2000);
     {
@@ -207,7 +224,7 @@ TEST(Adjustment, theManualListStopsAtAHundredAndIsRebuiltAfterAdjustments) {
     EXPECT_EQ(c.unadjusted(a, QStringLiteral("D1")), Money::fromRupees(1400));
 }
 
-TEST(Adjustment, cancelsUndoWhatTheySayAndLeaveTheRest) {
+TEST_P(Adjusting, cancelsUndoWhatTheySayAndLeaveTheRest) {
     auto setUp = [](Company& c) {
         c.deposit(QStringLiteral("D1"), 3, 5000);
         c.deposit(QStringLiteral("D10"), 3, 5000);
@@ -266,7 +283,7 @@ TEST(Adjustment, cancelsUndoWhatTheySayAndLeaveTheRest) {
     }
 }
 
-TEST(Adjustment, linksOfNoAmountArePurgedForGood) {
+TEST_P(Adjusting, linksOfNoAmountArePurgedForGood) {
     Company c;
     c.deposit(QStringLiteral("D1"), 1, 1000);
     Adjustment a = c.of(QStringLiteral("E"));
@@ -277,7 +294,7 @@ TEST(Adjustment, linksOfNoAmountArePurgedForGood) {
     EXPECT_EQ(c.t.deletedCount(kDepAdj), 0);
 }
 
-TEST(Adjustment, mixedDepositsAreAdjustedAcrossCodesToThePaisa) {
+TEST_P(Adjusting, mixedDepositsAreAdjustedAcrossCodesToThePaisa) {
     Company c;
     c.deposit(QStringLiteral("X1"), 1, 5000, kMixedSection);
     c.deposit(QStringLiteral("E1"), 1, 5000);
@@ -310,7 +327,7 @@ TEST(Adjustment, mixedDepositsAreAdjustedAcrossCodesToThePaisa) {
     EXPECT_TRUE(c.payment(QStringLiteral("P2")).money("adj_amt").isZero());
 }
 
-TEST(Adjustment, linksOfAnotherCodeOnADepositAreNotCountedByItsCode) {
+TEST_P(Adjusting, linksOfAnotherCodeOnADepositAreNotCountedByItsCode) {
     Company c;
     c.deposit(QStringLiteral("E1"), 1, 5000);
     Adjustment m = c.mixed();
@@ -322,14 +339,20 @@ TEST(Adjustment, linksOfAnotherCodeOnADepositAreNotCountedByItsCode) {
     EXPECT_TRUE(Adjustment(c.t, kCcode, c.year, AdjustScope::mixedDeposits()).deposits().isEmpty());
 }
 
-TEST(Adjustment, aFailureBetweenTheTwoWritesLeavesNeither) {
+TEST_P(Adjusting, aFailureBetweenTheTwoWritesLeavesNeither) {
     Company c;
     c.deposit(QStringLiteral("D1"), 1, 1000);
     const qint64 p = c.collection(QStringLiteral("P1"), QDate(2025, 4, 5), 100);
     c.collection(QStringLiteral("P2"), QDate(2025, 4, 6), 100);
     // The collection is written first; the link after it fails.
-    c.db->exec(QStringLiteral("CREATE TEMP TRIGGER fail_link BEFORE INSERT ON dep_adj "
-                              "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+    if (c.db->onServer())
+        c.db->execScript(QStringLiteral(
+            "CREATE FUNCTION fail_link() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'injected'; END$$; CREATE TRIGGER fail_link BEFORE INSERT "
+            "ON dep_adj FOR EACH ROW EXECUTE FUNCTION fail_link()"));
+    else
+        c.db->exec(QStringLiteral("CREATE TEMP TRIGGER fail_link BEFORE INSERT ON dep_adj "
+                                  "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
     Adjustment a = c.of(QStringLiteral("E"));
     EXPECT_THROW(a.adjust(QStringLiteral("D1"), p), store::StoreError);
     EXPECT_THROW(a.autoAdjust(QStringLiteral("D1")), store::StoreError);

@@ -8,6 +8,7 @@
 #include "core/store/global_db.h"
 #include "core/store/rebuild.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,17 @@ using namespace nimbral;
 using namespace nimbral::transactions;
 
 namespace {
+
+// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
+test::Backend backendInUse = test::Backend::Sqlite;
 const QString kYear = QStringLiteral("2026-27");
 const QString kCcode = QStringLiteral("C0001");
 
 struct Company {
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores{backendInUse};
+    bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
     store::Tables global{*globalDb};
     std::unique_ptr<store::Database> db = [this] {
@@ -78,7 +84,28 @@ QString planOf(store::Database& db, const store::Where& w, const QString& key) {
 }
 } // namespace
 
-TEST(CollectionBook, documentNumbersAreWholeUpperCaseAndUniqueInTheYear) {
+// Each case runs on the embedded store and on a PostgreSQL server.
+class Collections : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = test::Backend::Sqlite; }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, Collections, test::kBothBackends, test::backendName);
+
+class CollecteeList : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = test::Backend::Sqlite; }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, CollecteeList, test::kBothBackends, test::backendName);
+
+TEST_P(Collections, documentNumbersAreWholeUpperCaseAndUniqueInTheYear) {
     Company c;
     c.collection(QStringLiteral("D10"), QStringLiteral("Kiran Metals"), QDate(2025, 6, 1),
                  QStringLiteral("L"));
@@ -97,7 +124,7 @@ TEST(CollectionBook, documentNumbersAreWholeUpperCaseAndUniqueInTheYear) {
         << "every code's collections from the collectee";
 }
 
-TEST(CollectionBook, listsInEachOrderWithEqualKeysInStoredOrder) {
+TEST_P(Collections, listsInEachOrderWithEqualKeysInStoredOrder) {
     Company c;
     const QDate june(2025, 6, 1);
     c.collection(QStringLiteral("B2"), QStringLiteral("Zeta Works"), june);
@@ -133,7 +160,7 @@ TEST(CollectionBook, listsInEachOrderWithEqualKeysInStoredOrder) {
     EXPECT_EQ(line->total, Money::fromRupees(10));
 }
 
-TEST(CollectionBook, storesWhatTheEntryHoldsAndRewritesAllButYearAndNumber) {
+TEST_P(Collections, storesWhatTheEntryHoldsAndRewritesAllButYearAndNumber) {
     Company c;
     CollectionEntry e;
     e.dno = QStringLiteral(" x5 ");
@@ -174,7 +201,7 @@ TEST(CollectionBook, storesWhatTheEntryHoldsAndRewritesAllButYearAndNumber) {
     EXPECT_FALSE(c.book.get(recno));
 }
 
-TEST(Totmast, holdsTheCodesMastersByNameAndFindsByAnyPartOfTheName) {
+TEST_P(CollecteeList, holdsTheCodesMastersByNameAndFindsByAnyPartOfTheName) {
     Company c;
     c.master(QStringLiteral("S1"), QStringLiteral("Shree Metals"));
     c.master(QStringLiteral("A1"), QStringLiteral("Arun Scrap Co"));
@@ -195,7 +222,7 @@ TEST(Totmast, holdsTheCodesMastersByNameAndFindsByAnyPartOfTheName) {
     EXPECT_EQ(t.byCode(QStringLiteral("A1"))->panno, QStringLiteral("ABCPK1234L"));
 }
 
-TEST(Totmast, noPanMasterCarriesItsRateIntoTheTax) {
+TEST_P(CollecteeList, noPanMasterCarriesItsRateIntoTheTax) {
     Company c;
     masters::MasterEntry e;
     e.ocode = QStringLiteral("N1");

@@ -4,6 +4,7 @@
 #include "core/store/global_db.h"
 #include "core/transactions/adjustment.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,9 @@ using namespace nimbral;
 using namespace nimbral::transactions;
 
 namespace {
+
+// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
+test::Backend backendInUse = test::Backend::Sqlite;
 const QString kYear = QStringLiteral("2026-27");
 const QString kCcode = QStringLiteral("C0001");
 const QDate kToday(2025, 6, 10);
@@ -19,6 +23,8 @@ const QDate kToday(2025, 6, 10);
 struct Company {
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores{backendInUse};
+    bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
     store::Tables global{*globalDb};
     std::unique_ptr<store::Database> db = [this] {
@@ -59,7 +65,18 @@ struct Company {
 };
 } // namespace
 
-TEST(DepositBook, storesWholeRupeesAndFindsNumbersAcrossCodes) {
+// Each case runs on the embedded store and on a PostgreSQL server.
+class Deposits : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = test::Backend::Sqlite; }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, Deposits, test::kBothBackends, test::backendName);
+
+TEST_P(Deposits, storesWholeRupeesAndFindsNumbersAcrossCodes) {
     Company c;
     DepositEntry e = Company::entry(QStringLiteral(" d7 "), kToday);
     e.amounts = {Money::fromRupees(1000), Money(), Money::fromRupees(40), Money::fromRupees(200),
@@ -87,7 +104,7 @@ TEST(DepositBook, storesWholeRupeesAndFindsNumbersAcrossCodes) {
     EXPECT_EQ(c.book.lastDno(), QStringLiteral("D7"));
 }
 
-TEST(DepositBook, changeMayRaiseTheTotalButNeverLowerIt) {
+TEST_P(Deposits, changeMayRaiseTheTotalButNeverLowerIt) {
     Company c;
     const qint64 recno = c.deposit(QStringLiteral("D1"), kToday);
     EXPECT_EQ(c.book.modify(recno, Company::entry(QStringLiteral("D1"), kToday, 900)),
@@ -107,7 +124,7 @@ TEST(DepositBook, changeMayRaiseTheTotalButNeverLowerIt) {
     EXPECT_EQ(c.book.modify(recno + 100, more), DepositRefusal::Gone);
 }
 
-TEST(DepositBook, adjustedDepositKeepsMonthAndAmountsAndCannotBeDeleted) {
+TEST_P(Deposits, adjustedDepositKeepsMonthAndAmountsAndCannotBeDeleted) {
     Company c;
     const qint64 recno = c.deposit(QStringLiteral("D1"), kToday);
     // Adjusted under another code of a single challan still counts.
@@ -143,7 +160,7 @@ TEST(DepositBook, adjustedDepositKeepsMonthAndAmountsAndCannotBeDeleted) {
     EXPECT_FALSE(c.t.get(QStringLiteral("dp_trans"), recno));
 }
 
-TEST(DepositBook, listIsInDateOrderWithEqualDatesAsStored) {
+TEST_P(Deposits, listIsInDateOrderWithEqualDatesAsStored) {
     Company c;
     c.deposit(QStringLiteral("B"), QDate(2025, 5, 9));
     c.deposit(QStringLiteral("A"), QDate(2025, 4, 30));
@@ -163,7 +180,7 @@ TEST(DepositBook, listIsInDateOrderWithEqualDatesAsStored) {
     EXPECT_EQ(list.placeFor(*c.book.line(e)), 1);
 }
 
-TEST(DepositBook, banksAreOfferedInTheOrderStored) {
+TEST_P(Deposits, banksAreOfferedInTheOrderStored) {
     Company c;
     company::BankMaster master(c.global);
     master.add({QStringLiteral("0510009"), QStringLiteral("Zenith Bank"), QStringLiteral("Fort")});
