@@ -1,4 +1,4 @@
-#include "ui/fixtures/ui_fixture.h"
+#include "ui/fixtures/report_env.h"
 
 #include "ui/common/entry_form.h"
 #include "ui/common/paged_report.h"
@@ -13,45 +13,19 @@
 #include <QPushButton>
 
 using namespace nimbral;
+using test::pdfText;
+using test::Trace;
 
 namespace {
 
 namespace F = ui::report_field;
 
-struct Trace {
-    const char* what;
-    ~Trace() {
-        if (QTest::currentTestFailed()) qWarning("in the case: %s", what);
-    }
-};
-
 QVariant rupees(qint64 r) {
     return QVariant::fromValue(Money::fromRupees(r));
 }
 
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
-
-struct Env : test::UiFixture {
-    ui::ReportScreen* w = nullptr;
-
-    Env() : UiFixture(QDate(2025, 9, 15)) {
-        ui::registerReportScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
-    }
-    ~Env() {
-        QList<QPointer<QWidget>> previews;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (qobject_cast<ui::PagedPreview*>(t)) previews << t;
-        for (const auto& p : previews)
-            delete p.data();
-    }
-    store::Tables company() { return store::Tables(ctx.company()); }
+struct Env : test::ReportEnv {
+    Env() : ReportEnv(&ui::registerReportScreens) {}
     void master(const QString& ocode, const QString& name, const QString& pan, int status) {
         company().append(QStringLiteral("ot_mast"), {{"ccode", session.xccode},
                                                      {"year", session.xyear},
@@ -87,24 +61,6 @@ struct Env : test::UiFixture {
                                                       {"challan", QStringLiteral("11")},
                                                       {"tds", rupees(tds)},
                                                       {"amount", rupees(tds)}});
-    }
-    bool open(const char* name) {
-        w = this->UiFixture::open<ui::ReportScreen>(QString::fromLatin1(name));
-        return w != nullptr;
-    }
-    QComboBox* list(const QString& name) { return w->form().list(name); }
-    QStringList items(const QString& name) {
-        QStringList out;
-        for (int i = 0; i < list(name)->count(); ++i)
-            out << list(name)->itemText(i);
-        return out;
-    }
-    QString text(const QString& name) { return w->form().box(name)->text(); }
-    void choose(const QString& output) { list(F::output)->setCurrentText(output); }
-    ui::PagedPreview* preview() {
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (auto* p = qobject_cast<ui::PagedPreview*>(t)) return p;
-        return nullptr;
     }
 };
 
