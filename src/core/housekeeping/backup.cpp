@@ -2,6 +2,7 @@
 
 #include "core/housekeeping/office_copy.h"
 #include "core/platform/durable.h"
+#include "core/platform/instance_lock.h"
 #include "core/store/backend.h"
 #include "core/store/table.h"
 
@@ -192,7 +193,7 @@ const QStringList kUnfinishedArchives = {QStringLiteral("*.zip.part"),
 void takeLock(QLockFile& lock) {
     // Only a dead holder makes a lock stale: a backup of a large folder may take long.
     lock.setStaleLockTime(0);
-    lock.tryLock(0);
+    platform::takeLockFile(lock);
 }
 
 // Call with the backup folder's lock held.
@@ -310,12 +311,15 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
         const QStringList codes = companiesOf(global, year);
         if (global.onServer()) {
             // The same archive as the embedded store's: SQLite files, all from one snapshot.
+            // A company with no tables yet has nothing to copy, as a folder without its file.
+            const QString connection = store::storeBackend(work).connection;
             QList<QPair<QString, QString>> copies;
             for (const QString& code : codes) {
+                if (!store::serverSchemaExists(connection, code)) continue;
                 QDir(stage.path()).mkpath(code);
                 copies.append({code, stage.filePath(code + QStringLiteral("/company.db"))});
             }
-            exportServerToFiles(store::storeBackend(work).connection, globalCopy, copies);
+            exportServerToFiles(connection, globalCopy, copies);
         } else {
             global.copyTo(globalCopy);
         }
@@ -328,7 +332,8 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
             report(QStringLiteral("Copying company ") + code, 5);
             QString staged;
             if (global.onServer()) {
-                staged = stage.filePath(code + QStringLiteral("/company.db"));
+                if (QFileInfo::exists(stage.filePath(code + QStringLiteral("/company.db"))))
+                    staged = stage.filePath(code + QStringLiteral("/company.db"));
             } else if (QFileInfo::exists(work.companyDatabase(code))) {
                 QDir(stage.path()).mkpath(code);
                 staged = stage.filePath(code + QStringLiteral("/company.db"));

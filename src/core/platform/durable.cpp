@@ -1,7 +1,9 @@
 #include "core/platform/durable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -46,5 +48,16 @@ bool syncFolder(const QString& path) {
 }
 
 #endif
+
+void removeUnfinishedSaves(const QString& path) {
+    const QFileInfo target(path);
+    const QDir dir = target.absoluteDir();
+    // QSaveFile writes into "<name>.XXXXXX" beside the file until it commits.
+    const QRegularExpression copy(u'^' + QRegularExpression::escape(target.fileName()) +
+                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    for (const QString& name :
+         dir.entryList({target.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        if (copy.match(name).hasMatch()) QFile::remove(dir.filePath(name));
+}
 
 } // namespace nimbral::platform

@@ -11,4 +11,8 @@ bool syncFile(const QString& path);
 // cache of a folder: there it only checks that the folder exists.
 bool syncFolder(const QString& path);
 
+// Removes the unfinished copies (name.XXXXXX) that a write of `path` through QSaveFile left
+// when the program was killed before it could finish or cancel them.
+void removeUnfinishedSaves(const QString& path);
+
 } // namespace nimbral::platform

@@ -10,17 +10,20 @@ InstanceLock::InstanceLock(const QString& folder)
     lock_.setStaleLockTime(0);
 }
 
+bool takeLockFile(QLockFile& lock) {
+    if (lock.tryLock(0)) return true;
+    // tryLock itself takes over a lock whose process on this computer is gone. One that no
+    // process holds open any more (left by a copy on another computer that stopped, or empty)
+    // goes too; a lock still held cannot be removed.
+    return lock.error() == QLockFile::LockFailedError && lock.removeStaleLockFile() &&
+           lock.tryLock(0);
+}
+
 InstanceLock::Outcome InstanceLock::tryLock() {
     if (lock_.isLocked()) return last_ = Outcome::Taken;
-    if (lock_.tryLock(0)) return last_ = Outcome::Taken;
-    if (lock_.error() == QLockFile::LockFailedError) {
-        // tryLock itself takes over a lock whose process on this computer is gone. One
-        // that no process holds open any more (left by a copy on another computer that
-        // stopped) goes too; a lock still held cannot be removed.
-        if (lock_.removeStaleLockFile() && lock_.tryLock(0)) return last_ = Outcome::Taken;
-        return last_ = Outcome::AlreadyRunning;
-    }
-    return last_ = Outcome::NotPossible;
+    if (takeLockFile(lock_)) return last_ = Outcome::Taken;
+    return last_ = lock_.error() == QLockFile::LockFailedError ? Outcome::AlreadyRunning
+                                                               : Outcome::NotPossible;
 }
 
 QString InstanceLock::message() const {

@@ -7,6 +7,11 @@
 
 namespace nimbral::platform {
 
+// Takes a lock file without waiting. A file whose holder is gone is taken over, also one left
+// empty by a holder killed before it could write its process number into it (no live holder
+// keeps the file's system lock then).
+bool takeLockFile(QLockFile& lock);
+
 class InstanceLock {
 public:
     enum class Outcome {

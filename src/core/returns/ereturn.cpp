@@ -1,5 +1,6 @@
 #include "core/returns/ereturn.h"
 
+#include "core/platform/durable.h"
 #include "core/store/fields.h"
 #include "core/store/paths.h"
 #include "core/store/table.h"
@@ -447,6 +448,9 @@ EReturnResult makeEReturn(store::Tables& global, store::Tables& company,
 
     QDir().mkpath(QFileInfo(paths.first).absolutePath());
     QDir().mkpath(QFileInfo(paths.second).absolutePath());
+    // A run killed part-way left its unfinished copies; this run replaces what they were for.
+    platform::removeUnfinishedSaves(paths.first);
+    platform::removeUnfinishedSaves(paths.second);
     QSaveFile first(paths.first), second(paths.second);
     const auto cannotWrite = [&](const QSaveFile& f) {
         result.stop = {message(EReturnMessage::Kind::Error,

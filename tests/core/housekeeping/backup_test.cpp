@@ -211,6 +211,23 @@ TEST(ExitBackup, theLeftoversOfABackupCutShortAreRemovedByTheNextOne) {
     EXPECT_FALSE(QFileInfo::exists(backtcs.filePath(QStringLiteral("backup.lock"))));
 }
 
+// A backup killed between making its lock file and writing its process number into it
+// leaves the file empty; nobody holds it, so the next backup goes ahead.
+TEST(ExitBackup, anEmptyLockLeftByAKilledBackupDoesNotStopTheNext) {
+    Data d;
+    platform::FixedDrives drives({d.backupRoot.path()});
+    const QDir backtcs(d.backupRoot.file(QStringLiteral("BACKTCS")));
+    ASSERT_TRUE(backtcs.mkpath(QStringLiteral(".")));
+    QFile left(backtcs.filePath(QStringLiteral("backup.lock")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+    EXPECT_TRUE(result.ok) << result.message.toStdString();
+    EXPECT_EQ(d.backdt(), kToday);
+}
+
 TEST(ExitBackup, aBackupBeingWrittenIntoTheFolderIsLeftAlone) {
     Data d;
     platform::FixedDrives drives({d.backupRoot.path()});

@@ -301,8 +301,16 @@ TEST_P(EReturnFile, makesBothFilesAndTellsTheTotals) {
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(100000, 'x'));
     }
+    // An unfinished copy left by a run that was killed goes; a file of another name stays.
+    const QString unfinished = first + QStringLiteral(".Ab12Cd"), other = first + ".notes";
+    for (const QString& f : {unfinished, other}) {
+        QFile left(f);
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    }
     const EReturnRequest r = c.request(2, QStringLiteral("123456789012345"));
     const EReturnResult result = makeEReturn(c.global, c.t, r);
+    EXPECT_FALSE(QFileInfo::exists(unfinished));
+    EXPECT_TRUE(QFileInfo::exists(other));
     ASSERT_TRUE(result.written) << (result.stop.isEmpty() ? "" : result.stop[0].text.toStdString());
     EXPECT_EQ(QDir::fromNativeSeparators(result.firstFile), first);
     EXPECT_EQ(QDir::fromNativeSeparators(result.secondFile), second);
