@@ -97,7 +97,8 @@ RowSet selectUnadjusted(store::Tables& company, const QString& year, QDate from,
     using T = ColumnType;
     const auto d = [](const QString& field) { return col(QStringLiteral("d"), field); };
     // The balance in paise (deposits are whole rupees, adjustments carry paise), then in
-    // whole rupees rounded half away from zero, as the balance column holds it.
+    // whole rupees rounded half away from zero, as the balance column holds it. The server's
+    // sum of BIGINT is NUMERIC, which would divide exactly: the cast keeps the division whole.
     const QString paise = d(D::amount) + QStringLiteral(" * 100 - COALESCE(a.adjusted, 0)");
     const QString rupees = QStringLiteral("(CASE WHEN (%1) >= 0 THEN ((%1) + 50) / 100 "
                                           "ELSE -((50 - (%1)) / 100) END)")
@@ -117,8 +118,9 @@ RowSet selectUnadjusted(store::Tables& company, const QString& year, QDate from,
     Query q;
     q.select = selectList(cols);
     q.from = store::quoted(QStringLiteral("dp_trans")) +
-             QStringLiteral(" d LEFT JOIN (SELECT %1 AS year, %2 AS ddno, SUM(%3) AS adjusted "
-                            "FROM %4 GROUP BY %1, %2) a ON a.year = %5 AND a.ddno = %6")
+             QStringLiteral(
+                 " d LEFT JOIN (SELECT %1 AS year, %2 AS ddno, CAST(SUM(%3) AS BIGINT) AS adjusted "
+                 "FROM %4 GROUP BY %1, %2) a ON a.year = %5 AND a.ddno = %6")
                  .arg(store::quoted(A::year), store::quoted(A::ddno), store::quoted(A::adj_amt),
                       store::quoted(QStringLiteral("dep_adj")), d(D::year), d(D::dno));
     q.conditions << d(D::year) + QStringLiteral(" = ?");

@@ -1,6 +1,7 @@
 #include "core/reports/report_run.h"
 
 #include "core/base/financial_year.h"
+#include "core/store/backend.h"
 #include "core/store/fields.h"
 #include "core/store/global_db.h"
 #include "core/store/paths.h"
@@ -44,9 +45,15 @@ std::optional<ReportCompany> openReportCompany(const QString& folder, const QStr
     c.year = year.trimmed();
     c.ccode = ccode.trimmed().toUpper();
     const store::WorkFolder work(folder);
-    if (!QFileInfo::exists(work.globalDatabase()))
+    // On a server the tables are schemas there, not database files in the folder.
+    const store::StoreBackend backend = store::storeBackend(work);
+    const auto held = [&](const QString& schema, const QString& file) {
+        return backend.onServer() ? store::serverSchemaExists(backend.connection, schema)
+                                  : QFileInfo::exists(file);
+    };
+    if (!held(store::kGlobalSchema, work.globalDatabase()))
         return no(QStringLiteral("%1 is not a working folder").arg(work.root()));
-    if (c.ccode.isEmpty() || !QFileInfo::exists(work.companyDatabase(c.ccode)))
+    if (c.ccode.isEmpty() || !held(c.ccode, work.companyDatabase(c.ccode)))
         return no(QStringLiteral("There is no company %1 in %2").arg(ccode, work.root()));
     c.globalDb = store::openGlobalDatabase(work);
     c.global = std::make_unique<store::Tables>(*c.globalDb);

@@ -14,6 +14,7 @@ using namespace nimbral::reports;
 namespace {
 
 struct Late : test::ReportCompany {
+    using ReportCompany::ReportCompany;
     // A collection with its stored due date and deposit date (empty: not deposited).
     void add(const QString& dno, const QString& ocode, QDate date, QDate due, QDate paid,
              qint64 taxPaise, const QString& year_, const QString& section = QStringLiteral("E")) {
@@ -60,6 +61,17 @@ struct Late : test::ReportCompany {
 
 const QDate kNone;
 
+struct LateSelection : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateSelection, test::kBothBackends, test::backendName);
+struct LateFile : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateFile, test::kBothBackends, test::backendName);
+struct LateFilingFee : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateFilingFee, test::kBothBackends, test::backendName);
+struct LateDuesOwed : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateDuesOwed, test::kBothBackends, test::backendName);
+struct LateRun : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateRun, test::kBothBackends, test::backendName);
+
 TEST(LateInterest, MonthsCountedAtTheRateInForceInEachMonth) {
     struct Case {
         const char* what;
@@ -98,8 +110,8 @@ TEST(LateInterest, MonthsCountedAtTheRateInForceInEachMonth) {
     EXPECT_EQ(calendar::lateInterestRate(QDate(2025, 4, 1)).thousandths(), 1500);
 }
 
-TEST(LateSelection, ListsLateAndOverdueCollectionsByTheStoredDueDate) {
-    Late c;
+TEST_P(LateSelection, ListsLateAndOverdueCollectionsByTheStoredDueDate) {
+    Late c(GetParam());
     const QString y26 = QStringLiteral("2026-27"), y25 = QStringLiteral("2025-26");
     const QDate today(2025, 9, 10);
     struct Case {
@@ -156,8 +168,8 @@ TEST(LateSelection, ListsLateAndOverdueCollectionsByTheStoredDueDate) {
     EXPECT_EQ(dueDates(), before);
 }
 
-TEST(LateSelection, CategoryAndCodeFiltersKeepCollectionsWithoutMaster) {
-    Late c;
+TEST_P(LateSelection, CategoryAndCodeFiltersKeepCollectionsWithoutMaster) {
+    Late c(GetParam());
     c.master("CORP", "A", "ABCDE1234F", 1);
     c.master("IND", "B", "ABCDE1234F", 2);
     c.master("HUF", "C", "ABCDE1234F", 3);
@@ -186,8 +198,8 @@ TEST(LateSelection, CategoryAndCodeFiltersKeepCollectionsWithoutMaster) {
     }
 }
 
-TEST(LateFile, ListsTheLateCollectionsWithTaxUnderTheFieldNames) {
-    Late c;
+TEST_P(LateFile, ListsTheLateCollectionsWithTaxUnderTheFieldNames) {
+    Late c(GetParam());
     c.add("1", "P1", {2025, 4, 15}, {2025, 5, 7}, {2025, 6, 1}, 12345, c.year);
     c.add("2", "P2", {2025, 4, 16}, {2025, 5, 7}, {2025, 6, 1}, 0, c.year);
     c.add("3", "P3", {2025, 4, 17}, {2025, 5, 7}, kNone, 500, c.year);
@@ -215,7 +227,7 @@ TEST(LateFile, ListsTheLateCollectionsWithTaxUnderTheFieldNames) {
     EXPECT_EQ(rows[2].toObject()["cells"].toArray()[0].toObject()["v"].toString(), "3");
 }
 
-TEST(FilingFee, TwoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
+TEST_P(LateFilingFee, TwoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
     struct Case {
         const char* what;
         int quarter;
@@ -235,7 +247,7 @@ TEST(FilingFee, TwoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        Late c;
+        Late c(GetParam());
         c.global.append(QStringLiteral("company"),
                         {{"ccode", c.ccode},
                          {"year", c.year},
@@ -258,8 +270,8 @@ TEST(FilingFee, TwoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
     EXPECT_EQ(due, (QList<QDate>{{2025, 7, 15}, {2025, 10, 15}, {2026, 1, 15}, {2026, 5, 15}}));
 }
 
-TEST(LateDues, InterestToTheChosenDayLessWhatTheChallansPaid) {
-    Late c;
+TEST_P(LateDuesOwed, InterestToTheChosenDayLessWhatTheChallansPaid) {
+    Late c(GetParam());
     c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
     c.add("1", "P1", {2025, 4, 15}, {2025, 5, 7}, {2025, 5, 20}, 1000000, c.year); // 300.00
     c.add("2", "P1", {2025, 5, 15}, {2025, 6, 7}, kNone, 1000000, c.year);
@@ -291,8 +303,8 @@ TEST(LateDues, InterestToTheChosenDayLessWhatTheChallansPaid) {
 
 namespace {
 
-TEST(LateRun, FixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
-    Late c;
+TEST_P(LateRun, FixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
+    Late c(GetParam());
     c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
     c.add("1", "P1", {2025, 4, 15}, {2025, 5, 7}, {2025, 5, 20}, 1000000, c.year);
     c.add("2", "P1", {2025, 7, 20}, {2025, 8, 7}, {}, 100000, c.year);

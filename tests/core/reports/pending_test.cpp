@@ -13,8 +13,13 @@ QVariant paise(qint64 p) {
     return QVariant::fromValue(Money::fromPaise(p));
 }
 
-TEST(ToDeposit, ListsCollectionsNotWhollyCoveredWithTheCollecteesCode) {
-    test::ReportCompany c;
+struct ToDeposit : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, ToDeposit, test::kBothBackends, test::backendName);
+struct Unadjusted : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, Unadjusted, test::kBothBackends, test::backendName);
+
+TEST_P(ToDeposit, ListsCollectionsNotWhollyCoveredWithTheCollecteesCode) {
+    test::ReportCompany c(GetParam());
     c.master("M1", "A", "ABCDE1234F"); // the master's code is E
     const auto add = [&](const char* dno, const char* ocode, const char* section, qint64 tax,
                          qint64 adjusted) {
@@ -54,8 +59,8 @@ TEST(ToDeposit, ListsCollectionsNotWhollyCoveredWithTheCollecteesCode) {
     }
 }
 
-TEST(Unadjusted, BalanceInWholeRupeesAndZeroBalancesLeftOut) {
-    test::ReportCompany c;
+TEST_P(Unadjusted, BalanceInWholeRupeesAndZeroBalancesLeftOut) {
+    test::ReportCompany c(GetParam());
     const struct {
         const char* dno;
         qint64 amountRupees;

@@ -17,8 +17,17 @@ QStringList column(const RowSet& set, const QString& name) {
     return out;
 }
 
-TEST(MastersSelection, WithoutPanListsExactlyTheMastersLackingAUsablePan) {
-    test::ReportCompany c;
+struct MastersSelection : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, MastersSelection, test::kBothBackends, test::backendName);
+struct CollectedSelection : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, CollectedSelection, test::kBothBackends, test::backendName);
+struct DepositedSelection : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, DepositedSelection, test::kBothBackends, test::backendName);
+struct CollectionCodes : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, CollectionCodes, test::kBothBackends, test::backendName);
+
+TEST_P(MastersSelection, WithoutPanListsExactlyTheMastersLackingAUsablePan) {
+    test::ReportCompany c(GetParam());
     const QList<std::pair<QString, bool>> pans = {
         {"ABCDE1234F", false}, {"abcde1234f", false}, {"PANAPPLIED", true},
         {"PANNOTAVBL", true},  {"PANINVALID", true},  {"", true},
@@ -59,8 +68,8 @@ struct FilterCase {
     QStringList dnos;
 };
 
-TEST(CollectedSelection, CategoryAndRateFiltersKeepCollectionsWithoutMaster) {
-    test::ReportCompany c;
+TEST_P(CollectedSelection, CategoryAndRateFiltersKeepCollectionsWithoutMaster) {
+    test::ReportCompany c(GetParam());
     // status 1 = Corporate; 2 and 3 are other statuses; rate kinds 1 full, 2 lower, 3 none.
     c.master("CORPFULL", "A", "ABCDE1234F", 1, 1);
     c.master("CORPLOW", "B", "ABCDE1234F", 1, 2);
@@ -97,8 +106,8 @@ TEST(CollectedSelection, CategoryAndRateFiltersKeepCollectionsWithoutMaster) {
     EXPECT_EQ(rateChoiceFromText("No TCS"), RateChoice::NoTcs);
 }
 
-TEST(CollectedSelection, RangeCodeAndYearWithTheMastersFieldsInDateOrder) {
-    test::ReportCompany c;
+TEST_P(CollectedSelection, RangeCodeAndYearWithTheMastersFieldsInDateOrder) {
+    test::ReportCompany c(GetParam());
     c.master("P1", "Party", "ABCDE1234F");
     c.collection("late", "P1", QDate(2025, 9, 30), 500000, 5000);
     c.collection("early", "P1", QDate(2025, 4, 1), 250050, 2501);
@@ -126,8 +135,8 @@ TEST(CollectedSelection, RangeCodeAndYearWithTheMastersFieldsInDateOrder) {
     EXPECT_EQ(selectCollected(c.t, c.year, f).count(), 4);
 }
 
-TEST(DepositedSelection, RangeAndCodeIncludingMixedChallans) {
-    test::ReportCompany c;
+TEST_P(DepositedSelection, RangeAndCodeIncludingMixedChallans) {
+    test::ReportCompany c(GetParam());
     c.deposit("D3", QDate(2025, 8, 7), 300);
     c.deposit("D1", QDate(2025, 5, 7), 100, "X");
     c.deposit("D2", QDate(2025, 6, 7), 200, "R");
@@ -143,8 +152,8 @@ TEST(DepositedSelection, RangeAndCodeIncludingMixedChallans) {
     EXPECT_EQ(column(selectDeposited(c.t, c.year, f), "dno"), QStringList({"D1"}));
 }
 
-TEST(CollectionCodes, ComeFromTheSectionTableWithMixOnlyForDeposits) {
-    test::ReportCompany c;
+TEST_P(CollectionCodes, ComeFromTheSectionTableWithMixOnlyForDeposits) {
+    test::ReportCompany c(GetParam());
     const QList<CodeChoice> collected = collectionCodes(c.global, false);
     const QList<CodeChoice> deposited = collectionCodes(c.global, true);
     ASSERT_EQ(collected.size(), 26);

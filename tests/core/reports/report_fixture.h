@@ -1,10 +1,11 @@
 #pragma once
-// A company with masters, collections and deposits for the register tests, and the read-back
-// of written .xls files through python3-xlrd.
+// A company with masters, collections and deposits for the register tests, on either backend,
+// and the read-back of written .xls files through python3-xlrd.
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 #include "core/store/table.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -16,10 +17,14 @@
 namespace nimbral::test {
 
 struct ReportCompany {
+    explicit ReportCompany(Backend backend = Backend::Sqlite) : stores(backend) {}
     QString ccode = QStringLiteral("C0001");
     QString year = QStringLiteral("2026-27"); // 1 April 2025 to 31 March 2026
     TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    // The settings point at the server before any database is opened.
+    TestStores stores;
+    bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
     store::Tables global{*globalDb};
     std::unique_ptr<store::Database> db = [this] {
@@ -75,6 +80,12 @@ struct ReportCompany {
                   {"cess", QVariant::fromValue(Money::fromRupees(1))},
                   {"amount", QVariant::fromValue(Money::fromRupees(tdsRupees + 1))}});
     }
+};
+
+// The cases of a suite run once per backend; the server's are skipped without its programs.
+class EachBackend : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
 };
 
 // Debian's interpreter, which python3-xlrd serves (another python3 may come first on PATH).

@@ -9,8 +9,11 @@ using namespace nimbral::reports;
 
 namespace {
 
-TEST(RegisterReportRun, WritesTheReportsFileOrSaysWhyNot) {
-    test::ReportCompany c;
+struct RegisterReportRun : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, RegisterReportRun, test::kBothBackends, test::backendName);
+
+TEST_P(RegisterReportRun, WritesTheReportsFileOrSaysWhyNot) {
+    test::ReportCompany c(GetParam());
     c.global.append("company", {{"ccode", c.ccode}, {"year", c.year}});
     c.collection("1", "P1", QDate(2025, 5, 1), 100000, 1000);
     c.deposit("D1", QDate(2025, 5, 7), 10, "X");

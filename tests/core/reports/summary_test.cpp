@@ -14,7 +14,7 @@ QVariant paise(qint64 p) {
 }
 
 struct Summary : test::ReportCompany {
-    explicit Summary(const QString& y) { year = y; }
+    Summary(test::Backend backend, const QString& y) : ReportCompany(backend) { year = y; }
     void collection(const QString& ocode, QDate date, const QString& section, qint64 amount,
                     qint64 tax) {
         t.append(QStringLiteral("payment"), {{"ccode", ccode},
@@ -49,8 +49,11 @@ Money rs(qint64 r) {
     return Money::fromRupees(r);
 }
 
-TEST(QuarterSummary, QuarterFourOfALeapYearWithTheSplitAndTheMixedChallans) {
-    Summary s(QStringLiteral("2024-25")); // January to March 2024: February has 29 days
+struct QuarterSummary : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, QuarterSummary, test::kBothBackends, test::backendName);
+
+TEST_P(QuarterSummary, QuarterFourOfALeapYearWithTheSplitAndTheMixedChallans) {
+    Summary s(GetParam(), QStringLiteral("2024-25")); // January to March 2024: February has 29 days
     s.master("CORP", "A", "ABCDE1234F", 1);
     s.master("IND", "B", "ABCDE1234F", 2);
     s.master("HUF", "C", "ABCDE1234F", 3);
@@ -94,7 +97,7 @@ TEST(QuarterSummary, QuarterFourOfALeapYearWithTheSplitAndTheMixedChallans) {
     EXPECT_TRUE(s.lines(1).isEmpty());
 }
 
-TEST(QuarterSummary, DefaultQuarterStaysAMonthAfterItEnds) {
+TEST(SummaryQuarter, DefaultQuarterStaysAMonthAfterItEnds) {
     const FinancialYear fy(QStringLiteral("2026-27"));
     const struct {
         QDate today;
