@@ -18,7 +18,7 @@ int paperCommand(const store::WorkFolder& work, store::Database& global,
         err << "paper needs --out FILE\n";
         return 2;
     }
-    if (!QFileInfo::exists(work.companyDatabase(ccode))) {
+    if (!store::companyStoreExists(work, ccode)) {
         err << "No Company Exists: " << ccode << '\n';
         return 2;
     }

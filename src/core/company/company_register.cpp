@@ -5,9 +5,8 @@
 #include "core/company/company_record.h"
 #include "core/store/catalogue.h"
 #include "core/store/company_tables.h"
+#include "core/store/global_db.h"
 #include "core/text/pan_tan.h"
-
-#include <QFileInfo>
 
 namespace nimbral::company {
 
@@ -177,9 +176,8 @@ bool CompanyRegister::hasRecord(const QString& ccode, const QString& year) {
 
 bool CompanyRegister::keptDataExists(const QString& ccode) const {
     if (!store::isCompanyCode(ccode.trimmed())) return false;
-    const QString path = work_.companyDatabase(ccode);
-    if (!QFileInfo::exists(path)) return false;
-    auto db = store::Database::open(path);
+    if (!store::companyStoreExists(work_, ccode)) return false;
+    auto db = store::openCompanyDatabase(work_, ccode);
     store::Tables tables(*db);
     for (const store::TableDef& def : store::catalogue::companyTables())
         if (tables.exists(def.name) && tables.count(def.name) > 0) return true;

@@ -3,9 +3,9 @@
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
 #include "core/store/fields.h"
+#include "core/store/global_db.h"
 #include "core/text/letter_case.h"
 
-#include <QFileInfo>
 #include <exception>
 
 namespace nimbral::housekeeping {
@@ -85,16 +85,16 @@ QStringList upgradeCompanies(store::Tables& global) {
 }
 
 bool mastersCarried(const store::WorkFolder& work, const QString& ccode) {
-    if (!QFileInfo::exists(work.companyDatabase(ccode))) return false;
-    const auto db = store::Database::open(work.companyDatabase(ccode));
+    if (!store::companyStoreExists(work, ccode)) return false;
+    const auto db = store::openCompanyDatabase(work, ccode);
     store::Tables tables(*db);
     return marked(tables);
 }
 
 bool carryMasters(const store::WorkFolder& work, const QString& ccode) {
-    // A company without a database has no masters; opening would make an empty one.
-    if (!QFileInfo::exists(work.companyDatabase(ccode))) return true;
-    const auto db = store::Database::open(work.companyDatabase(ccode), store::Access::Sole);
+    // A company without tables has no masters.
+    if (!store::companyStoreExists(work, ccode)) return true;
+    const auto db = store::openCompanyDatabase(work, ccode, store::Access::Sole);
     store::Tables tables(*db);
     if (marked(tables)) return false;
     store::Transaction tx(*db);

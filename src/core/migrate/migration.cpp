@@ -1,6 +1,7 @@
 #include "core/migrate/migration.h"
 
 #include "core/migrate/dbf_reader.h"
+#include "core/store/backend.h"
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 #include "core/store/rebuild.h"
@@ -278,6 +279,13 @@ MigrationResult migrateFolder(const QString& oldFolder, const store::WorkFolder&
     QStringList codes;
     QStringList built;
     try {
+        // Each company is filled in the file of the folder built for it; a server's schemas
+        // are filled from such a folder by the copy.
+        if (store::storeBackend(target).onServer())
+            throw DbfError(QStringLiteral("%1 keeps its data on a PostgreSQL server: bring the "
+                                          "earlier release into a local working folder, then "
+                                          "put it on the server with nimbral-cli copy")
+                               .arg(QDir::toNativeSeparators(target.root())));
         if (!old.exists())
             throw DbfError(
                 QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(oldFolder)));

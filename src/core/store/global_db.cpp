@@ -136,18 +136,25 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
     return db;
 }
 
-std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode) {
+bool companyStoreExists(const WorkFolder& work, const QString& ccode) {
+    if (const StoreBackend backend = storeBackend(work); backend.onServer())
+        return serverSchemaExists(backend.connection, ccode);
+    return QFileInfo::exists(work.companyDatabase(ccode));
+}
+
+std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode,
+                                              Access access) {
     if (const StoreBackend backend = storeBackend(work); backend.onServer()) {
         if (!serverSchemaExists(backend.connection, ccode))
             throw StoreError(
                 QStringLiteral("The tables of company %1 are missing on the server").arg(ccode));
-        return Database::openServer(backend.connection, ccode, Access::Shared, false);
+        return Database::openServer(backend.connection, ccode, access, false);
     }
     const QString path = work.companyDatabase(ccode);
     if (!QFileInfo::exists(path))
         throw StoreError(QStringLiteral("The tables of company %1 are missing in %2")
                              .arg(ccode, work.companyDir(ccode)));
-    return Database::open(path);
+    return Database::open(path, access);
 }
 
 } // namespace nimbral::store

@@ -27,7 +27,12 @@ void loadReferenceTable(Tables& tables, const QString& table, const QString& dat
 // Start-up: TTRATE is made as a copy of trate when it does not exist. True when made.
 bool ensureTtrate(Tables& tables);
 
-// Opens a company's database (the folder must exist).
-std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode);
+// Whether the company's tables exist in the folder's store: its company.db, or its schema on
+// the server. Nothing is made.
+bool companyStoreExists(const WorkFolder& work, const QString& ccode);
+
+// Opens a company's database; throws when its tables are missing (none is made).
+std::unique_ptr<Database> openCompanyDatabase(const WorkFolder& work, const QString& ccode,
+                                              Access access = Access::Shared);
 
 } // namespace nimbral::store

@@ -3,6 +3,7 @@
 #include "core/platform/fakes.h"
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include "core/base/financial_year.h"
@@ -20,8 +21,11 @@ using namespace nimbral::company;
 namespace {
 
 struct Register {
+    explicit Register(test::Backend backend = test::Backend::Sqlite) : stores(backend) {}
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores;
+    bool configured = (stores.configure(work), true);
     std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
     store::Tables global{*db};
     platform::MemoryKeyStore keys;
@@ -152,7 +156,14 @@ TEST(CompanyRegister, afreshIsRefusedWhileOtherYearsHoldTheCode) {
     EXPECT_EQ(r.global.count(QStringLiteral("company")), 3);
 }
 
-TEST(CompanyRegister, keptDataIsRowsInTheCompanysTables) {
+// On the embedded store and on a PostgreSQL server.
+class CompanyKeptData : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, CompanyKeptData, test::kBothBackends, test::backendName);
+
+TEST_P(CompanyKeptData, isRowsInTheCompanysTables) {
     struct Case {
         const char* what;
         std::function<void(Register&)> make;
@@ -177,7 +188,7 @@ TEST(CompanyRegister, keptDataIsRowsInTheCompanysTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Register r;
+        Register r(GetParam());
         c.make(r);
         EXPECT_EQ(r.reg.keptDataExists(code), c.kept);
     }

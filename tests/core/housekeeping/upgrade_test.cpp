@@ -6,6 +6,7 @@
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 
+#include "support/pg_server.h"
 #include "support/test_support.h"
 
 #include <QCryptographicHash>
@@ -26,16 +27,18 @@ const QString kCompany2 = QStringLiteral("company2");
 const QString kOtMast = QStringLiteral("ot_mast");
 
 // Three companies of the source year: AB001 with masters of every kind, CD002 with one
-// full-rate master, EF003 with a folder but no masters at all.
+// full-rate master, EF003 with a folder but no tables at all.
 struct Data {
     test::TempWorkFolder folder;
     test::TempWorkFolder backupRoot;
     store::WorkFolder work{folder.path()};
+    test::TestStores stores;
+    bool configured = (stores.configure(work), true);
     std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
     store::Tables global{*db};
     platform::FixedDrives drives{{backupRoot.path()}};
 
-    Data() {
+    explicit Data(test::Backend backend) : stores(backend) {
         for (const char* code : {"AB001", "CD002", "EF003"}) {
             const QString c = QString::fromLatin1(code);
             global.append(kCompany, {{"ccode", c},
@@ -55,7 +58,7 @@ struct Data {
         global.append(kCompany, {{"ccode", "AB001"}, {"year", kOlderYear}, {"P26Q1", "KEEP"}});
         global.append(kCompany2, {{"ccode", "AB001"}, {"year", kOlderYear}});
 
-        auto ab = store::Database::open(work.companyDatabase(QStringLiteral("AB001")));
+        auto ab = store::openCompanyDatabase(work, QStringLiteral("AB001"));
         store::Tables t(*ab);
         auto master = [&](const char* year, const char* code, const char* name, int rateChoice) {
             t.append(kOtMast, {{"ccode", "AB001"},
@@ -73,7 +76,7 @@ struct Data {
         master(src.constData(), "NONE", "no collection", 3);
         master(tgt.constData(), "TYPED", "entered early", 1);
         master(old.constData(), "OLD1", "older year", 1);
-        auto cd = store::Database::open(work.companyDatabase(QStringLiteral("CD002")));
+        auto cd = store::openCompanyDatabase(work, QStringLiteral("CD002"));
         store::Tables(*cd).append(kOtMast, {{"ccode", "CD002"},
                                             {"year", cal::kSourceYear},
                                             {"ocode", "X1"},
@@ -82,7 +85,7 @@ struct Data {
     }
 
     QList<store::Row> masters(const QString& code, const QString& year) {
-        auto c = store::Database::open(work.companyDatabase(code));
+        auto c = store::openCompanyDatabase(work, code);
         return store::Tables(*c).select(kOtMast, store::Where::equals({{"year", year}}),
                                         {QStringLiteral("ocode")});
     }
@@ -99,8 +102,15 @@ QByteArray hashOf(const QString& path) {
 
 } // namespace
 
-TEST(YearUpgrade, carriesTheRegisterAndTheFullRateMastersAndLeavesOtherYearsAlone) {
-    Data d;
+// Each case runs on the embedded store and on a PostgreSQL server.
+class YearUpgrade : public testing::TestWithParam<test::Backend> {
+protected:
+    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
+};
+INSTANTIATE_TEST_SUITE_P(Backends, YearUpgrade, test::kBothBackends, test::backendName);
+
+TEST_P(YearUpgrade, carriesTheRegisterAndTheFullRateMastersAndLeavesOtherYearsAlone) {
+    Data d(GetParam());
     const auto result = housekeeping::upgradeYear(d.work, *d.db, d.drives, kToday);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.archive,
@@ -137,12 +147,17 @@ TEST(YearUpgrade, carriesTheRegisterAndTheFullRateMastersAndLeavesOtherYearsAlon
     EXPECT_EQ(d.masters(QStringLiteral("AB001"), cal::kSourceYear).size(), 3);
     EXPECT_EQ(d.masters(QStringLiteral("AB001"), kOlderYear).size(), 1);
     EXPECT_EQ(d.masters(QStringLiteral("CD002"), cal::kTargetYear).size(), 1);
-    // A company without masters gets its register records and no database.
-    EXPECT_FALSE(QFile::exists(d.work.companyDatabase(QStringLiteral("EF003"))));
+    // A company without tables gets its register records and still no tables.
+    EXPECT_FALSE(store::companyStoreExists(d.work, QStringLiteral("EF003")));
+    const QString bare = QStringLiteral("GH004");
+    QDir().mkpath(d.work.companyDir(bare));
+    EXPECT_TRUE(housekeeping::carryMasters(d.work, bare));
+    EXPECT_FALSE(housekeeping::mastersCarried(d.work, bare));
+    EXPECT_FALSE(store::companyStoreExists(d.work, bare));
 }
 
-TEST(YearUpgrade, aRunStoppedAfterTheSecondCompanyResumesAndCarriesEachCompanyOnce) {
-    Data d;
+TEST_P(YearUpgrade, aRunStoppedAfterTheSecondCompanyResumesAndCarriesEachCompanyOnce) {
+    Data d(GetParam());
     housekeeping::UpgradeHooks failing;
     failing.company = [](const QString& code, int, int) {
         if (code == u"EF003") throw std::runtime_error("disk gone");
@@ -171,8 +186,8 @@ TEST(YearUpgrade, aRunStoppedAfterTheSecondCompanyResumesAndCarriesEachCompanyOn
     EXPECT_FALSE(housekeeping::carryMasters(d.work, QStringLiteral("CD002")));
 }
 
-TEST(YearUpgrade, nothingIsCarriedWhenItsBackupCannotBeTaken) {
-    Data d;
+TEST_P(YearUpgrade, nothingIsCarriedWhenItsBackupCannotBeTaken) {
+    Data d(GetParam());
     // A company of the source year whose folder is gone cannot be archived.
     QDir(d.work.companyDir(QStringLiteral("EF003"))).removeRecursively();
     const auto result = housekeeping::upgradeYear(d.work, *d.db, d.drives, kToday);

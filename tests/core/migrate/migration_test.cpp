@@ -3,6 +3,7 @@
 #include "core/base/clock.h"
 #include "core/company/users.h"
 #include "core/migrate/dbf_writer.h"
+#include "core/store/backend.h"
 #include "core/store/global_db.h"
 #include "support/test_support.h"
 
@@ -136,6 +137,19 @@ TEST_F(MigrationTest, refusesASecondRunUnlessReplacing) {
     EXPECT_EQ(t.count(QStringLiteral("payment")), 1);
     auto global = store::openGlobalDatabase(target);
     EXPECT_EQ(store::Tables(*global).count(QStringLiteral("company")), 1);
+}
+
+// The server is never reached: the folder's settings alone refuse it.
+TEST_F(MigrationTest, refusesAFolderThatKeepsItsDataOnAServer) {
+    store::setStoreBackend(target, {store::StoreBackend::Kind::Server,
+                                    QStringLiteral("host=127.0.0.1 port=1 dbname=none")});
+    const MigrationResult r = migrateFolder(old.path(), target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("local working folder")) &&
+                r.error.contains(QStringLiteral("nimbral-cli copy")))
+        << r.error.toStdString();
+    EXPECT_EQ(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QFileInfo(store::storeSettingsFile(target)).fileName()});
 }
 
 TEST_F(MigrationTest, writesNothingWhenATableIsMalformed) {
