@@ -1,5 +1,7 @@
 #include "core/masters/master_book.h"
 
+#include "core/masters/master_checks.h"
+
 namespace nimbral::masters {
 
 namespace {
@@ -53,11 +55,24 @@ QList<store::Row> MasterBook::all() {
 }
 
 qint64 MasterBook::add(const MasterEntry& e) {
-    return t_.append(kOtMast, newMasterFields(e, ccode_, year_));
+    // Checked again under the write lock: two people may have typed the same code at once.
+    store::Transaction tx(t_.db());
+    if (const auto used = e.ocode.trimmed().isEmpty() ? std::nullopt : sectionOfCode(e.ocode))
+        throw store::TakenMeanwhile(codeUsedMessage(*used));
+    const qint64 recno = t_.append(kOtMast, newMasterFields(e, ccode_, year_));
+    tx.commit();
+    return recno;
 }
 
-void MasterBook::modify(qint64 recno, const MasterEntry& e) {
+store::RowCheck MasterBook::modify(qint64 recno, const MasterEntry& e, const store::Row* asRead) {
+    store::Transaction tx(t_.db());
+    const store::RowCheck now = asRead                   ? t_.recheck(kOtMast, *asRead)
+                                : t_.get(kOtMast, recno) ? store::RowCheck::Same
+                                                         : store::RowCheck::Gone;
+    if (now != store::RowCheck::Same) return now;
     t_.update(kOtMast, recno, masterFields(e));
+    tx.commit();
+    return now;
 }
 
 bool MasterBook::hasCollections(const QString& ocode) {
@@ -65,9 +80,13 @@ bool MasterBook::hasCollections(const QString& ocode) {
            0;
 }
 
-int MasterBook::removeCode(const QString& ocode) {
-    return t_.removeWhere(kOtMast,
-                          store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}}));
+int MasterBook::removeCode(const QString& ocode, const store::Row* asRead) {
+    store::Transaction tx(t_.db());
+    if (asRead && t_.recheck(kOtMast, *asRead) != store::RowCheck::Same) return 0;
+    const int n =
+        t_.removeWhere(kOtMast, store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}}));
+    tx.commit();
+    return n;
 }
 
 } // namespace nimbral::masters

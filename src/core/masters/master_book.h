@@ -32,14 +32,17 @@ public:
     // Every master of the year, all collection codes.
     QList<store::Row> all();
 
+    // Throws store::TakenMeanwhile when the code was stored meanwhile.
     qint64 add(const MasterEntry& e);
-    // Rewrites a master; ccode, year and ocode keep their values.
-    void modify(qint64 recno, const MasterEntry& e);
+    // Rewrites a master unless it is gone or (given the row as read) was changed since; ccode,
+    // year and ocode keep their values.
+    store::RowCheck modify(qint64 recno, const MasterEntry& e, const store::Row* asRead = nullptr);
 
     // Whether the year has collections of this collectee code.
     bool hasCollections(const QString& ocode);
-    // Removes every master of the year with this code (any collection code).
-    int removeCode(const QString& ocode);
+    // Removes every master of the year with this code (any collection code); with the row as
+    // read, nothing unless that row is still as it was.
+    int removeCode(const QString& ocode, const store::Row* asRead = nullptr);
 
 private:
     store::Tables& t_;

@@ -45,14 +45,17 @@ void checkCertificate(MasterChecks& c, const MasterEntry& e) {
 
 } // namespace
 
+QString codeUsedMessage(const QString& section) {
+    return QStringLiteral("=> This Code already entered in Category ") + section.trimmed();
+}
+
 MasterChecks checkSave(const MasterEntry& e, const QString& companyPan,
                        const std::optional<QString>& codeUsedIn) {
     MasterChecks c;
     if (e.ocode.trimmed().isEmpty()) {
         c.add(QStringLiteral("=> Code can't be Blank "), F::ocode);
     } else if (codeUsedIn) {
-        c.add(QStringLiteral("=> This Code already entered in Category ") + codeUsedIn->trimmed(),
-              F::ocode);
+        c.add(codeUsedMessage(*codeUsedIn), F::ocode);
         c.clearCode = true;
     }
     checkName(c, e);

@@ -13,6 +13,8 @@ struct MasterChecks : Checks {
     bool clearCode = false; // the code is already used: the code box is emptied
 };
 
+// The refusal of a code the year's master of collection code `section` already has.
+QString codeUsedMessage(const QString& section);
 // Save checks the code, name, PAN and certificate in that order. codeUsedIn is the
 // collection code of a master of the year that already has exactly this code.
 MasterChecks checkSave(const MasterEntry& e, const QString& companyPan,

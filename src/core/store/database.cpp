@@ -1,9 +1,11 @@
 #include "core/store/database.h"
 
+#include "core/store/lock_wait.h"
 #include "core/store/pg_connection.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QThread>
 #include <atomic>
 #include <sqlite3.h>
 
@@ -43,7 +45,6 @@ void configure(sqlite3* db) {
     // A double-quoted name that is not a column must fail, not turn into a string.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db, 5000);
 }
 
 } // namespace
@@ -104,7 +105,32 @@ void bindValue(sqlite3_stmt* stmt, int at, const QVariant& v) {
     if (rc != SQLITE_OK) throw StoreError(QStringLiteral("bind"), rc, QString());
 }
 
-Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+    sqlite3_busy_handler(db_, &Database::busyTurn, this);
+}
+
+int Database::busyTurn(void* self, int turn) {
+    auto* db = static_cast<Database*>(self);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (turn == 0) db->busySince_ = now;
+    if (now - db->busySince_ >= db->busyTimeout_) return 0;
+    if (db->told_) db->told_->waiting();
+    QThread::msleep(turn < 5 ? 2 : 20);
+    return 1;
+}
+
+void Database::beginWriteUnit() {
+    LockWaitTold told;
+    if (pg_) return pg_->begin(told);
+    told_ = &told;
+    try {
+        execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        told_ = nullptr;
+        throw;
+    }
+    told_ = nullptr;
+}
 
 Database::Database(std::unique_ptr<PgConnection> pg, QString path)
     : pg_(std::move(pg)), path_(std::move(path)) {}
@@ -124,8 +150,8 @@ std::unique_ptr<Database> Database::open(const QString& path, Access access) {
         if (raw) sqlite3_close_v2(raw);
         throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
     }
-    std::unique_ptr<Database> db(new Database(raw, path));
     configure(raw);
+    std::unique_ptr<Database> db(new Database(raw, path));
     if (access == Access::Sole) db->execScript(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE;"));
     db->execScript(QStringLiteral(
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;"));
@@ -150,7 +176,7 @@ std::unique_ptr<Database> Database::openMemory() {
 
 void Database::setBusyTimeout(int milliseconds) {
     if (pg_) return pg_->setLockTimeout(milliseconds);
-    sqlite3_busy_timeout(db_, milliseconds);
+    busyTimeout_ = milliseconds;
 }
 
 void Database::layoutChanged() {
@@ -388,10 +414,7 @@ Transaction::Transaction(Database& db) : db_(db), generation_(db.layoutGeneratio
     outermost_ = !db_.inTransaction();
     if (outermost_) {
         // Take the write lock now, so a second writer waits here rather than failing midway.
-        if (db_.onServer())
-            db_.server()->begin();
-        else
-            db_.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        db_.beginWriteUnit();
         return;
     }
     static std::atomic<int> counter{0};

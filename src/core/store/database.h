@@ -101,6 +101,9 @@ public:
 
     // How long a write waits for another connection's lock before it fails.
     void setBusyTimeout(int milliseconds);
+    // Begins the outermost unit holding the write lock, telling the lock-wait notice while it
+    // has to wait for another connection.
+    void beginWriteUnit();
 
     // Bumped by every layout change so the table layer can drop cached layouts.
     int layoutGeneration() const { return layoutGeneration_; }
@@ -115,8 +118,13 @@ private:
     void giveBack(const QString& sql, sqlite3_stmt* stmt, int generation);
     void giveBack(const QString& sql, PgStatement* stmt, int generation);
     void dropStatements();
+    // SQLite calls this while another connection holds the lock it needs.
+    static int busyTurn(void* self, int turn);
     sqlite3* db_ = nullptr;
     std::unique_ptr<PgConnection> pg_;
+    int busyTimeout_ = 5000;
+    qint64 busySince_ = 0;               // ms since the epoch of the wait's first turn
+    class LockWaitTold* told_ = nullptr; // set while a unit begins
     QString path_;
     int layoutGeneration_ = 0;
     LayoutCache layouts_;

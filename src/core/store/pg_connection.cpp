@@ -1,10 +1,13 @@
 #include "core/store/pg_connection.h"
 
 #include "core/store/database.h"
+#include "core/store/lock_wait.h"
 #include "core/store/server_password.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
 #include <sqlite3.h>
 #include <utility>
 
@@ -111,7 +114,10 @@ std::unique_ptr<PgConnection> PgConnection::connect(const QString& connection,
     return c;
 }
 
-QByteArray PgConnection::lockSql(bool session) const {
+QByteArray PgConnection::lockSql(bool session, bool tryOnly) const {
+    if (tryOnly)
+        return "SELECT pg_try_advisory_xact_lock(" + QByteArray::number(kWriteLockClass) + ", " +
+               QByteArray::number(stableHash(schema_)) + ")";
     return QByteArray(session ? "SELECT pg_advisory_lock(" : "SELECT pg_advisory_xact_lock(") +
            QByteArray::number(kWriteLockClass) + ", " + QByteArray::number(stableHash(schema_)) +
            ")";
@@ -131,16 +137,30 @@ void PgConnection::execScript(const QString& sql) {
     PQclear(run(text, sql));
 }
 
-void PgConnection::begin() {
+void PgConnection::begin(LockWaitTold& told) {
     ++units_;
     if (sole_) {
         PQclear(run("BEGIN", QStringLiteral("BEGIN")));
         return;
     }
-    PGresult* res = PQexec(conn_, "BEGIN; " + lockSql(false));
-    if (res && ok(res)) {
+    // Tried rather than waited for, so the wait can be told and the window kept painted.
+    const QByteArray tryLock = lockSql(false, true);
+    QElapsedTimer waited;
+    waited.start();
+    PGresult* res = PQexec(conn_, "BEGIN; " + tryLock);
+    for (int turn = 0; res && PQresultStatus(res) == PGRES_TUPLES_OK; ++turn) {
+        const bool had = PQntuples(res) == 1 && PQgetvalue(res, 0, 0)[0] == 't';
         PQclear(res);
-        return;
+        res = nullptr;
+        if (had) return;
+        if (waited.elapsed() >= lockTimeout_) {
+            PQclear(PQexec(conn_, "ROLLBACK"));
+            throw StoreError(kDataInUseMessage, SQLITE_BUSY,
+                             QStringLiteral("the write lock is held by another connection"));
+        }
+        told.waiting();
+        QThread::msleep(turn < 5 ? 2 : 20);
+        res = PQexec(conn_, tryLock.constData());
     }
     // The lock was not had: leave no half-begun unit behind.
     if (PQtransactionStatus(conn_) != PQTRANS_IDLE) PQclear(PQexec(conn_, "ROLLBACK"));
@@ -152,6 +172,7 @@ bool PgConnection::inTransaction() const {
 }
 
 void PgConnection::setLockTimeout(int milliseconds) {
+    lockTimeout_ = qMax(milliseconds, 1);
     execScript(QStringLiteral("SET lock_timeout = %1").arg(qMax(milliseconds, 1)));
 }
 
@@ -336,7 +357,8 @@ void PgStatement::execute() {
     };
     if (translated_.write && !conn_.sole_ && !conn_.inTransaction()) {
         // A single write takes the write lock as a unit does, and lands on its own.
-        conn_.begin();
+        LockWaitTold told;
+        conn_.begin(told);
         try {
             result_ = run();
             PQclear(conn_.run("COMMIT", QStringLiteral("COMMIT")));
@@ -453,7 +475,7 @@ void PgConnection::deallocatePending() {}
 std::unique_ptr<PgConnection> PgConnection::connect(const QString&, const QString&, bool, bool) {
     notBuilt();
 }
-QByteArray PgConnection::lockSql(bool) const {
+QByteArray PgConnection::lockSql(bool, bool) const {
     return {};
 }
 pg_result* PgConnection::run(const QByteArray&, const QString&) {
@@ -462,7 +484,7 @@ pg_result* PgConnection::run(const QByteArray&, const QString&) {
 void PgConnection::execScript(const QString&) {
     notBuilt();
 }
-void PgConnection::begin() {
+void PgConnection::begin(LockWaitTold&) {
     notBuilt();
 }
 bool PgConnection::inTransaction() const {

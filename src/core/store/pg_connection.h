@@ -33,8 +33,9 @@ public:
     // Runs statements without parameters; a write outside a unit takes the write lock first.
     void execScript(const QString& sql);
     // The outermost unit: begins and takes the schema's write lock (a second writer waits for
-    // it, as with SQLite's BEGIN IMMEDIATE), or fails with the data-in-use message.
-    void begin();
+    // it, as with SQLite's BEGIN IMMEDIATE, telling `told` on each turn), or fails with the
+    // data-in-use message once the lock timeout has passed.
+    void begin(class LockWaitTold& told);
     bool inTransaction() const;
     void setLockTimeout(int milliseconds);
     int changes() const { return changes_; }
@@ -44,7 +45,7 @@ private:
     friend class PgStatement;
     PgConnection(pg_conn* conn, QString schema, bool sole);
     pg_result* run(const QByteArray& sql, const QString& what);
-    QByteArray lockSql(bool session) const;
+    QByteArray lockSql(bool session, bool tryOnly = false) const;
     void forget(const QByteArray& prepared);
     void deallocatePending();
     void closeCursor(const QByteArray& name, bool held, int unit);
@@ -53,6 +54,7 @@ private:
     QByteArrayList unclosed_; // held cursors to close once the failed unit is over
     int prepared_ = 0;
     int cursors_ = 0;
+    int lockTimeout_ = 5000;
     int units_ = 0; // numbers the outermost units, so a cursor knows whether its unit ended
     QString schema_;
     bool sole_ = false;

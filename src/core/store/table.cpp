@@ -58,7 +58,8 @@ QString serverType(const FieldDef& f) {
     case FieldType::Date:
         return QStringLiteral("DATE");
     default:
-        return QStringLiteral("TEXT");
+        // Code-point order (byte order in UTF-8), as the embedded store compares and sorts.
+        return QStringLiteral("TEXT COLLATE ucs_basic");
     }
 }
 

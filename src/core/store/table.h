@@ -10,6 +10,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace nimbral::store {
 
@@ -42,6 +43,8 @@ public:
     QDateTime dateTime(const QString& f) const;
     bool logical(const QString& f) const;
     void set(const QString& f, const QVariant& v);
+    // The same record with the same values (both read whole, not through a field list).
+    bool sameAs(const Row& o) const;
 
 private:
     friend class Cursor;
@@ -99,6 +102,25 @@ struct GroupTotal {
 
 class Cursor;
 
+// What became of a row read earlier: still as read, changed by someone, or gone.
+enum class RowCheck { Same, Changed, Gone };
+inline const QString kChangedByAnotherUser =
+    QStringLiteral("This entry was changed by another user, shown again.");
+inline const QString kDeletedByAnotherUser =
+    QStringLiteral("This entry was deleted by another user.");
+
+// An add found its key stored meanwhile (by another user, after the screen's check). It
+// carries the message the screen's own check gives for a key in use.
+class TakenMeanwhile : public std::runtime_error {
+public:
+    explicit TakenMeanwhile(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 class Tables {
 public:
     explicit Tables(Database& db);
@@ -133,6 +155,9 @@ public:
     std::optional<Row> first(const QString& table, const Where& where = {},
                              const Order& order = {});
     std::optional<Row> get(const QString& table, qint64 recno);
+    // Reads the row again and compares it with what was read before; a screen calls it inside
+    // the unit that rewrites the row, so nobody's change in between is overwritten unseen.
+    RowCheck recheck(const QString& table, const Row& asRead);
     // Reads rows one at a time without building the list; the Row passed is valid during
     // the call (copy it to keep it).
     void forEach(const QString& table, const Where& where, const Order& order,

@@ -41,6 +41,15 @@ void Row::materialise() {
     livePg_ = nullptr;
 }
 
+bool Row::sameAs(const Row& o) const {
+    if (recno_ != o.recno_ || !def_ || !o.def_ || def_->fields.size() != o.def_->fields.size())
+        return false;
+    for (int i = 0; i < def_->fields.size(); ++i)
+        if (def_->fields[i].name != o.def_->fields[i].name || valueAt(i) != o.valueAt(i))
+            return false;
+    return true;
+}
+
 const TableDef& Row::layout() const {
     if (!def_) throw StoreError(QStringLiteral("The row has no layout"));
     return *def_;
@@ -241,6 +250,12 @@ std::optional<Row> Tables::first(const QString& table, const Where& where, const
 
 std::optional<Row> Tables::get(const QString& table, qint64 recno) {
     return first(table, Where(QStringLiteral("recno = ?"), {recno}));
+}
+
+RowCheck Tables::recheck(const QString& table, const Row& asRead) {
+    const auto now = get(table, asRead.recno());
+    if (!now) return RowCheck::Gone;
+    return now->sameAs(asRead) ? RowCheck::Same : RowCheck::Changed;
 }
 
 int Tables::count(const QString& table, const Where& where) {

@@ -77,6 +77,7 @@ std::optional<StoredCollection> CollectionBook::get(qint64 recno) {
     s.dpDate = r->date(F::dp_date);
     s.totalTds = r->money(F::total_tds);
     s.adjAmt = r->money(F::adj_amt);
+    s.row = *r;
     return s;
 }
 
@@ -107,15 +108,38 @@ qint64 CollectionBook::add(const CollectionEntry& e) {
     v.insert(F::dno, documentNumber(e.dno));
     v.insert(F::ddno, QString());
     v.insert(F::adj_amt, QVariant::fromValue(Money()));
-    return t_.append(kPayment, v);
+    // Checked again under the write lock: two people may have typed the same number at once.
+    store::Transaction tx(t_.db());
+    if (dnoExists(e.dno)) throw store::TakenMeanwhile(kDnoExists);
+    const qint64 recno = t_.append(kPayment, v);
+    tx.commit();
+    return recno;
 }
 
-void CollectionBook::modify(qint64 recno, const CollectionEntry& e) {
+namespace {
+store::RowCheck recheck(store::Tables& t, qint64 recno, const store::Row* asRead) {
+    if (asRead) return t.recheck(kPayment, *asRead);
+    return t.get(kPayment, recno) ? store::RowCheck::Same : store::RowCheck::Gone;
+}
+} // namespace
+
+store::RowCheck CollectionBook::modify(qint64 recno, const CollectionEntry& e,
+                                       const store::Row* asRead) {
+    store::Transaction tx(t_.db());
+    const store::RowCheck now = recheck(t_, recno, asRead);
+    if (now != store::RowCheck::Same) return now;
     t_.update(kPayment, recno, written(e));
+    tx.commit();
+    return now;
 }
 
-void CollectionBook::remove(qint64 recno) {
+store::RowCheck CollectionBook::remove(qint64 recno, const store::Row* asRead) {
+    store::Transaction tx(t_.db());
+    const store::RowCheck now = recheck(t_, recno, asRead);
+    if (now != store::RowCheck::Same) return now;
     t_.remove(kPayment, recno);
+    tx.commit();
+    return now;
 }
 
 } // namespace nimbral::transactions

@@ -28,6 +28,7 @@ struct StoredCollection {
     QString ddno;
     QDate dpDate;
     Money totalTds, adjAmt;
+    store::Row row; // as read, to see whether someone changed it since
     bool adjusted() const { return isAdjusted(totalTds, adjAmt); }
 };
 
@@ -50,11 +51,14 @@ public:
     std::optional<CollectionLine> line(qint64 recno);
 
     std::optional<StoredCollection> get(qint64 recno);
-    // Appends a new collection; its due date and totals are worked out here.
+    // Appends a new collection; its due date and totals are worked out here. Throws
+    // store::TakenMeanwhile when the number was stored meanwhile.
     qint64 add(const CollectionEntry& e);
-    // Rewrites everything but the year and the number.
-    void modify(qint64 recno, const CollectionEntry& e);
-    void remove(qint64 recno);
+    // Rewrites everything but the year and the number, unless the collection is gone or (given
+    // the row as read) was changed since.
+    store::RowCheck modify(qint64 recno, const CollectionEntry& e,
+                           const store::Row* asRead = nullptr);
+    store::RowCheck remove(qint64 recno, const store::Row* asRead = nullptr);
 
     // The condition of a list, for a look at its query plan.
     store::Where listWhere(const QString& ocode = {}) const;

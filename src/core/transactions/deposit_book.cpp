@@ -109,6 +109,7 @@ std::optional<StoredDeposit> DepositBook::get(qint64 recno) {
     e.cheque = r->number(F::cheque);
     e.amounts = {r->money(F::tds), r->money(F::surcharge), r->money(F::cess),
                  r->money(F::fee), r->money(F::interest),  r->money(F::others)};
+    s.row = *r;
     return s;
 }
 
@@ -124,13 +125,19 @@ qint64 DepositBook::add(const DepositEntry& e) {
     v.insert(F::year, year_.text());
     v.insert(F::section, section_);
     v.insert(F::dno, documentNumber(e.dno));
-    return t_.append(kDpTrans, v);
+    // Checked again under the write lock: two people may have typed the same number at once.
+    store::Transaction tx(t_.db());
+    if (const auto used = dnoSection(e.dno)) throw store::TakenMeanwhile(dnoUsedIn(*used));
+    const qint64 recno = t_.append(kDpTrans, v);
+    tx.commit();
+    return recno;
 }
 
-DepositRefusal DepositBook::modify(qint64 recno, const DepositEntry& e) {
+DepositRefusal DepositBook::modify(qint64 recno, const DepositEntry& e, const store::Row* asRead) {
     store::Transaction tx(t_.db());
     const auto stored = get(recno);
     if (!stored) return DepositRefusal::Gone;
+    if (asRead && !stored->row.sameAs(*asRead)) return DepositRefusal::Changed;
     if (e.amounts.total() < stored->amount) return DepositRefusal::BelowPrevious;
     if (adjusted(stored->entry.dno) && changesAdjustedPart(stored->entry, e))
         return DepositRefusal::Adjusted;
@@ -142,10 +149,11 @@ DepositRefusal DepositBook::modify(qint64 recno, const DepositEntry& e) {
     return DepositRefusal::None;
 }
 
-DepositRefusal DepositBook::remove(qint64 recno) {
+DepositRefusal DepositBook::remove(qint64 recno, const store::Row* asRead) {
     store::Transaction tx(t_.db());
     const auto stored = get(recno);
     if (!stored) return DepositRefusal::Gone;
+    if (asRead && !stored->row.sameAs(*asRead)) return DepositRefusal::Changed;
     if (adjusted(stored->entry.dno)) return DepositRefusal::Adjusted;
     t_.remove(kDpTrans, recno);
     tx.commit();

@@ -28,7 +28,8 @@ struct StoredDeposit {
     qint64 recno = 0;
     QString section;
     DepositEntry entry;
-    Money amount; // the total as stored
+    Money amount;   // the total as stored
+    store::Row row; // as read, to see whether someone changed it since
 };
 
 // The banks of the bank master in the order they were stored.
@@ -55,13 +56,15 @@ public:
 
     // The checks of Add, with the number looked up in the year.
     Checks checkAdd(const DepositEntry& e, int xcat, QDate today);
-    // Appends a new deposit (its cheque 0, its total worked out here).
+    // Appends a new deposit (its cheque 0, its total worked out here). Throws store::TakenMeanwhile
+    // when the number was stored meanwhile.
     qint64 add(const DepositEntry& e);
-    // Rewrites a stored deposit unless it is gone, its total would fall below the stored one,
-    // or it is adjusted and its month or amounts would change.
-    DepositRefusal modify(qint64 recno, const DepositEntry& e);
-    // Deletes a deposit unless collections are adjusted against it.
-    DepositRefusal remove(qint64 recno);
+    // Rewrites a stored deposit unless it is gone, (given the row as read) was changed since,
+    // its total would fall below the stored one, or it is adjusted and its month or amounts
+    // would change.
+    DepositRefusal modify(qint64 recno, const DepositEntry& e, const store::Row* asRead = nullptr);
+    // Deletes a deposit unless it is gone, changed since it was read, or adjusted.
+    DepositRefusal remove(qint64 recno, const store::Row* asRead = nullptr);
 
     store::Where listWhere() const;
 

@@ -54,7 +54,7 @@ Checks checkDepositAdd(const DepositEntry& e, const std::optional<QString>& used
 Checks checkDepositModify(const DepositEntry& e, int xcat, QDate today);
 
 // Why a change or a delete of a stored deposit was refused.
-enum class DepositRefusal { None, Gone, Adjusted, BelowPrevious };
+enum class DepositRefusal { None, Gone, Changed, Adjusted, BelowPrevious };
 inline const QString kDepositAdjusted = QStringLiteral("This Document is already adjusted !");
 inline const QString kDepositAdjustedOnLoad =
     QStringLiteral("This Document is already adjusted !,You can only modify \"DATE\",\"BSR "

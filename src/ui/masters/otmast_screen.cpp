@@ -521,6 +521,7 @@ void OtmastScreen::loadMaster(qint64 recno, bool forEditing) {
     showEntry(entryFromRow(*master));
     loadedRecno_ = master->recno();
     loadedCode_ = master->text(F::ocode);
+    loadedRow_ = *master;
     setMode(forEditing ? Mode::Editing : Mode::Showing);
     if (forEditing) box(F::name)->setFocus();
 }
@@ -613,7 +614,15 @@ void OtmastScreen::save() {
         return;
     }
     showWrittenRates(e, !noted);
-    const qint64 recno = book_.add(entryToWrite(e));
+    qint64 recno = 0;
+    try {
+        recno = book_.add(entryToWrite(e));
+    } catch (const store::TakenMeanwhile& taken) {
+        box(F::ocode)->clear();
+        box(F::ocode)->setFocus();
+        ctx_.messages.stop(taken.message());
+        return;
+    }
     afterWrite(recno);
     // The next master starts from the same choice, without this one's no-PAN rate.
     showRates(choiceRates(e, chosenCategory()));
@@ -631,7 +640,11 @@ void OtmastScreen::modify() {
     }
     showWrittenRates(e, !noted);
     const qint64 recno = loadedRecno_;
-    book_.modify(recno, entryToWrite(e));
+    if (const auto now = book_.modify(recno, entryToWrite(e), &loadedRow_);
+        now != store::RowCheck::Same) {
+        changedMeanwhile(now);
+        return;
+    }
     afterWrite(recno);
     setDefaults();
 }
@@ -646,10 +659,23 @@ bool OtmastScreen::refuseDelete(const QString& message) {
 void OtmastScreen::remove() {
     if (mode_ != Mode::Editing || loadedCode_.isEmpty()) return;
     if (refuseDelete(QStringLiteral("Entry exist, Cannot Delete !"))) return;
-    book_.removeCode(loadedCode_);
+    if (const auto now = company_.recheck(QStringLiteral("ot_mast"), loadedRow_);
+        now != store::RowCheck::Same || book_.removeCode(loadedCode_, &loadedRow_) == 0) {
+        changedMeanwhile(now == store::RowCheck::Same ? store::RowCheck::Changed : now);
+        return;
+    }
     masters_->removeKey(loadedRecno_);
     ctx_.messages.info(QStringLiteral("Entry Deleted !"));
     closeScreen();
+}
+
+void OtmastScreen::changedMeanwhile(store::RowCheck what) {
+    const qint64 recno = loadedRecno_;
+    ctx_.messages.info(what == store::RowCheck::Gone ? store::kDeletedByAnotherUser
+                                                     : store::kChangedByAnotherUser);
+    cancel();
+    putMaster(recno);
+    if (what == store::RowCheck::Changed) loadMaster(recno, true);
 }
 
 // A master only looked at or changed leaves nothing behind for the next new one.

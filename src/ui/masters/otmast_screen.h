@@ -86,6 +86,8 @@ private:
     bool refuseDelete(const QString& message);
     void remove();
     void cancel();
+    // Another user changed or deleted the loaded master: say so and show what is stored.
+    void changedMeanwhile(nimbral::store::RowCheck what);
     void showSectionGrid();
     void hideSectionGrid();
     void chooseSection(int row);
@@ -100,6 +102,7 @@ private:
     Mode mode_ = Mode::Adding;
     qint64 loadedRecno_ = 0;
     QString loadedCode_;
+    nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
 
     std::unique_ptr<EntryForm> form_;
     QLineEdit* category_ = nullptr;

@@ -3,6 +3,7 @@
 #include "core/company/startup.h"
 #include "core/housekeeping/backup.h"
 #include "core/store/global_db.h"
+#include "core/store/lock_wait.h"
 #include "core/store/upgrade.h"
 #include "ui/common/app_context.h"
 #include "ui/shell/about_screen.h"
@@ -10,10 +11,12 @@
 #include "ui/shell/main_menu.h"
 #include "ui/shell/tool_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -102,11 +105,39 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     // Closing a company closes its screens; the area then shows the background again.
     tool_ = new ToolWindow(
         ctx_, [this] { startSupport(); }, this);
+    waitNote_ = new QLabel(this);
+    waitNote_->setObjectName(QStringLiteral("lockwait"));
+    waitNote_->setFrameShape(QFrame::Box);
+    waitNote_->setMargin(6);
+    waitNote_->setAutoFillBackground(true);
+    waitNote_->hide();
+    store::setLockWaitNotice([this](store::LockWait w) { showLockWait(w); });
 }
 
 MainWindow::~MainWindow() {
+    store::setLockWaitNotice({});
     ctx_.showScreen = nullptr;
     ctx_.sessionChanged = nullptr;
+}
+
+// Writes run on this thread, so the note is painted at once rather than through the event loop
+// (which would let other work start in the middle of the wait).
+void MainWindow::showLockWait(store::LockWait w) {
+    if (w == store::LockWait::Ended) {
+        if (!waitNote_->isVisible()) return;
+        waitNote_->hide();
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    if (w == store::LockWait::Started) {
+        waitNote_->setText(store::kWaitingForAnotherUser);
+        waitNote_->adjustSize();
+        waitNote_->move((width() - waitNote_->width()) / 2, height() - waitNote_->height() - 8);
+        waitNote_->show();
+        waitNote_->raise();
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    waitNote_->repaint();
 }
 
 void MainWindow::showScreen(QWidget* screen) {

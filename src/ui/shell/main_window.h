@@ -4,13 +4,15 @@
 #include <QMainWindow>
 #include <functional>
 
+class QLabel;
 class QMdiArea;
 
 namespace nimbral {
 struct Session;
 namespace store {
 class StoreError;
-}
+enum class LockWait;
+} // namespace store
 } // namespace nimbral
 
 namespace nimbral::ui {
@@ -43,6 +45,8 @@ public:
     void setQuitHandler(std::function<void(int)> quit) { quit_ = std::move(quit); }
 
     QMdiArea* mdiArea() const { return mdi_; }
+    // The note shown while a write waits for another user's.
+    QLabel* lockWaitNote() const { return waitNote_; }
     ToolWindow* toolWindow() const { return tool_; }
     MainMenu* mainMenu() const { return menu_; }
 
@@ -61,11 +65,13 @@ private:
     void installHotKeys();
     void runBackup();
     void fail(const store::StoreError& e);
+    void showLockWait(store::LockWait w);
 
     AppContext& ctx_;
     QMdiArea* mdi_ = nullptr;
     MainMenu* menu_ = nullptr;
     ToolWindow* tool_ = nullptr;
+    QLabel* waitNote_ = nullptr;
     std::function<void(int)> quit_;
     int aboutMs_ = 4000;
     bool afterCompanyForm_ = false;

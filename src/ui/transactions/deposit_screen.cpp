@@ -421,7 +421,14 @@ void DepositScreen::add() {
         ctx_.messages.stop(c.text(), kTitle, this);
         return;
     }
-    const qint64 recno = book_.add(e);
+    qint64 recno = 0;
+    try {
+        recno = book_.add(e);
+    } catch (const store::TakenMeanwhile& taken) {
+        box(D::dno)->setFocus();
+        ctx_.messages.stop(taken.message(), kTitle, this);
+        return;
+    }
     box(kLastDno)->setText(e.dno);
     putLine(recno);
     clearForNext();
@@ -434,7 +441,14 @@ void DepositScreen::modify() {
     const DepositEntry e = entry();
     if (!showChecks(checkDepositModify(e, ctx_.session.xcat, ctx_.clock.today()), kTitle)) return;
     const qint64 recno = loaded_;
-    switch (book_.modify(recno, e)) {
+    switch (book_.modify(recno, e, &loadedRow_)) {
+    case DepositRefusal::Changed:
+        changedMeanwhile();
+        return;
+    case DepositRefusal::Gone:
+        ctx_.messages.info(store::kDeletedByAnotherUser, kTitle, this);
+        putLine(recno);
+        break;
     case DepositRefusal::BelowPrevious:
         ctx_.messages.stop(kBelowPrevious, kTitle, this);
         break;
@@ -442,7 +456,6 @@ void DepositScreen::modify() {
         // Adjusted since it was loaded: only the date, bank, BSR code and serial may change.
         ctx_.messages.stop(kDepositAdjustedOnLoad, kTitle, this);
         break;
-    case DepositRefusal::Gone:
     case DepositRefusal::None:
         putLine(recno);
         break;
@@ -453,11 +466,30 @@ void DepositScreen::modify() {
 void DepositScreen::remove() {
     if (mode_ == Mode::Adding) return;
     const qint64 recno = loaded_;
-    if (book_.remove(recno) == DepositRefusal::Adjusted)
+    switch (book_.remove(recno, &loadedRow_)) {
+    case DepositRefusal::Changed:
+        changedMeanwhile();
+        return;
+    case DepositRefusal::Adjusted:
         ctx_.messages.stop(kDepositAdjusted, kTitle, this);
-    else
+        break;
+    case DepositRefusal::Gone:
+        ctx_.messages.info(store::kDeletedByAnotherUser, kTitle, this);
         putLine(recno);
+        break;
+    default:
+        putLine(recno);
+        break;
+    }
     cancel();
+}
+
+void DepositScreen::changedMeanwhile() {
+    const qint64 recno = loaded_;
+    ctx_.messages.info(store::kChangedByAnotherUser, kTitle, this);
+    putLine(recno);
+    cancel();
+    load(recno);
 }
 
 void DepositScreen::cancel() {
@@ -488,6 +520,7 @@ void DepositScreen::load(qint64 recno) {
     const bool adjusted = book_.adjusted(e.dno);
     setMode(adjusted ? Mode::Restricted : Mode::Changing);
     loaded_ = stored->recno;
+    loadedRow_ = stored->row;
     if (adjusted) {
         focusFieldLater(D::dp_date);
         ctx_.messages.stop(kDepositAdjustedOnLoad, kTitle, this);

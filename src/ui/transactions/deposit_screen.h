@@ -58,6 +58,8 @@ private:
     void remove();
     void cancel();
     void load(qint64 recno);
+    // Another user changed the loaded deposit: say so and show what is stored.
+    void changedMeanwhile();
 
     Kind kind_;
     store::Tables company_;
@@ -75,6 +77,7 @@ private:
 
     Mode mode_ = Mode::Adding;
     qint64 loaded_ = 0;
+    nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
 };
 
 } // namespace nimbral::ui::transactions

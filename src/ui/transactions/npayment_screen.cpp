@@ -544,7 +544,14 @@ void NpaymentScreen::add() {
         showStop(c);
         return;
     }
-    const qint64 recno = book_.add(e);
+    qint64 recno = 0;
+    try {
+        recno = book_.add(e);
+    } catch (const store::TakenMeanwhile& taken) {
+        box(P::dno)->setFocus();
+        ctx_.messages.stop(taken.message(), QStringLiteral("NIMBRAL"), this);
+        return;
+    }
     showPrevious(e.ocode);
     box(kLastDno)->setText(e.dno);
     putLine(recno, e.ocode);
@@ -556,13 +563,13 @@ void NpaymentScreen::add() {
 void NpaymentScreen::modify() {
     if (mode_ != Mode::Changing) return;
     const auto stored = book_.get(loaded_);
-    if (!stored) {
+    if (stored && stored->adjusted()) {
+        ctx_.messages.stop(kAdjustedModify, QStringLiteral("NIMBRAL"), this);
         cancel();
         return;
     }
-    if (stored->adjusted()) {
-        ctx_.messages.stop(kAdjustedModify, QStringLiteral("NIMBRAL"), this);
-        cancel();
+    if (!stored || !stored->row.sameAs(loadedRow_)) {
+        changedMeanwhile(stored ? store::RowCheck::Changed : store::RowCheck::Gone);
         return;
     }
     dateLeft();
@@ -573,7 +580,10 @@ void NpaymentScreen::modify() {
         return;
     }
     const qint64 recno = loaded_;
-    book_.modify(recno, e);
+    if (const auto now = book_.modify(recno, e, &loadedRow_); now != store::RowCheck::Same) {
+        changedMeanwhile(now);
+        return;
+    }
     putLine(recno, e.ocode);
     cancel();
 }
@@ -586,9 +596,30 @@ void NpaymentScreen::remove() {
         cancel();
         return;
     }
-    book_.remove(loaded_);
+    if (!stored || !stored->row.sameAs(loadedRow_)) {
+        changedMeanwhile(stored ? store::RowCheck::Changed : store::RowCheck::Gone);
+        return;
+    }
+    if (const auto now = book_.remove(loaded_, &loadedRow_); now != store::RowCheck::Same) {
+        changedMeanwhile(now);
+        return;
+    }
     collections_->remove(loaded_);
     cancel();
+}
+
+void NpaymentScreen::changedMeanwhile(store::RowCheck what) {
+    const qint64 recno = loaded_;
+    if (what == store::RowCheck::Gone) {
+        ctx_.messages.info(store::kDeletedByAnotherUser, QStringLiteral("NIMBRAL"), this);
+        collections_->remove(recno);
+        cancel();
+        return;
+    }
+    ctx_.messages.info(store::kChangedByAnotherUser, QStringLiteral("NIMBRAL"), this);
+    if (const auto line = book_.line(recno)) collections_->put(*line);
+    cancel();
+    load(recno);
 }
 
 void NpaymentScreen::cancel() {
@@ -626,6 +657,7 @@ void NpaymentScreen::load(qint64 recno) {
     showPrevious(e.ocode);
     setMode(Mode::Changing);
     loaded_ = stored->recno;
+    loadedRow_ = stored->row;
     if (!stored->adjusted()) {
         box(P::date)->setFocus();
         return;

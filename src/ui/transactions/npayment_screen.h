@@ -83,6 +83,8 @@ private:
     void cancel();
     void clearSearch();
     void load(qint64 recno);
+    // Another user changed or deleted the loaded collection: say so and show what is stored.
+    void changedMeanwhile(nimbral::store::RowCheck what);
 
     store::Tables company_;
     nimbral::transactions::CollectionBook book_;
@@ -103,9 +105,10 @@ private:
 
     Mode mode_ = Mode::Adding;
     qint64 loaded_ = 0;
-    int status_ = 0;          // the chosen collectee's status; 0 when none is known
-    bool ratesTyped_ = false; // set by a collectee whose rates are typed, kept till closing
-    QString limitedTo_;       // the collectee the list is limited to
+    nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
+    int status_ = 0;                // the chosen collectee's status; 0 when none is known
+    bool ratesTyped_ = false;       // set by a collectee whose rates are typed, kept till closing
+    QString limitedTo_;             // the collectee the list is limited to
     bool limited_ = false;
     bool held_ = false; // an adjusted collection was refused: open until Cancel
 };

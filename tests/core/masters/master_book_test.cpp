@@ -30,7 +30,9 @@ struct Company {
         e.ocode = code;
         e.name = QStringLiteral("Party ") + code;
         e.section = section;
-        return MasterBook(t, QStringLiteral("C0001"), year).add(e);
+        // Written as older data may hold it: the book itself refuses a code in use.
+        return t.append(QStringLiteral("ot_mast"),
+                        newMasterFields(e, QStringLiteral("C0001"), year));
     }
     void collection(const QString& code, const QString& section, qint64 paise,
                     const QString& year = kYear) {
@@ -56,6 +58,14 @@ TEST(MasterBook, codeIsUniqueAcrossCollectionCodesButALeadingPartIsFree) {
     e.section = QStringLiteral("E");
     const Checks r = checkSave(e, {}, c.book.sectionOfCode(e.ocode));
     EXPECT_EQ(r.lines, QStringList{QStringLiteral("=> This Code already entered in Category L")});
+    // Stored by someone else after the screen's check: the add itself refuses it.
+    try {
+        c.book.add(e);
+        ADD_FAILURE() << "a code in use was stored";
+    } catch (const store::TakenMeanwhile& taken) {
+        EXPECT_EQ(taken.message(), r.lines.first());
+    }
+    EXPECT_EQ(c.book.all().size(), 1);
 }
 
 TEST(MasterBook, thirtySixthStateIsStoredAs99AndFoundAgain) {

@@ -218,6 +218,28 @@ TEST_P(Table, unitOfWorkRollsBackUnlessCommitted) {
     EXPECT_EQ(f.t.count(QStringLiteral("sample")), 4);
 }
 
+// A statement the database itself refuses inside an inner unit undoes that unit only; the
+// outer one goes on and commits (on the server a failed statement spoils the whole
+// transaction unless its savepoint is rolled back).
+TEST_P(Table, aStatementFailingInAnInnerUnitUndoesThatUnitOnly) {
+    Fixture f(GetParam());
+    {
+        Transaction outer(*f.db);
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("A")}});
+        try {
+            Transaction inner(*f.db);
+            f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("X")}});
+            f.db->exec(QStringLiteral("INSERT INTO missing_table (code) VALUES ('C')"));
+            inner.commit();
+            ADD_FAILURE() << "a missing table took a row";
+        } catch (const StoreError&) {
+        }
+        f.t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QStringLiteral("D")}});
+        outer.commit();
+    }
+    EXPECT_EQ(f.codes(), (QStringList{"C", "A", "B", "A", "A", "D"}));
+}
+
 TEST_P(Table, tagsAreReplacedByName) {
     Fixture f(GetParam());
     f.t.makeTag({QStringLiteral("sample"),

@@ -2,6 +2,7 @@
 #include "core/company/users.h"
 #include "core/platform/fakes.h"
 #include "core/store/global_db.h"
+#include "core/store/lock_wait.h"
 #include "support/test_support.h"
 #include "ui/common/app_context.h"
 #include "ui/company/user_screens.h"
@@ -11,6 +12,7 @@
 #include "ui/shell/tool_window.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -97,7 +99,27 @@ private slots:
     void firstStartAsksForTheFirstAccountThenTheLogin();
     void loginRefusesAnotherAccountsPasswordAndOpensTheSelection();
     void theAboutScreenOfStartUpStaysCentredOverTheWindow();
+    void aWriteWaitingForAnotherUserShowsANoteUntilItEnds();
 };
+
+void ShellStartupTest::aWriteWaitingForAnotherUserShowsANoteUntilItEnds() {
+    Shell s;
+    ui::MainWindow& w = s.start();
+    QLabel* note = w.lockWaitNote();
+    QVERIFY(!note->isVisible());
+    {
+        store::LockWaitTold told;
+        told.waiting();
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), store::kWaitingForAnotherUser);
+        QVERIFY2(w.rect().contains(note->geometry()), "within the window");
+        QVERIFY(QApplication::overrideCursor());
+        told.waiting();
+        QVERIFY(note->isVisible());
+    }
+    QVERIFY(!note->isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+}
 
 void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
     Shell s;
