@@ -110,6 +110,33 @@ struct Env : test::UiFixture {
 class TransactionsNpaymentTest : public QObject {
     Q_OBJECT
 private slots:
+    // Another user rewrites or deletes the collection while it is open here: the change is not
+    // written over theirs, and the stored one is shown again.
+    void aCollectionChangedOrDeletedByAnotherUserIsShownAgain() {
+        Env env;
+        env.master({QStringLiteral("K1"), QStringLiteral("Kiran Metals")});
+        const qint64 recno = env.stored(QStringLiteral("C1"), QStringLiteral("K1"),
+                                        QStringLiteral("Kiran Metals"), QDate(2025, 5, 2), 500);
+        QVERIFY(env.open());
+        env.doubleClick(0);
+        env.company().update(QStringLiteral("payment"), recno,
+                             {{"amount", QVariant::fromValue(Money::fromRupees(800))}});
+        env.box("amount")->setText(QStringLiteral("900"));
+        env.press("modify");
+        QCOMPARE(env.messages.texts(), QStringList{store::kChangedByAnotherUser});
+        QCOMPARE(env.payments()[0].money("amount"), Money::fromRupees(800));
+        QCOMPARE(env.text("amount"), QStringLiteral("800.00"));
+        QCOMPARE(env.column(3), QStringList{"800.00"});
+        QVERIFY2(env.get("modify")->isEnabled(), "shown again for a change");
+
+        env.messages.clear();
+        env.company().remove(QStringLiteral("payment"), recno);
+        env.press("delete");
+        QCOMPARE(env.messages.texts(), QStringList{store::kDeletedByAnotherUser});
+        QCOMPARE(env.list()->model()->rowCount(), 0);
+        QVERIFY(env.get("add")->isEnabled());
+    }
+
     void opensOnTheCodeWithItsListAndTheLastNumber() {
         Env env;
         env.stored(QStringLiteral("B7"), QStringLiteral("K1"), QStringLiteral("Kiran"),
