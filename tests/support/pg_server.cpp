@@ -148,12 +148,12 @@ PgServer::~PgServer() {
         out);
 }
 
-QString PgServer::freshDatabase() {
+QString PgServer::freshDatabase(const QString& options) {
     const QString base = QStringLiteral("host=127.0.0.1 port=%1 user=nimbral").arg(port_);
     const QString name = QStringLiteral("t%1_%2").arg(getpid()).arg(++databases_);
     auto admin = store::Database::openServer(base + QStringLiteral(" dbname=postgres"),
                                              QStringLiteral("public"));
-    admin->execScript(QStringLiteral("CREATE DATABASE %1").arg(store::quoted(name)));
+    admin->execScript(QStringLiteral("CREATE DATABASE %1 %2").arg(store::quoted(name), options));
     return base + QStringLiteral(" dbname=") + name;
 }
 

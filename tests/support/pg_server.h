@@ -23,8 +23,9 @@ public:
     static PgServer* get();
     static QString problem();
     ~PgServer();
-    // A new empty database on the server: its libpq connection string.
-    QString freshDatabase();
+    // A new empty database on the server: its libpq connection string. Options go after
+    // CREATE DATABASE name (a template, a locale).
+    QString freshDatabase(const QString& options = {});
 
 private:
     PgServer() = default;

@@ -17,6 +17,17 @@ bool startsWithWrite(const QString& sql) {
     return kWrites.contains(t.section(u' ', 0, 0).toUpper());
 }
 
+// Whether the SQL so far ends with the keyword COLLATE (and spaces).
+bool afterCollate(const QString& text) {
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1].isSpace())
+        --end;
+    static const QString keyword = QStringLiteral("COLLATE");
+    return end >= keyword.size() && QStringView(text)
+                                            .mid(end - keyword.size(), keyword.size())
+                                            .compare(keyword, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 Translated translate(const QString& sql) {
@@ -37,7 +48,9 @@ Translated translate(const QString& sql) {
             qsizetype j = i + 1;
             while (j < n && !(sql[j] == u'"' && (j + 1 >= n || sql[j + 1] != u'"')))
                 j += sql[j] == u'"' ? 2 : 1;
-            text += QStringView(sql).mid(i, j - i + 1).toString().toLower();
+            // Field names fold to the server's lower case; a collation keeps its own ("C").
+            const QString name = QStringView(sql).mid(i, j - i + 1).toString();
+            text += afterCollate(text) ? name : name.toLower();
             i = j;
         } else if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
             qsizetype j = sql.indexOf(u'\n', i);

@@ -58,8 +58,8 @@ QString serverType(const FieldDef& f) {
     case FieldType::Date:
         return QStringLiteral("DATE");
     default:
-        // Code-point order (byte order in UTF-8), as the embedded store compares and sorts.
-        return QStringLiteral("TEXT COLLATE ucs_basic");
+        // Byte order, as the embedded store compares and sorts text.
+        return QStringLiteral("TEXT COLLATE \"C\"");
     }
 }
 

@@ -240,6 +240,29 @@ TEST_P(Table, aStatementFailingInAnInnerUnitUndoesThatUnitOnly) {
     EXPECT_EQ(f.codes(), (QStringList{"C", "A", "B", "A", "A", "D"}));
 }
 
+// An office server made with a language's collation still sorts names as the embedded store
+// does (byte order), so every list and report comes out in the same order on both.
+TEST(ServerText, sortsInByteOrderWhateverTheServersLanguage) {
+    nimbral::test::PgServer* server = nimbral::test::PgServer::get();
+    if (!server) GTEST_SKIP() << nimbral::test::PgServer::problem().toStdString();
+    QString connection;
+    try {
+        connection = server->freshDatabase(
+            QStringLiteral("TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE 'en-US' LOCALE 'C'"));
+    } catch (const StoreError& e) {
+        GTEST_SKIP() << "the server has no ICU collations: " << e.message().toStdString();
+    }
+    auto db = Database::openServer(connection, QStringLiteral("t"));
+    Tables t(*db);
+    t.create(sample());
+    for (const char* c : {"b", "B", "a", "A", "_"})
+        t.append(QStringLiteral("sample"), {{QStringLiteral("code"), QString::fromLatin1(c)}});
+    QStringList codes;
+    for (const Row& r : t.select(QStringLiteral("sample"), {}, {QStringLiteral("code")}))
+        codes << r.text(QStringLiteral("code"));
+    EXPECT_EQ(codes, (QStringList{"A", "B", "_", "a", "b"}));
+}
+
 TEST_P(Table, tagsAreReplacedByName) {
     Fixture f(GetParam());
     f.t.makeTag({QStringLiteral("sample"),
