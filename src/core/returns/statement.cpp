@@ -44,9 +44,12 @@ const char* const kLineColumns =
     "m.\"cert_no\", m.\"bac\", m.\"status\", m.\"tds_r_at\"";
 
 // The first master of the year and code, as a seek on yearocod finds it.
-const char* const kMasterJoin =
-    "LEFT JOIN \"ot_mast\" m ON m.recno = (SELECT min(recno) FROM \"ot_mast\" "
-    "WHERE \"year\" = ? AND \"ocode\" = p.\"ocode\")";
+QString masterJoin(const store::Database& db) {
+    return store::sql::firstRowJoin(db, QStringLiteral("LEFT JOIN"), QStringLiteral("ot_mast"),
+                                    QStringLiteral("m"),
+                                    {{QStringLiteral("year"), QStringLiteral("?")},
+                                     {QStringLiteral("ocode"), QStringLiteral("p.\"ocode\"")}});
+}
 
 // Reads stored numbers by each field's own decimals, so an older layout reads right.
 struct LineDecoder {
@@ -198,15 +201,19 @@ QString StatementReader::adjustedSql(Read read) {
     // Deposits in list order (deposit date, then record order), links in record order; the
     // collection is the first of its year and number, as a seek on yeardno finds it.
     const QString from =
-        QStringLiteral("FROM \"dp_trans\" c "
-                       "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" "
-                       "JOIN \"payment\" p ON p.recno = (SELECT min(recno) FROM \"payment\" "
-                       "WHERE \"year\" = a.\"year\" AND \"dno\" = a.\"pdno\") ");
+        QStringLiteral(
+            "FROM \"dp_trans\" c "
+            "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" ") +
+        store::sql::firstRowJoin(t_.db(), QStringLiteral("JOIN"), QStringLiteral("payment"),
+                                 QStringLiteral("p"),
+                                 {{QStringLiteral("year"), QStringLiteral("a.\"year\"")},
+                                  {QStringLiteral("dno"), QStringLiteral("a.\"pdno\"")}}) +
+        u' ';
     const QString where = QStringLiteral(
         "WHERE c.\"year\" = ? AND c.\"month\" BETWEEN ? AND ? AND c.\"amount\" <> 0");
     if (read == Read::Count) return QStringLiteral("SELECT count(*) ") + from + where;
     return QStringLiteral("SELECT c.recno, a.\"adj_amt\", a.\"section\", ") +
-           QLatin1String(kLineColumns) + u' ' + from + QLatin1String(kMasterJoin) + u' ' + where +
+           QLatin1String(kLineColumns) + u' ' + from + masterJoin(t_.db()) + u' ' + where +
            (read == Read::MissingMasters ? QStringLiteral(" AND m.recno IS NULL") : QString()) +
            QStringLiteral(" ORDER BY c.\"dp_date\", c.recno, a.recno");
 }
@@ -216,7 +223,7 @@ QString StatementReader::noTaxSql(Read read) {
         QStringLiteral("WHERE p.\"total_tds\" = 0 AND p.\"date\" BETWEEN ? AND ?");
     if (read == Read::Count) return QStringLiteral("SELECT count(*) FROM \"payment\" p ") + where;
     return QStringLiteral("SELECT ") + QLatin1String(kLineColumns) +
-           QStringLiteral(" FROM \"payment\" p ") + QLatin1String(kMasterJoin) + u' ' + where +
+           QStringLiteral(" FROM \"payment\" p ") + masterJoin(t_.db()) + u' ' + where +
            (read == Read::MissingMasters ? QStringLiteral(" AND m.recno IS NULL") : QString()) +
            QStringLiteral(" ORDER BY p.\"year\", p.\"dno\", p.recno");
 }
