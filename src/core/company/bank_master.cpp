@@ -7,6 +7,7 @@ namespace nimbral::company {
 namespace {
 const QString kBankmast = QStringLiteral("bankmast");
 const QString kNameBlank = QStringLiteral("=> Name of Bank can't be Blank");
+const QString kCodeEntered = QStringLiteral("=> This Code already entered ");
 
 store::Where ofCode(const QString& code) {
     return store::Where::equals({{QStringLiteral("bankcode"), code.trimmed()}});
@@ -43,7 +44,7 @@ Checks BankMaster::checkAddition(const Bank& bank) {
     if (code.isEmpty())
         c.add(QStringLiteral("=> Bank Code can't be Blank "), QStringLiteral("bankcode"));
     else if (has(code))
-        c.add(QStringLiteral("=> This Code already entered "), QStringLiteral("bankcode"));
+        c.add(kCodeEntered, QStringLiteral("bankcode"));
     else if (code.size() < kBankCodeLength)
         c.add(QStringLiteral("=> Check Code, minimum 7 no(s) "), QStringLiteral("bankcode"));
     if (bank.bank_name.trimmed().isEmpty()) c.add(kNameBlank, QStringLiteral("bank_name"));
@@ -59,22 +60,42 @@ Checks BankMaster::checkName(const Bank& bank) {
 void BankMaster::add(const Bank& bank) {
     Bank stored = bank;
     stored.bankcode = bank.bankcode.trimmed();
+    // Checked again under the write lock: two people may have typed the same code at once.
+    store::Transaction tx(global_.db());
+    if (has(stored.bankcode)) throw store::TakenMeanwhile(kCodeEntered);
     global_.append(kBankmast, bankRecord(stored));
+    tx.commit();
 }
 
-void BankMaster::modify(const Bank& bank) {
+store::RowCheck BankMaster::recheck(const QString& bankcode, const Bank* asPicked) {
+    bool any = false;
+    for (const store::Row& r : global_.select(kBankmast, ofCode(bankcode))) {
+        any = true;
+        const Bank now{r.text(F::bankcode), r.text(F::bank_name), r.text(F::bank_add1)};
+        if (!asPicked || now == *asPicked) return store::RowCheck::Same;
+    }
+    return any ? store::RowCheck::Changed : store::RowCheck::Gone;
+}
+
+store::RowCheck BankMaster::modify(const Bank& bank, const Bank* asPicked) {
     store::Transaction tx(global_.db());
+    const store::RowCheck now = recheck(bank.bankcode, asPicked);
+    if (now != store::RowCheck::Same) return now;
     for (const store::Row& r : global_.select(kBankmast, ofCode(bank.bankcode)))
         global_.update(kBankmast, r.recno(),
                        {{QStringLiteral("bank_name"), bank.bank_name},
                         {QStringLiteral("bank_add1"), bank.bank_add1}});
     tx.commit();
+    return now;
 }
 
-void BankMaster::remove(const QString& bankcode) {
+store::RowCheck BankMaster::remove(const QString& bankcode, const Bank* asPicked) {
     store::Transaction tx(global_.db());
+    const store::RowCheck now = recheck(bankcode, asPicked);
+    if (now != store::RowCheck::Same) return now;
     global_.removeWhere(kBankmast, ofCode(bankcode));
     tx.commit();
+    return now;
 }
 
 } // namespace nimbral::company

@@ -15,6 +15,7 @@ struct Bank {
     QString bankcode;
     QString bank_name;
     QString bank_add1;
+    bool operator==(const Bank&) const = default;
 };
 // A bank as a record keyed by bankmast's fields, and back (the code trimmed).
 QVariantMap bankRecord(const Bank& bank);
@@ -32,13 +33,16 @@ public:
     // The name check of "Modify" and "Delete".
     static Checks checkName(const Bank& bank);
 
+    // Throws store::TakenMeanwhile when the code was stored meanwhile.
     void add(const Bank& bank);
-    // Name and address into the records of the code.
-    void modify(const Bank& bank);
-    // Every record of the code, without a question.
-    void remove(const QString& bankcode);
+    // Name and address into the records of the code, unless the code is gone or (given the
+    // bank as picked from the list) no record of it still reads so.
+    store::RowCheck modify(const Bank& bank, const Bank* asPicked = nullptr);
+    // Every record of the code, without a question; the same refusals as modify.
+    store::RowCheck remove(const QString& bankcode, const Bank* asPicked = nullptr);
 
 private:
+    store::RowCheck recheck(const QString& bankcode, const Bank* asPicked);
     store::Tables& global_;
 };
 

@@ -120,7 +120,8 @@ void BankMasterScreen::showGrid(bool picking) {
 void BankMasterScreen::pick(int row, bool hideGrid) {
     if (row < 0 || row >= rows_->rowCount()) return;
     const QStringList& cells = rows_->rowAt(row).cells;
-    form_->fill(company::bankRecord({cells.value(0), cells.value(1), cells.value(2)}));
+    picked_ = company::Bank{cells.value(0), cells.value(1), cells.value(2)};
+    form_->fill(company::bankRecord(*picked_));
     if (hideGrid) grid_->hide();
     modify_->setEnabled(true);
     delete_->setEnabled(true);
@@ -130,6 +131,7 @@ void BankMasterScreen::pick(int row, bool hideGrid) {
 }
 
 void BankMasterScreen::resetButtons() {
+    picked_.reset();
     modify_->setEnabled(false);
     delete_->setEnabled(false);
     add_->setEnabled(true);
@@ -139,7 +141,13 @@ void BankMasterScreen::resetButtons() {
 void BankMasterScreen::addition() {
     const company::Bank bank = typed();
     if (!showChecks(banks_->checkAddition(bank))) return;
-    banks_->add(bank);
+    try {
+        banks_->add(bank);
+    } catch (const store::TakenMeanwhile& taken) {
+        focusField(F::bankcode);
+        ctx_.messages.stop(taken.message(), QStringLiteral("NIMBRAL"), this);
+        return;
+    }
     form_->clear();
     grid_->hide();
     resetButtons();
@@ -149,7 +157,10 @@ void BankMasterScreen::addition() {
 void BankMasterScreen::modify() {
     const company::Bank bank = typed();
     if (!showChecks(company::BankMaster::checkName(bank))) return;
-    banks_->modify(bank);
+    const auto picked = picked_;
+    if (const auto now = banks_->modify(bank, picked ? &*picked : nullptr);
+        now != store::RowCheck::Same)
+        return changedMeanwhile(now);
     form_->clear();
     resetButtons();
     showGrid(picking_);
@@ -159,10 +170,26 @@ void BankMasterScreen::modify() {
 void BankMasterScreen::remove() {
     const company::Bank bank = typed();
     if (!showChecks(company::BankMaster::checkName(bank))) return;
-    banks_->remove(bank.bankcode);
+    const auto picked = picked_;
+    if (const auto now = banks_->remove(bank.bankcode, picked ? &*picked : nullptr);
+        now != store::RowCheck::Same)
+        return changedMeanwhile(now);
     form_->clear();
     resetButtons();
     refreshGrid();
+    focusField(F::bankcode);
+}
+
+void BankMasterScreen::changedMeanwhile(store::RowCheck what) {
+    const QString code = form_->record().value(F::bankcode).toString().trimmed();
+    ctx_.messages.info(what == store::RowCheck::Gone ? store::kDeletedByAnotherUser
+                                                     : store::kChangedByAnotherUser,
+                       QStringLiteral("NIMBRAL"), this);
+    refreshGrid();
+    for (int row = 0; what == store::RowCheck::Changed && row < rows_->rowCount(); ++row)
+        if (rows_->rowAt(row).cells.value(0) == code) return pick(row, !grid_->isVisible());
+    form_->clear();
+    resetButtons();
     focusField(F::bankcode);
 }
 

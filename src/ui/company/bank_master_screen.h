@@ -4,6 +4,7 @@
 #include "ui/common/screen.h"
 
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QTableView;
@@ -29,6 +30,8 @@ private:
     void modify();
     void remove();
     void cancel();
+    // Another user changed or deleted the picked bank: say so and show what is stored.
+    void changedMeanwhile(store::RowCheck what);
 
     std::unique_ptr<store::Tables> global_;
     std::unique_ptr<company::BankMaster> banks_;
@@ -38,6 +41,7 @@ private:
     QPushButton* delete_ = nullptr;
     ListModel* rows_ = nullptr;
     QTableView* grid_ = nullptr;
+    std::optional<company::Bank> picked_; // as the list showed it
     bool picking_ = false;
 };
 

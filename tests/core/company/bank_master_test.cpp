@@ -92,3 +92,24 @@ TEST(LastDate, isKeptInTheCompanyRecordOfTheYear) {
     EXPECT_FALSE(saveLastDate(g.tables, QString(), QStringLiteral("2026-27"), QDate(2026, 2, 28)));
     EXPECT_FALSE(lastDate(g.tables, QStringLiteral("ABC12"), QStringLiteral("2025-26")));
 }
+
+// The bank as the list showed it, changed or deleted by another user before Modify or Delete.
+TEST(BankMaster, aBankChangedOrDeletedSinceItWasPickedIsNotWrittenOver) {
+    Global g;
+    BankMaster banks(g.tables);
+    const Bank picked{QStringLiteral("0510001"), QStringLiteral("State Bank"),
+                      QStringLiteral("Fort")};
+    banks.add(picked);
+    EXPECT_THROW(banks.add({QStringLiteral("0510001"), QStringLiteral("Other"), QString()}),
+                 store::TakenMeanwhile);
+
+    const Bank mine{picked.bankcode, QStringLiteral("SBI"), QStringLiteral("Fort")};
+    EXPECT_EQ(banks.modify(mine, &picked), store::RowCheck::Same);
+    EXPECT_EQ(banks.modify(picked, &picked), store::RowCheck::Changed) << "the last Modify";
+    EXPECT_EQ(banks.remove(picked.bankcode, &picked), store::RowCheck::Changed);
+    EXPECT_EQ(banks.list(), QList<Bank>{mine});
+
+    EXPECT_EQ(banks.remove(mine.bankcode, &mine), store::RowCheck::Same);
+    EXPECT_EQ(banks.modify(mine, &mine), store::RowCheck::Gone);
+    EXPECT_TRUE(banks.list().isEmpty());
+}

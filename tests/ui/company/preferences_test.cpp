@@ -90,6 +90,32 @@ private slots:
         QCOMPARE(grid(w)->model()->index(0, 0).data().toString(), QStringLiteral("0510002"));
     }
 
+    void aBankChangedByAnotherUserIsShownAgain() {
+        CompanyFixture f;
+        company::BankMaster banks(f.tables);
+        banks.add(
+            {QStringLiteral("0510001"), QStringLiteral("State Bank"), QStringLiteral("Fort")});
+        QWidget* w = f.open(QStringLiteral("bankmaster"));
+        button(w, "modifyDelete")->click();
+        click(w, 0, 0);
+        f.tables.update(QStringLiteral("bankmast"),
+                        f.tables.select(QStringLiteral("bankmast"))[0].recno(),
+                        {{"bank_name", QStringLiteral("State Bank Of India")}});
+        box(w, "bank_name")->setText(QStringLiteral("SBI"));
+        button(w, "modify")->click();
+        QCOMPARE(f.messages.texts(), QStringList{store::kChangedByAnotherUser});
+        QCOMPARE(box(w, "bank_name")->text(), QStringLiteral("State Bank Of India"));
+        QCOMPARE(banks.list().at(0).bank_name, QStringLiteral("State Bank Of India"));
+        QVERIFY(button(w, "modify")->isEnabled());
+
+        f.messages.clear();
+        banks.remove(QStringLiteral("0510001"));
+        button(w, "delete")->click();
+        QCOMPARE(f.messages.texts(), QStringList{store::kDeletedByAnotherUser});
+        QCOMPARE(grid(w)->model()->rowCount(), 0);
+        QVERIFY(button(w, "addition")->isEnabled());
+    }
+
     void lastDateMustLieInTheFinancialYear() {
         CompanyFixture f;
         f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
