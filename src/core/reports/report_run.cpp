@@ -47,13 +47,10 @@ std::optional<ReportCompany> openReportCompany(const QString& folder, const QStr
     const store::WorkFolder work(folder);
     // On a server the tables are schemas there, not database files in the folder.
     const store::StoreBackend backend = store::storeBackend(work);
-    const auto held = [&](const QString& schema, const QString& file) {
-        return backend.onServer() ? store::serverSchemaExists(backend.connection, schema)
-                                  : QFileInfo::exists(file);
-    };
-    if (!held(store::kGlobalSchema, work.globalDatabase()))
+    if (backend.onServer() ? !store::serverSchemaExists(backend.connection, store::kGlobalSchema)
+                           : !QFileInfo::exists(work.globalDatabase()))
         return no(QStringLiteral("%1 is not a working folder").arg(work.root()));
-    if (c.ccode.isEmpty() || !held(c.ccode, work.companyDatabase(c.ccode)))
+    if (c.ccode.isEmpty() || !store::companyStoreExists(work, c.ccode))
         return no(QStringLiteral("There is no company %1 in %2").arg(ccode, work.root()));
     c.globalDb = store::openGlobalDatabase(work);
     c.global = std::make_unique<store::Tables>(*c.globalDb);
