@@ -217,6 +217,8 @@ LoadedCompany CompanyRegister::load(const QString& ccode, const QString& year) {
     const auto r2 = global_.first(kCompany2, codeAndYear(ccode, year));
     out.hasCompany = r.has_value();
     out.hasCompany2 = r2.has_value();
+    out.companyRow = r;
+    out.company2Row = r2;
     for (const DetailText& t : detailTexts()) {
         const auto& row = t.stored == Stored::Company2 ? r2 : r;
         if (row) d.*t.member = row->text(t.field);
@@ -343,10 +345,20 @@ QStringList CompanyRegister::createCompany(const CompanyDetails& d, const QStrin
     return years;
 }
 
-void CompanyRegister::modifyCompany(const CompanyDetails& d, const QString& year) {
+store::RowCheck CompanyRegister::modifyCompany(const CompanyDetails& d, const QString& year,
+                                               const LoadedCompany* asLoaded) {
     const QVariantMap creds = credentialValues(d);
     const QString code = d.ccode.trimmed().toUpper();
     store::Transaction tx(global_.db());
+    if (asLoaded) {
+        const auto same = [](const std::optional<store::Row>& now,
+                             const std::optional<store::Row>& then) {
+            return now.has_value() == then.has_value() && (!now || now->sameAs(*then));
+        };
+        if (!same(global_.first(kCompany, codeAndYear(code, year)), asLoaded->companyRow) ||
+            !same(global_.first(kCompany2, codeAndYear(code, year)), asLoaded->company2Row))
+            return store::RowCheck::Changed;
+    }
     for (const store::Row& r :
          global_.select(kCompany, store::Where::equals({{QStringLiteral("ccode"), code}})))
         global_.update(kCompany, r.recno(), credentialsFor(r, d, creds));
@@ -355,6 +367,7 @@ void CompanyRegister::modifyCompany(const CompanyDetails& d, const QString& year
     if (const auto r = global_.first(kCompany2, codeAndYear(code, year)))
         global_.update(kCompany2, r->recno(), company2Values(d, year));
     tx.commit();
+    return store::RowCheck::Same;
 }
 
 void CompanyRegister::deleteCompany(const QString& ccode, const QString& year) {

@@ -92,6 +92,8 @@ struct LoadedCompany {
     bool hasCompany = false;
     bool hasCompany2 = false;
     bool credentialsReadable = true; // false: a stored password could not be opened
+    // The two records as read, to see whether someone changed them since.
+    std::optional<store::Row> companyRow, company2Row;
 };
 
 enum class NewStart { Afresh, KeepData };
@@ -122,7 +124,9 @@ public:
     QStringList createCompany(const CompanyDetails& d, const QString& sessionYear, NewStart start);
     // Credentials into every year of the code; everything else into the year's records.
     // A stored password that cannot be read (another key) and was not typed again stays.
-    void modifyCompany(const CompanyDetails& d, const QString& year);
+    // Given the records as loaded, nothing is written when either changed since (Changed).
+    store::RowCheck modifyCompany(const CompanyDetails& d, const QString& year,
+                                  const LoadedCompany* asLoaded = nullptr);
     // Marks deleted the year's two records; other years and the folder stay.
     void deleteCompany(const QString& ccode, const QString& year);
 

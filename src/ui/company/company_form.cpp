@@ -338,6 +338,7 @@ void CompanyForm::load() {
             ctx_.messages.warning(company::unreadableCredentialsMessage());
         // Without a company record its boxes stay empty; company2 values still show.
         d = loaded.details;
+        loaded_ = loaded;
     }
     fill(d);
     QLineEdit* codeBox = form_->box(F::ccode);
@@ -407,7 +408,12 @@ void CompanyForm::save() {
             register_->createCompany(d, year, start);
             created_ = d.ccode;
         } else if (mode_ == 2) {
-            register_->modifyCompany(d, year);
+            if (register_->modifyCompany(d, year, loaded_ ? &*loaded_ : nullptr) !=
+                store::RowCheck::Same) {
+                ctx_.messages.info(store::kChangedByAnotherUser);
+                load();
+                return;
+            }
         } else if (ctx_.messages.ask(QStringLiteral("Are you Sure "))) {
             register_->deleteCompany(d.ccode, year);
             ctx_.messages.warning(QStringLiteral("Record Deleted"));

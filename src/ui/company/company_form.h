@@ -2,9 +2,11 @@
 // The company form ncomp: a new company, or the records of one company and year to
 // modify or delete, by session.xchoice (1, 2, 3).
 #include "core/company/company_record.h"
+#include "core/company/company_register.h"
 #include "ui/common/screen.h"
 
 #include <memory>
+#include <optional>
 
 class QPushButton;
 class QTableView;
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<company::Credentials> credentials_;
     std::unique_ptr<store::Tables> global_;
     std::unique_ptr<company::CompanyRegister> register_;
+    std::optional<company::LoadedCompany> loaded_; // as Modify found the records
     company::CompanyLists lists_;
     std::unique_ptr<EntryForm> form_;
     ListModel* companies_ = nullptr;

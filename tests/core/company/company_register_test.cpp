@@ -270,6 +270,34 @@ TEST(CompanyRegister, modifyWritesCredentialsToAllYearsAndTheRestToOne) {
     EXPECT_EQ(r.global.count(QStringLiteral("company")), 3); // modify adds nothing
 }
 
+// The records as the form loaded them, changed by another user (an acknowledgement number
+// stored by an e-return run, say) before Modify: nothing is written over them.
+TEST(CompanyRegister, modifyRefusesRecordsChangedSinceTheyWereLoaded) {
+    Register r;
+    r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
+    const LoadedCompany loaded = r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27"));
+    CompanyDetails d = loaded.details;
+    d.cname = QStringLiteral("ACME RENAMED");
+    for (const char* table : {"company", "company2"}) {
+        SCOPED_TRACE(table);
+        const QString name = QString::fromLatin1(table);
+        const auto row =
+            r.global.first(name, store::Where::equals({{"ccode", "ABC12"}, {"year", "2026-27"}}));
+        ASSERT_TRUE(row);
+        const QVariantMap values = row->values();
+        r.global.update(name, row->recno(),
+                        {{name == u"company" ? "P26Q1" : "c18", QStringLiteral("CHANGED")}});
+        EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded),
+                  store::RowCheck::Changed);
+        EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
+                  QStringLiteral("ACME TRADERS"));
+        r.global.update(name, row->recno(), values);
+    }
+    EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded), store::RowCheck::Same);
+    EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
+              QStringLiteral("ACME RENAMED"));
+}
+
 TEST(CompanyRegister, modifyKeepsStoredPasswordsThatCouldNotBeReadUnlessRetyped) {
     struct Case {
         const char* what;

@@ -228,6 +228,29 @@ private slots:
         QVERIFY(box(gone, "cname")->text().isEmpty());
     }
 
+    void modifyOfARecordChangedByAnotherUserShowsItAgain() {
+        CompanyFixture f;
+        f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
+        f.session.xccode = QStringLiteral("ABC12");
+        f.session.xchoice = 2;
+        QPointer<QWidget> form = f.open(QStringLiteral("ncomp"));
+        const auto row =
+            f.tables.first(QStringLiteral("company"),
+                           store::Where::equals({{"ccode", "ABC12"}, {"year", f.session.xyear}}));
+        f.tables.update(QStringLiteral("company"), row->recno(),
+                        {{"cname", QStringLiteral("ACME BY ANOTHER")}});
+        box(form, "cname")->setText(QStringLiteral("ACME MINE"));
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(), QStringList{store::kChangedByAnotherUser});
+        QVERIFY(form);
+        QCOMPARE(box(form, "cname")->text(), QStringLiteral("ACME BY ANOTHER"));
+        button(form, "save")->click();
+        QVERIFY(!form || form->isHidden());
+        company::CompanyRegister reg(f.tables, f.work, f.credentials);
+        QCOMPARE(reg.load(QStringLiteral("ABC12"), f.session.xyear).details.cname,
+                 QStringLiteral("ACME BY ANOTHER"));
+    }
+
     void recreatingOverKeptDataAsksFirst() {
         for (const bool overwrite : {false, true}) {
             CompanyFixture f;
