@@ -6,16 +6,18 @@
 #include "core/store/backend.h"
 #include "core/store/table.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <zip.h>
 
 namespace nimbral::housekeeping {
@@ -205,18 +207,60 @@ QStringList removeUnfinishedArchives(const QString& folder) {
     return removed;
 }
 
+// A stage folder's lock lies beside it ("<folder>.lock"), made before the folder and let go
+// after it is removed, so another program's backup never finds a live stage unguarded.
+const QString kStageLockSuffix = QStringLiteral(".lock");
+// A lock beside no folder is left by a backup killed after removing its stage; a young one
+// may be a backup that has not made its folder yet.
+constexpr qint64 kOrphanLockSeconds = 600;
+
+class StageFolder {
+public:
+    StageFolder() {
+        for (int attempt = 0; attempt < 16 && path_.isEmpty(); ++attempt) {
+            const QString base = QDir::temp().filePath(
+                kStagePrefix + QString::number(QRandomGenerator::global()->generate64(), 36));
+            lock_ = std::make_unique<QLockFile>(base + kStageLockSuffix);
+            lock_->setStaleLockTime(0);
+            if (lock_->tryLock(0) && QDir().mkdir(base)) path_ = base;
+        }
+    }
+    // The folder goes first, then the lock with the member.
+    ~StageFolder() {
+        if (!path_.isEmpty()) QDir(path_).removeRecursively();
+    }
+    StageFolder(const StageFolder&) = delete;
+    StageFolder& operator=(const StageFolder&) = delete;
+    bool isValid() const { return !path_.isEmpty(); }
+    QString path() const { return path_; }
+    QString filePath(const QString& name) const { return QDir(path_).filePath(name); }
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    QString path_;
+};
+
 QStringList removeDeadStages(const QString& tempRoot) {
     QStringList removed;
     const QDir root(tempRoot);
     for (const QString& name :
          root.entryList({kStagePrefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString path = root.filePath(name);
-        {
-            QLockFile owner(QDir(path).filePath(kLockName));
-            takeLock(owner);
-            if (!owner.isLocked()) continue; // its backup is running
-        }
+        QLockFile owner(path + kStageLockSuffix);
+        owner.setStaleLockTime(0);
+        if (!platform::takeLockFile(owner)) continue; // its backup is running
         if (QDir(path).removeRecursively()) removed << path;
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QString& name :
+         root.entryList({kStagePrefix + u'*' + kStageLockSuffix}, QDir::Files | QDir::Hidden)) {
+        const QString path = root.filePath(name);
+        if (QFileInfo(path.chopped(kStageLockSuffix.size())).exists() ||
+            QFileInfo(path).lastModified().toUTC().secsTo(now) < kOrphanLockSeconds)
+            continue;
+        QLockFile owner(path);
+        owner.setStaleLockTime(0);
+        platform::takeLockFile(owner); // let go, and so removed, at the end of the turn
     }
     return removed;
 }
@@ -298,11 +342,8 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
     removeUnfinishedArchives(*folder);
     removeDeadStages(QDir::tempPath());
 
-    QTemporaryDir stage(QDir::temp().filePath(kStagePrefix + QStringLiteral("XXXXXX")));
-    // Declared after its folder, so it is let go before the folder is removed.
-    QLockFile stageLock(stage.isValid() ? stage.filePath(kLockName) : QString());
-    if (stage.isValid()) takeLock(stageLock);
-    if (!stageLock.isLocked()) return failed(QStringLiteral("no temporary folder for the copies"));
+    const StageFolder stage;
+    if (!stage.isValid()) return failed(QStringLiteral("no temporary folder for the copies"));
 
     QList<Entry> entries;
     try {

@@ -188,18 +188,24 @@ TEST(ExitBackup, theLeftoversOfABackupCutShortAreRemovedByTheNextOne) {
     ASSERT_TRUE(QDir(killed.path()).mkpath(QStringLiteral("AB001")));
     plant(killed.filePath(QStringLiteral("nimbral.db")));
     plant(killed.filePath(QStringLiteral("AB001/company.db")));
+    // Its lock beside it, left empty by the kill.
+    plant(killed.path() + QStringLiteral(".lock"));
+    QFile(killed.path() + QStringLiteral(".lock")).resize(0);
     // A backup still running (here: its lock held) keeps its copies.
     QTemporaryDir running(QDir::temp().filePath(QStringLiteral("nimbral-backup-XXXXXX")));
-    QLockFile runningLock(running.filePath(QStringLiteral("backup.lock")));
+    QLockFile runningLock(running.path() + QStringLiteral(".lock"));
     ASSERT_TRUE(runningLock.tryLock(0));
 
-    ASSERT_TRUE(housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday).ok);
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+    ASSERT_TRUE(result.ok) << result.message.toStdString();
     for (const QString& f : unfinished)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     for (const QString& f : kept)
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
     EXPECT_FALSE(QFileInfo::exists(killed.path()));
     QDir(killed.path()).removeRecursively();
+    EXPECT_FALSE(QFileInfo::exists(killed.path() + QStringLiteral(".lock")));
 
     // Start-up may do the same, and hears what went.
     plant(unfinished[0]);
@@ -207,7 +213,7 @@ TEST(ExitBackup, theLeftoversOfABackupCutShortAreRemovedByTheNextOne) {
     EXPECT_TRUE(removed.contains(unfinished[0])) << removed.join(u',').toStdString();
     EXPECT_FALSE(QFileInfo::exists(unfinished[0]));
     EXPECT_TRUE(QFileInfo::exists(runningLock.fileName()));
-    EXPECT_TRUE(QFileInfo::exists(runningLock.fileName()));
+    EXPECT_TRUE(QFileInfo::exists(running.path()));
     EXPECT_FALSE(QFileInfo::exists(backtcs.filePath(QStringLiteral("backup.lock"))));
 }
 
