@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QProgressDialog>
 #include <QShortcut>
+#include <QThread>
 
 static void initAssets() {
     Q_INIT_RESOURCE(assets);
@@ -123,6 +124,8 @@ MainWindow::~MainWindow() {
 // Writes run on this thread, so the note is painted at once rather than through the event loop
 // (which would let other work start in the middle of the wait).
 void MainWindow::showLockWait(store::LockWait w) {
+    // Widgets belong to this thread; a write elsewhere waits without a note.
+    if (QThread::currentThread() != thread()) return;
     if (w == store::LockWait::Ended) {
         if (!waitNote_->isVisible()) return;
         waitNote_->hide();
