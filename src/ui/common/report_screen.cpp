@@ -73,37 +73,39 @@ Checks reportDateChecks(QDate from, QDate to) {
     return c;
 }
 
-ReportScreen::ReportScreen(AppContext& ctx, ReportScreenSpec spec, QWidget* parent)
-    : Screen(ctx, spec.name, Needs::Company, parent), spec_(std::move(spec)) {
-    setWindowTitle(spec_.caption);
+ReportScreen::ReportScreen(AppContext& ctx, ReportDescription description, QWidget* parent)
+    : Screen(ctx, description.name, Needs::Company, parent), description_(std::move(description)) {
+    setWindowTitle(description_.caption);
     QStringList outputs;
-    for (ReportOutput o : spec_.outputs)
+    for (ReportOutput o : description_.outputs)
         outputs << outputText(o);
-    QList<FieldSpec> fields{listField(report_field::output, QStringLiteral("Report on"), outputs)};
+    QList<FieldSpec> fields{
+        listField(report_field::output, QStringLiteral("Report on"), outputs)};
     if (hasDates()) {
         fields << dateField(report_field::from, QStringLiteral("From Date"))
                << dateField(report_field::to, QStringLiteral("To Date"));
     }
-    for (const ReportList& l : spec_.lists)
+    for (const ReportList& l : description_.lists)
         fields << listField(l.name, l.caption, l.items);
-    for (const ReportDate& d : spec_.dates)
+    for (const ReportDate& d : description_.dates)
         fields << dateField(d.name, d.caption);
     form_ = std::make_unique<EntryForm>(*this, QString(), fields);
 
-    form_->list(report_field::output)->setCurrentIndex(int(spec_.outputs.indexOf(spec_.initial)));
+    form_->list(report_field::output)
+        ->setCurrentIndex(int(description_.outputs.indexOf(description_.initial)));
     if (hasDates()) {
-        form_->setValue(report_field::from, spec_.fromDate(ctx));
-        form_->setValue(report_field::to, spec_.toDate(ctx));
+        form_->setValue(report_field::from, description_.fromDate(ctx));
+        form_->setValue(report_field::to, description_.toDate(ctx));
         const int width = fontMetrics().averageCharWidth() * 14;
         form_->box(report_field::from)->setMaximumWidth(width);
         form_->box(report_field::to)->setMaximumWidth(width);
     }
-    for (const ReportList& l : spec_.lists) {
+    for (const ReportList& l : description_.lists) {
         QComboBox* list = form_->list(l.name);
         list->setCurrentIndex(l.current);
         list->setEnabled(l.enabled);
     }
-    for (const ReportDate& d : spec_.dates) {
+    for (const ReportDate& d : description_.dates) {
         if (d.initial) form_->setValue(d.name, d.initial(ctx));
         form_->box(d.name)->setMaximumWidth(fontMetrics().averageCharWidth() * 14);
     }
@@ -143,7 +145,8 @@ void ReportScreen::showEvent(QShowEvent* ev) {
 }
 
 ReportOutput ReportScreen::outputAt(int index) const {
-    return index >= 0 && index < spec_.outputs.size() ? spec_.outputs[index] : ReportOutput::Screen;
+    return index >= 0 && index < description_.outputs.size() ? description_.outputs[index]
+                                                             : ReportOutput::Screen;
 }
 
 void ReportScreen::followOutput() {
@@ -155,7 +158,8 @@ void ReportScreen::followOutput() {
         action_->setText(QStringLiteral("Print"));
         break;
     case ReportOutput::Excel:
-        action_->setText(spec_.printForExcel ? QStringLiteral("Print") : QStringLiteral("Excel"));
+        action_->setText(description_.printForExcel ? QStringLiteral("Print")
+                                                    : QStringLiteral("Excel"));
         break;
     }
 }
@@ -167,9 +171,9 @@ ReportChoices ReportScreen::choices() const {
         c.from = form_->value(report_field::from).toDate();
         c.to = form_->value(report_field::to).toDate();
     }
-    for (const ReportList& l : spec_.lists)
+    for (const ReportList& l : description_.lists)
         c.chosen.insert(l.name, form_->list(l.name)->currentText());
-    for (const ReportDate& d : spec_.dates)
+    for (const ReportDate& d : description_.dates)
         c.dates.insert(d.name, form_->value(d.name).toDate());
     return c;
 }
@@ -177,7 +181,8 @@ ReportChoices ReportScreen::choices() const {
 bool ReportScreen::showDateChecks() {
     if (!hasDates()) return true;
     const ReportChoices c = choices();
-    return showChecks(reportDateChecks(c.from, c.to), spec_.dateTitle, MessageKind::Question);
+    return showChecks(reportDateChecks(c.from, c.to), description_.dateTitle,
+                      MessageKind::Question);
 }
 
 void ReportScreen::press() {
@@ -185,13 +190,13 @@ void ReportScreen::press() {
     const ReportChoices chosen = choices();
     ReportRun run;
     try {
-        run = spec_.run(ctx_, chosen);
+        run = description_.run(ctx_, chosen);
     } catch (const std::exception& e) {
         ctx_.messages.stop(QString::fromUtf8(e.what()), QStringLiteral("NIMBRAL"), this);
         return;
     }
     if (run.rows <= 0) {
-        ctx_.messages.info(QStringLiteral("No entry to display"), spec_.emptyTitle, this);
+        ctx_.messages.info(QStringLiteral("No entry to display"), description_.emptyTitle, this);
         return;
     }
 
@@ -225,7 +230,7 @@ void ReportScreen::press() {
             return;
         }
         platform::Opener& opener = ctx_.platform.opener;
-        const bool open = spec_.afterExcel == ReportScreenSpec::AfterExcel::Open;
+        const bool open = description_.afterExcel == ReportDescription::AfterExcel::Open;
         closeScreen();
         if (!open || !opener.open(file.path)) messages.info(createdAt(file.path));
         break;
@@ -233,9 +238,9 @@ void ReportScreen::press() {
     }
 }
 
-ScreenFactory reportScreenFactory(std::function<ReportScreenSpec(const AppContext&)> spec) {
-    return [spec = std::move(spec)](AppContext& ctx) -> QWidget* {
-        return new ReportScreen(ctx, spec(ctx));
+ScreenFactory reportScreenFactory(std::function<ReportDescription(const AppContext&)> description) {
+    return [description = std::move(description)](AppContext& ctx) -> QWidget* {
+        return new ReportScreen(ctx, description(ctx));
     };
 }
 

@@ -2,7 +2,7 @@
 // The report window every register and exception report shares: "Report on" (screen,
 // printer, spreadsheet) with the button that follows it, the date range with its three
 // checks, the screen's own choice lists, and what the button does with the rows it
-// selects. A report screen is a ReportScreenSpec, not a class of its own.
+// selects. A report screen is a ReportDescription, not a class of its own.
 #include "ui/common/paged_report.h"
 #include "ui/common/screen.h"
 #include "ui/common/screen_registry.h"
@@ -66,7 +66,7 @@ struct ReportRun {
     std::function<ExcelFile()> excel;    // Excel
 };
 
-struct ReportScreenSpec {
+struct ReportDescription {
     QString name; // the screen's name in the registry
     QString caption = QStringLiteral("Report Window");
     QList<ReportOutput> outputs = {ReportOutput::Screen, ReportOutput::Printer};
@@ -108,10 +108,10 @@ inline const QString cancel = QStringLiteral("cancel");
 class ReportScreen : public Screen {
     Q_OBJECT
 public:
-    ReportScreen(AppContext& ctx, ReportScreenSpec spec, QWidget* parent = nullptr);
+    ReportScreen(AppContext& ctx, ReportDescription description, QWidget* parent = nullptr);
     ~ReportScreen() override;
 
-    const ReportScreenSpec& spec() const { return spec_; }
+    const ReportDescription& description() const { return description_; }
     EntryForm& form() const { return *form_; }
     QPushButton* actionButton() const { return action_; }
     ReportChoices choices() const;
@@ -125,12 +125,12 @@ protected:
     void showEvent(QShowEvent* ev) override;
 
 private:
-    bool hasDates() const { return spec_.fromDate && spec_.toDate; }
+    bool hasDates() const { return description_.fromDate && description_.toDate; }
     ReportOutput outputAt(int index) const;
     void followOutput();
     bool showDateChecks();
 
-    ReportScreenSpec spec_;
+    ReportDescription description_;
     std::unique_ptr<EntryForm> form_;
     QPushButton* action_ = nullptr;
     PressChecks* checks_ = nullptr;
@@ -139,6 +139,6 @@ private:
 };
 
 // The registry's factory for a report screen.
-ScreenFactory reportScreenFactory(std::function<ReportScreenSpec(const AppContext&)> spec);
+ScreenFactory reportScreenFactory(std::function<ReportDescription(const AppContext&)> description);
 
 } // namespace nimbral::ui

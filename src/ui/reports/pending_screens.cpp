@@ -48,8 +48,8 @@ core::LateFilter lateFilter(const ReportChoices& c) {
 
 } // namespace
 
-ReportScreenSpec toDepositSpec(const AppContext& ctx) {
-    ReportScreenSpec s;
+ReportDescription toDepositDescription(const AppContext& ctx) {
+    ReportDescription s;
     s.name = QStringLiteral("ptbd_sw");
     s.fromDate = yearStart;
     s.toDate = yearEnd;
@@ -72,8 +72,8 @@ ReportScreenSpec toDepositSpec(const AppContext& ctx) {
     return s;
 }
 
-ReportScreenSpec unadjustedSpec(const AppContext&) {
-    ReportScreenSpec s;
+ReportDescription unadjustedDescription(const AppContext&) {
+    ReportDescription s;
     s.name = QStringLiteral("ppend_ad");
     s.fromDate = yearStart;
     s.toDate = today;
@@ -88,13 +88,13 @@ ReportScreenSpec unadjustedSpec(const AppContext&) {
     return s;
 }
 
-ReportScreenSpec lateSpec(const AppContext& ctx) {
-    ReportScreenSpec s;
+ReportDescription lateDescription(const AppContext& ctx) {
+    ReportDescription s;
     s.name = QStringLiteral("platedpsw");
     s.outputs = {ReportOutput::Screen, ReportOutput::Printer, ReportOutput::Excel};
     s.fromDate = yearStart;
     s.toDate = yearEnd;
-    s.afterExcel = ReportScreenSpec::AfterExcel::Tell;
+    s.afterExcel = ReportDescription::AfterExcel::Tell;
     s.lists = {{kSection, QStringLiteral("Section"), codeTexts(ctx), 0},
                {kCategory, QStringLiteral("Category"), core::categoryTexts(), 2}};
     s.dates = {{kAsOf, QStringLiteral("Interest as of"), today}};
@@ -124,8 +124,8 @@ ReportScreenSpec lateSpec(const AppContext& ctx) {
     return s;
 }
 
-ReportScreenSpec summarySpec(const AppContext& ctx) {
-    ReportScreenSpec s;
+ReportDescription summaryDescription(const AppContext& ctx) {
+    ReportDescription s;
     s.name = QStringLiteral("summary_q");
     const int quarter = core::summaryQuarter(FinancialYear(ctx.session.xyear), ctx.clock.today());
     s.lists = {{kQuarter, QStringLiteral("Quarter"), core::summaryQuarterTexts(), quarter - 1}};
@@ -275,13 +275,13 @@ PagedReport summaryQReport(const QList<core::SummaryLine>& lines, const Session&
 } // namespace reports
 
 void registerPendingScreens(ScreenRegistry& registry) {
-    registry.add(QStringLiteral("ptbd_sw"), reportScreenFactory(reports::toDepositSpec),
+    registry.add(QStringLiteral("ptbd_sw"), reportScreenFactory(reports::toDepositDescription),
                  Needs::Company);
-    registry.add(QStringLiteral("ppend_ad"), reportScreenFactory(reports::unadjustedSpec),
+    registry.add(QStringLiteral("ppend_ad"), reportScreenFactory(reports::unadjustedDescription),
                  Needs::Company);
-    registry.add(QStringLiteral("platedpsw"), reportScreenFactory(reports::lateSpec),
+    registry.add(QStringLiteral("platedpsw"), reportScreenFactory(reports::lateDescription),
                  Needs::Company);
-    registry.add(QStringLiteral("summary_q"), reportScreenFactory(reports::summarySpec),
+    registry.add(QStringLiteral("summary_q"), reportScreenFactory(reports::summaryDescription),
                  Needs::Company);
 }
 

@@ -17,10 +17,10 @@ void registerPendingScreens(ScreenRegistry& registry);
 
 namespace reports {
 
-ReportScreenSpec toDepositSpec(const AppContext& ctx);
-ReportScreenSpec unadjustedSpec(const AppContext& ctx);
-ReportScreenSpec lateSpec(const AppContext& ctx);
-ReportScreenSpec summarySpec(const AppContext& ctx);
+ReportDescription toDepositDescription(const AppContext& ctx);
+ReportDescription unadjustedDescription(const AppContext& ctx);
+ReportDescription lateDescription(const AppContext& ctx);
+ReportDescription summaryDescription(const AppContext& ctx);
 
 // The names of the late screen's further date and the summary's quarter list.
 inline const QString kAsOf = QStringLiteral("as_of");

@@ -44,13 +44,13 @@ ExcelFile writeExcel(const AppContext& ctx, const QString& file,
 
 } // namespace
 
-ReportScreenSpec mastersSpec(const AppContext&) {
-    ReportScreenSpec s;
+ReportDescription mastersDescription(const AppContext&) {
+    ReportDescription s;
     s.name = QStringLiteral("podetail");
     s.outputs = kAllOutputs;
     s.initial = ReportOutput::Excel;
     s.printForExcel = true;
-    s.afterExcel = ReportScreenSpec::AfterExcel::Tell;
+    s.afterExcel = ReportDescription::AfterExcel::Tell;
     s.lists = {{kCriteria, QStringLiteral("Criteria"), core::masterCriteriaTexts(), 1},
                {kSection, QStringLiteral("Section"), {QStringLiteral("ALL")}, 0}};
     s.run = [](AppContext& ctx, const ReportChoices& c) {
@@ -69,8 +69,8 @@ ReportScreenSpec mastersSpec(const AppContext&) {
     return s;
 }
 
-ReportScreenSpec collectedSpec(const AppContext& ctx) {
-    ReportScreenSpec s;
+ReportDescription collectedDescription(const AppContext& ctx) {
+    ReportDescription s;
     s.name = QStringLiteral("ptcs");
     s.outputs = kAllOutputs;
     s.initial = ReportOutput::Excel;
@@ -103,8 +103,8 @@ ReportScreenSpec collectedSpec(const AppContext& ctx) {
     return s;
 }
 
-ReportScreenSpec depositedSpec(const AppContext& ctx) {
-    ReportScreenSpec s;
+ReportDescription depositedDescription(const AppContext& ctx) {
+    ReportDescription s;
     s.name = QStringLiteral("ptdsdps");
     s.outputs = kAllOutputs;
     s.initial = ReportOutput::Excel;
@@ -135,11 +135,11 @@ ReportScreenSpec depositedSpec(const AppContext& ctx) {
 } // namespace reports
 
 void registerReportScreens(ScreenRegistry& registry) {
-    registry.add(QStringLiteral("podetail"), reportScreenFactory(reports::mastersSpec),
+    registry.add(QStringLiteral("podetail"), reportScreenFactory(reports::mastersDescription),
                  Needs::Company);
-    registry.add(QStringLiteral("ptcs"), reportScreenFactory(reports::collectedSpec),
+    registry.add(QStringLiteral("ptcs"), reportScreenFactory(reports::collectedDescription),
                  Needs::Company);
-    registry.add(QStringLiteral("ptdsdps"), reportScreenFactory(reports::depositedSpec),
+    registry.add(QStringLiteral("ptdsdps"), reportScreenFactory(reports::depositedDescription),
                  Needs::Company);
 }
 

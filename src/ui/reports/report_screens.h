@@ -9,9 +9,9 @@ namespace nimbral::ui {
 void registerReportScreens(ScreenRegistry& registry);
 
 namespace reports {
-ReportScreenSpec mastersSpec(const AppContext& ctx);
-ReportScreenSpec collectedSpec(const AppContext& ctx);
-ReportScreenSpec depositedSpec(const AppContext& ctx);
+ReportDescription mastersDescription(const AppContext& ctx);
+ReportDescription collectedDescription(const AppContext& ctx);
+ReportDescription depositedDescription(const AppContext& ctx);
 } // namespace reports
 
 } // namespace nimbral::ui

@@ -30,7 +30,7 @@ const QString kReceipt = QStringLiteral("receipt");
 const QString kUser = QStringLiteral("userid");
 const QString kPassword = QStringLiteral("password");
 
-FieldSpec spec(const QString& name, const QString& caption, FieldKind kind, int width = -1) {
+FieldSpec fieldOf(const QString& name, const QString& caption, FieldKind kind, int width = -1) {
     FieldSpec f;
     f.name = name;
     f.caption = caption;
@@ -40,22 +40,22 @@ FieldSpec spec(const QString& name, const QString& caption, FieldKind kind, int 
 }
 
 QList<FieldSpec> fields() {
-    FieldSpec year = spec(kYear, QStringLiteral("Financial Year"), FieldKind::List);
+    FieldSpec year = fieldOf(kYear, QStringLiteral("Financial Year"), FieldKind::List);
     year.items = calendar::tracesRequestYears();
     for (const QString& y : year.items)
         year.values << y;
-    FieldSpec quarter = spec(kQuarter, QStringLiteral("Quarter"), FieldKind::List);
+    FieldSpec quarter = fieldOf(kQuarter, QStringLiteral("Quarter"), FieldKind::List);
     for (int q = 1; q <= 4; ++q) {
         quarter.items << QStringLiteral("Quarter %1").arg(q);
         quarter.values << q;
     }
-    FieldSpec form = spec(kForm, QStringLiteral("Form"), FieldKind::List);
+    FieldSpec form = fieldOf(kForm, QStringLiteral("Form"), FieldKind::List);
     form.items = {QStringLiteral("27EQ")};
     form.values = {QStringLiteral("27EQ")};
-    FieldSpec receipt = spec(kReceipt, QStringLiteral("Receipt No"), FieldKind::Text, 15);
+    FieldSpec receipt = fieldOf(kReceipt, QStringLiteral("Receipt No"), FieldKind::Text, 15);
     receipt.status = QStringLiteral("The 15 digit receipt number of the quarter's statement");
-    FieldSpec user = spec(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
-    FieldSpec password = spec(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
+    FieldSpec user = fieldOf(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
+    FieldSpec password = fieldOf(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
     password.secret = true;
     return {year, quarter, form, receipt, user, password};
 }

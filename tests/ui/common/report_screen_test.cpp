@@ -49,8 +49,8 @@ struct Env : test::UiFixture {
             delete p.data();
     }
 
-    ui::ReportScreenSpec spec(bool dates = true) {
-        ui::ReportScreenSpec s;
+    ui::ReportDescription description(bool dates = true) {
+        ui::ReportDescription s;
         s.name = QStringLiteral("sample");
         s.outputs = {ReportOutput::Screen, ReportOutput::Printer, ReportOutput::Excel};
         s.initial = ReportOutput::Excel;
@@ -85,7 +85,7 @@ struct Env : test::UiFixture {
         };
         return s;
     }
-    void openWith(ui::ReportScreenSpec s) {
+    void openWith(ui::ReportDescription s) {
         w = new ui::ReportScreen(ctx, std::move(s));
         ctx.show(w);
     }
@@ -117,7 +117,7 @@ private slots:
         for (const bool masters : {false, true}) {
             const Trace trace{masters ? "print for Excel" : "Excel"};
             Env env;
-            auto s = env.spec();
+            auto s = env.description();
             s.printForExcel = masters;
             env.openWith(s);
             QCOMPARE(env.w->windowTitle(), QStringLiteral("Report Window"));
@@ -153,7 +153,7 @@ private slots:
         for (const auto& c : cases) {
             const Trace trace{c.message};
             Env env;
-            env.openWith(env.spec());
+            env.openWith(env.description());
             QCOMPARE(env.box(F::from)->text(), QStringLiteral("01/04/2026"));
             QCOMPARE(env.box(F::to)->text(), QStringLiteral("01/06/2025"));
             env.box(F::from)->setText(QString::fromLatin1(c.from));
@@ -174,7 +174,7 @@ private slots:
         }
 
         Env env;
-        env.openWith(env.spec());
+        env.openWith(env.description());
         env.box(F::to)->setText(QStringLiteral("01/04/2026")); // a one-day range is fine
         env.reachAction();
         QVERIFY(env.messages.shown.isEmpty());
@@ -187,7 +187,7 @@ private slots:
     void emptySelectionKeepsTheScreen() {
         Env env;
         env.rows = 0;
-        auto s = env.spec(false);
+        auto s = env.description(false);
         s.emptyTitle = QStringLiteral("ZEPHRONA");
         env.openWith(s);
         QVERIFY(!env.w->form().control(F::from));
@@ -208,20 +208,20 @@ private slots:
         const QString created = QStringLiteral(" Excel file created at %1 .");
         const struct {
             const char* name;
-            ui::ReportScreenSpec::AfterExcel after;
+            ui::ReportDescription::AfterExcel after;
             bool opens;
             bool opened;
             bool told;
         } cases[] = {
-            {"opened", ui::ReportScreenSpec::AfterExcel::Open, true, true, false},
-            {"no program opens it", ui::ReportScreenSpec::AfterExcel::Open, false, true, true},
-            {"only told", ui::ReportScreenSpec::AfterExcel::Tell, true, false, true},
+            {"opened", ui::ReportDescription::AfterExcel::Open, true, true, false},
+            {"no program opens it", ui::ReportDescription::AfterExcel::Open, false, true, true},
+            {"only told", ui::ReportDescription::AfterExcel::Tell, true, false, true},
         };
         for (const auto& c : cases) {
             const Trace trace{c.name};
             Env env;
             env.opener.succeed = c.opens;
-            auto s = env.spec(false);
+            auto s = env.description(false);
             s.afterExcel = c.after;
             env.openWith(s);
             const QString path = env.folder.file(QStringLiteral("sample.xls"));
@@ -235,7 +235,7 @@ private slots:
         }
 
         Env env;
-        env.openWith(env.spec(false));
+        env.openWith(env.description(false));
         env.excel = {false, {}, QStringLiteral("The file is in use")};
         env.action()->click();
         QCOMPARE(env.messages.texts(), QStringList{QStringLiteral("The file is in use")});
@@ -247,7 +247,7 @@ private slots:
         for (const bool accepted : {true, false}) {
             const Trace trace{accepted ? "printed" : "set-up cancelled"};
             Env env;
-            env.openWith(env.spec(false));
+            env.openWith(env.description(false));
             env.output()->setCurrentText(QStringLiteral("Printer"));
             const QString pdf = env.folder.file(QStringLiteral("printed.pdf"));
             int setups = 0;
@@ -272,7 +272,7 @@ private slots:
 
     void screenShowsThePreview() {
         Env env;
-        env.openWith(env.spec(false));
+        env.openWith(env.description(false));
         env.output()->setCurrentText(QStringLiteral("Screen"));
         env.action()->click();
         QVERIFY(!env.open());

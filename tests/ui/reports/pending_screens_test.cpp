@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(env.list(QStringLiteral("category"))->currentText(), QStringLiteral("All"));
         QVERIFY(!env.list(QStringLiteral("category"))->isEnabled());
         QVERIFY(!env.items(QStringLiteral("section")).last().startsWith(QStringLiteral("X ")));
-        QCOMPARE(env.w->spec().dateTitle, QStringLiteral("QUENTARO"));
+        QCOMPARE(env.w->description().dateTitle, QStringLiteral("QUENTARO"));
 
         QVERIFY(env.open("ppend_ad"));
         QCOMPARE(env.text(F::to), QStringLiteral("15/09/2025"));
