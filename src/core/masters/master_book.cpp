@@ -66,9 +66,7 @@ qint64 MasterBook::add(const MasterEntry& e) {
 
 store::RowCheck MasterBook::modify(qint64 recno, const MasterEntry& e, const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    const store::RowCheck now = asRead                   ? t_.recheck(kOtMast, *asRead)
-                                : t_.get(kOtMast, recno) ? store::RowCheck::Same
-                                                         : store::RowCheck::Gone;
+    const store::RowCheck now = t_.recheck(kOtMast, recno, asRead);
     if (now != store::RowCheck::Same) return now;
     t_.update(kOtMast, recno, masterFields(e));
     tx.commit();

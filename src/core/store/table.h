@@ -158,6 +158,8 @@ public:
     // Reads the row again and compares it with what was read before; a screen calls it inside
     // the unit that rewrites the row, so nobody's change in between is overwritten unseen.
     RowCheck recheck(const QString& table, const Row& asRead);
+    // The same given the row as read; without it, only whether the record is still there.
+    RowCheck recheck(const QString& table, qint64 recno, const Row* asRead);
     // Reads rows one at a time without building the list; the Row passed is valid during
     // the call (copy it to keep it).
     void forEach(const QString& table, const Where& where, const Order& order,

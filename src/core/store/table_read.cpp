@@ -258,6 +258,11 @@ RowCheck Tables::recheck(const QString& table, const Row& asRead) {
     return now->sameAs(asRead) ? RowCheck::Same : RowCheck::Changed;
 }
 
+RowCheck Tables::recheck(const QString& table, qint64 recno, const Row* asRead) {
+    if (asRead) return recheck(table, *asRead);
+    return get(table, recno) ? RowCheck::Same : RowCheck::Gone;
+}
+
 int Tables::count(const QString& table, const Where& where) {
     const auto def = layoutOf(table);
     QString sql = QStringLiteral("SELECT count(*) FROM %1").arg(quoted(def->name));

@@ -116,17 +116,10 @@ qint64 CollectionBook::add(const CollectionEntry& e) {
     return recno;
 }
 
-namespace {
-store::RowCheck recheck(store::Tables& t, qint64 recno, const store::Row* asRead) {
-    if (asRead) return t.recheck(kPayment, *asRead);
-    return t.get(kPayment, recno) ? store::RowCheck::Same : store::RowCheck::Gone;
-}
-} // namespace
-
 store::RowCheck CollectionBook::modify(qint64 recno, const CollectionEntry& e,
                                        const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    const store::RowCheck now = recheck(t_, recno, asRead);
+    const store::RowCheck now = t_.recheck(kPayment, recno, asRead);
     if (now != store::RowCheck::Same) return now;
     t_.update(kPayment, recno, written(e));
     tx.commit();
@@ -135,7 +128,7 @@ store::RowCheck CollectionBook::modify(qint64 recno, const CollectionEntry& e,
 
 store::RowCheck CollectionBook::remove(qint64 recno, const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    const store::RowCheck now = recheck(t_, recno, asRead);
+    const store::RowCheck now = t_.recheck(kPayment, recno, asRead);
     if (now != store::RowCheck::Same) return now;
     t_.remove(kPayment, recno);
     tx.commit();
