@@ -353,14 +353,13 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
         if (global.onServer()) {
             // The same archive as the embedded store's: SQLite files, all from one snapshot.
             // A company with no tables yet has nothing to copy, as a folder without its file.
-            const QString connection = store::storeBackend(work).connection;
             QList<QPair<QString, QString>> copies;
             for (const QString& code : codes) {
-                if (!store::serverSchemaExists(connection, code)) continue;
+                if (!store::serverSchemaExists(global, code)) continue;
                 QDir(stage.path()).mkpath(code);
                 copies.append({code, stage.filePath(code + QStringLiteral("/company.db"))});
             }
-            exportServerToFiles(connection, globalCopy, copies);
+            exportServerToFiles(store::storeBackend(work).connection, globalCopy, copies);
         } else {
             global.copyTo(globalCopy);
         }

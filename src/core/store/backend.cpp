@@ -55,10 +55,13 @@ void setStoreBackend(const WorkFolder& work, const StoreBackend& backend) {
 }
 
 bool serverSchemaExists(const QString& connection, const QString& schema) {
-    auto db = Database::openServer(connection, kGlobalSchema);
-    return db
-        ->prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),
-                  {pg::schemaName(schema)})
+    return serverSchemaExists(*Database::openServer(connection, kGlobalSchema), schema);
+}
+
+bool serverSchemaExists(Database& server, const QString& schema) {
+    return server
+        .prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"),
+                 {pg::schemaName(schema)})
         .step();
 }
 

@@ -32,5 +32,7 @@ void setStoreBackend(const WorkFolder& work, const StoreBackend& backend);
 
 // Whether the server holds the schema (a company's tables, or one being built).
 bool serverSchemaExists(const QString& connection, const QString& schema);
+// The same through a connection already open to the server.
+bool serverSchemaExists(Database& server, const QString& schema);
 
 } // namespace nimbral::store
