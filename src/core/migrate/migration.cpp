@@ -46,6 +46,8 @@ QString findFile(const QDir& dir, const QString& name) {
 QList<TableDef> knownLayouts(const QString& table) {
     namespace cat = store::catalogue;
     QList<TableDef> all{*cat::find(table)};
+    if (table == u"company2" || table == u"dp_trans" || table == u"ot_mast")
+        all.append(cat::beforeForm143(all.first()));
     if (table == u"company") all.append(cat::legacyCompany54());
     if (table == u"payment") all.append(cat::legacyPayment33());
     if (table == u"dep_adj") all.append(cat::legacyDepAdj15());

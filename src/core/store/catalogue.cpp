@@ -126,7 +126,8 @@ TableDef company2() {
              C(F::aocode, 10), C(F::c_r_son, 15), C(F::c_r_tele, 10), C(F::c_r_fax, 10),
              C(F::c1, 75),     C(F::c14, 15),     N(F::n2, 1),        C(F::c24, 1),
              C(F::c18, 18),    C(F::c19, 18),     N(F::n1, 2),        C(F::c16, 18),
-             C(F::c20, 18),    C(F::c21, 18),     C(F::c22, 7),       L(F::l1)}};
+             C(F::c20, 18),    C(F::c21, 18),     C(F::c22, 7),       L(F::l1),
+             C(F::c_r_email, 75)}};
 }
 
 TableDef users() {
@@ -155,7 +156,9 @@ TableDef ministry() {
 
 TableDef section() {
     namespace F = fld::section;
-    return {QStringLiteral("section"), {C(F::code, 2), C(F::desc, 40), C(F::section, 20)}};
+    return {QStringLiteral("section"),
+            {C(F::code, 2), C(F::desc, 40), C(F::section, 20), C(F::code143, 4), C(F::sl394, 10),
+             C(F::desc394, 80), C(F::law, 4)}};
 }
 
 TableDef trate(const QString& name) {
@@ -174,7 +177,7 @@ TableDef otMast() {
         C(F::remark, 40),      C(F::panno, 10),   C(F::section, 2),   C(F::nri, 1),
         C(F::bac, 1),          N(F::status, 2),   N(F::s_status, 3),  N(F::trate, 7, 3),
         N(F::surcharge, 7, 3), N(F::cess, 7, 3),  N(F::lrate, 7, 3),  N(F::total_rat, 7, 3),
-        N(F::tds_r_at, 1),     C(F::cert_no, 16), D(F::cdate)};
+        N(F::tds_r_at, 1),     C(F::cert_no, 16), D(F::cdate),     C(F::pe, 1)};
     addSpares(f, 4);
     return {QStringLiteral("ot_mast"), f};
 }
@@ -200,7 +203,7 @@ TableDef dpTrans() {
              D(F::dp_date), C(F::bank_name, 30), C(F::bank_add1, 30), C(F::bank_add2, 30),
              C(F::bankcode, 15), C(F::challan, 10), N(F::cheque, 10), N(F::tds, 10),
              N(F::surcharge, 10), N(F::cess, 10), N(F::fee, 10), N(F::interest, 10),
-             N(F::others, 10), N(F::amount, 12)}};
+             N(F::others, 10), N(F::amount, 12), L(F::book_entry)}};
 }
 
 TableDef depAdj() {
@@ -384,8 +387,13 @@ TableDef legacyDepAdj15() {
     return withField(without(depAdj(), {fld::dep_adj::user}), N(fld::dep_adj::adj_amt, 12, 2));
 }
 
+TableDef beforeForm143(TableDef def) {
+    return without(std::move(def),
+                   {fld::ot_mast::pe, fld::dp_trans::book_entry, fld::company2::c_r_email});
+}
+
 TableDef legacyOtMast29() {
-    return withField(without(otMast(), {fld::ot_mast::nri, fld::ot_mast::bac}),
+    return withField(without(otMast(), {fld::ot_mast::nri, fld::ot_mast::bac, fld::ot_mast::pe}),
                      N(fld::ot_mast::status, 1));
 }
 

@@ -74,6 +74,9 @@ std::optional<TagDef> findTag(const QString& table, const QString& tag);
 TableDef legacyCompany54();
 TableDef legacyPayment33();
 TableDef legacyDepAdj15();
+// A current layout without the fields added for the 2025 Act's statement (an earlier
+// release's company2, dp_trans and ot_mast).
+TableDef beforeForm143(TableDef def);
 TableDef legacyOtMast29();
 // The same table with its collection code one character wide.
 TableDef withNarrowSection(TableDef def);

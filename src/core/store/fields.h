@@ -80,6 +80,8 @@ NIMBRAL_FIELD(c16)
 NIMBRAL_FIELD(c20)
 NIMBRAL_FIELD(c21)
 NIMBRAL_FIELD(c22)
+// The responsible person's e-mail (Form 143 asks for it beside the collector's).
+NIMBRAL_FIELD(c_r_email)
 NIMBRAL_FIELD(l1)
 } // namespace company2
 
@@ -118,6 +120,12 @@ namespace section {
 NIMBRAL_FIELD(code)
 NIMBRAL_FIELD(desc)
 NIMBRAL_FIELD(section)
+// The code of the 2025 Act's statement, its s.394(1) Table serial and text, and "2025"
+// for a code that exists only under that Act.
+NIMBRAL_FIELD(code143)
+NIMBRAL_FIELD(sl394)
+NIMBRAL_FIELD(desc394)
+NIMBRAL_FIELD(law)
 } // namespace section
 
 // trate and its working copy TTRATE.
@@ -161,6 +169,8 @@ NIMBRAL_FIELD(total_rat)
 NIMBRAL_FIELD(tds_r_at)
 NIMBRAL_FIELD(cert_no)
 NIMBRAL_FIELD(cdate)
+// Y/N: a non-resident with a permanent establishment in India.
+NIMBRAL_FIELD(pe)
 } // namespace ot_mast
 
 namespace payment {
@@ -214,6 +224,9 @@ NIMBRAL_FIELD(fee)
 NIMBRAL_FIELD(interest)
 NIMBRAL_FIELD(others)
 NIMBRAL_FIELD(amount)
+// True for a government collector's book entry (Form 24G): bankcode then holds the
+// receipt number.
+NIMBRAL_FIELD(book_entry)
 } // namespace dp_trans
 
 namespace dep_adj {

@@ -4,6 +4,7 @@
 #include "core/store/backend.h"
 #include "core/store/catalogue.h"
 #include "core/store/reference_data.h"
+#include "core/store/upgrade.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +118,7 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
         for (const TagDef& tag : catalogue::tagsOf(catalogue::shippedTags(), def.name))
             tables.makeTag(tag);
     }
+    upgradeGlobalLayouts(tables);
     // Newer shipped data replaces what the folder holds, all four tables or none.
     const int shipped = shippedDataVersion(dataDir);
     const bool newer = shipped > heldDataVersion(*db);

@@ -115,7 +115,23 @@ std::optional<QString> sectionRow(const RowView& row) {
         return QStringLiteral("code \"%1\" is not one or two capital letters")
             .arg(row[QStringLiteral("code")]);
     if (auto r = notEmpty(row, QStringLiteral("desc"))) return r;
-    return notEmpty(row, QStringLiteral("section"));
+    if (auto r = notEmpty(row, QStringLiteral("section"))) return r;
+    // A code of the 2025 Act's statement: four digits with its Table serial and text; a code
+    // the Act has no place for leaves all three empty.
+    const QString code143 = row[QStringLiteral("code143")];
+    if (!code143.isEmpty()) {
+        static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+        if (!matches(fourDigits, code143))
+            return QStringLiteral("code143 \"%1\" is not four digits").arg(code143);
+        if (auto r = notEmpty(row, QStringLiteral("sl394"))) return r;
+        if (auto r = notEmpty(row, QStringLiteral("desc394"))) return r;
+    }
+    const QString law = row[QStringLiteral("law")];
+    if (!law.isEmpty() && law != u"2025")
+        return QStringLiteral("law \"%1\" is neither empty nor 2025").arg(law);
+    if (law == u"2025" && code143.isEmpty())
+        return QStringLiteral("a code of the 2025 Act needs its code143");
+    return std::nullopt;
 }
 
 std::optional<QString> trateRow(const RowView& row) {
@@ -180,7 +196,9 @@ QStringList referenceHeader(const QString& table) {
     if (table == QStringLiteral("state") || table == QStringLiteral("ministry"))
         return {QStringLiteral("name"), QStringLiteral("code")};
     if (table == QStringLiteral("section"))
-        return {QStringLiteral("code"), QStringLiteral("desc"), QStringLiteral("section")};
+        return {QStringLiteral("code"),    QStringLiteral("desc"),  QStringLiteral("section"),
+                QStringLiteral("code143"), QStringLiteral("sl394"), QStringLiteral("desc394"),
+                QStringLiteral("law")};
     if (table == QStringLiteral("trate"))
         return {
             QStringLiteral("year"),      QStringLiteral("section"),  QStringLiteral("no"),

@@ -1,5 +1,7 @@
 #include "core/store/upgrade.h"
 
+#include "core/store/fields.h"
+
 namespace nimbral::store {
 
 namespace {
@@ -18,7 +20,37 @@ void addUserAndWidenAdjusted(Tables& t, const QString& table, const TableDef& cu
     t.changeField(table, currentField(current, QStringLiteral("adj_amt")));
     tx.commit();
 }
+
+bool hasField(Tables& t, const QString& table, const QString& field) {
+    return t.layout(table).field(field).has_value();
+}
+
+// Adds the named current fields a table lacks, in one unit; true when any was added.
+bool addMissing(Tables& t, const QString& table, const TableDef& current,
+                const QStringList& names) {
+    QStringList missing;
+    for (const QString& n : names)
+        if (!hasField(t, table, n)) missing << n;
+    if (missing.isEmpty()) return false;
+    Transaction tx(t.db());
+    for (const QString& n : missing)
+        t.addField(table, currentField(current, n));
+    tx.commit();
+    return true;
+}
 } // namespace
+
+bool upgradeGlobalLayouts(Tables& global) {
+    namespace s = fld::section;
+    bool done = false;
+    if (global.exists(QStringLiteral("section")))
+        done |= addMissing(global, QStringLiteral("section"), catalogue::section(),
+                           {s::code143, s::sl394, s::desc394, s::law});
+    if (global.exists(QStringLiteral("company2")))
+        done |= addMissing(global, QStringLiteral("company2"), catalogue::company2(),
+                           {fld::company2::c_r_email});
+    return done;
+}
 
 bool upgradeCompanyLayout(Tables& global) {
     if (global.fieldCount(QStringLiteral("company")) != 54) return false;
@@ -76,6 +108,12 @@ CompanyUpgrade upgradeCompanyTables(Tables& t) {
         tx.commit();
         done.otMastUpgraded = true;
     }
+    // The fields the 2025 Act's statement needs, empty in the rows already stored.
+    if (t.exists(kOtMast))
+        done.form143Fields |= addMissing(t, kOtMast, catalogue::otMast(), {fld::ot_mast::pe});
+    if (t.exists(kDpTrans))
+        done.form143Fields |=
+            addMissing(t, kDpTrans, catalogue::dpTrans(), {fld::dp_trans::book_entry});
     // Added to the catalogue after companies were made: an older company gets it empty.
     if (const TableDef added = catalogue::impFile(); !t.exists(added.name)) t.create(added);
     return done;

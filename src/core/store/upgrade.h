@@ -4,6 +4,10 @@
 
 namespace nimbral::store {
 
+// The global tables gain the fields added for the 2025 Act (collection codes' Form 143 codes,
+// the responsible person's e-mail); called before the reference data is loaded.
+bool upgradeGlobalLayouts(Tables& global);
+
 // company of exactly 54 fields gains itpassword; any other count is left alone.
 bool upgradeCompanyLayout(Tables& global);
 
@@ -12,6 +16,7 @@ struct CompanyUpgrade {
     bool depAdjUpgraded = false;
     bool paymentUpgraded = false;
     bool otMastUpgraded = false; // the screen then tells the user what changed
+    bool form143Fields = false;  // ot_mast or dp_trans gained the 2025 Act's fields
 };
 
 // The layout checks made when a company is opened, in their order; each one that
