@@ -1,5 +1,6 @@
 #include "cli/report_command.h"
 
+#include "core/base/release_calendar.h"
 #include "cli/console.h"
 #include "core/reports/report_run.h"
 #include "core/store/database.h"
@@ -24,7 +25,7 @@ int reportCommand(const QStringList& arguments) {
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The company code."),
                                      QStringLiteral("code"));
     const QCommandLineOption year(QStringLiteral("year"),
-                                  QStringLiteral("The assessment year, e.g. 2026-27."),
+                                  QStringLiteral("The assessment year, e.g. %1.").arg(calendar::kTargetYear),
                                   QStringLiteral("year"));
     const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First date."),
                                   QStringLiteral("dd/mm/yyyy"));

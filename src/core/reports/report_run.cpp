@@ -1,5 +1,6 @@
 #include "core/reports/report_run.h"
 
+#include "core/base/release_calendar.h"
 #include "core/base/financial_year.h"
 #include "core/store/backend.h"
 #include "core/store/fields.h"
@@ -40,7 +41,7 @@ std::optional<ReportCompany> openReportCompany(const QString& folder, const QStr
     };
     static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (!yearShape.match(year.trimmed()).hasMatch())
-        return no(QStringLiteral("The year is written YYYY-YY, e.g. 2026-27"));
+        return no(QStringLiteral("The year is written YYYY-YY, e.g. %1").arg(calendar::kTargetYear));
     ReportCompany c;
     c.year = year.trimmed();
     c.ccode = ccode.trimmed().toUpper();

@@ -1,5 +1,6 @@
 #include "core/store/reference_data.h"
 
+#include "core/base/release_calendar.h"
 #include "core/base/money.h"
 
 #include <QByteArray>
@@ -138,7 +139,7 @@ std::optional<QString> trateRow(const RowView& row) {
     const QString year = row[QStringLiteral("year")];
     const auto m = yearPair().match(year);
     if (!m.hasMatch() || m.captured(2).toInt() != (m.captured(1).toInt() + 1) % 100)
-        return QStringLiteral("year \"%1\" is not a year pair like 2026-27").arg(year);
+        return QStringLiteral("year \"%1\" is not a year pair like %2").arg(year, calendar::kTargetYear);
     if (!matches(collectionCode(), row[QStringLiteral("section")]))
         return QStringLiteral("section \"%1\" is not one or two capital letters")
             .arg(row[QStringLiteral("section")]);

@@ -1,5 +1,7 @@
 #include "ui/shell/main_window.h"
 
+#include "core/base/release_calendar.h"
+
 #include "core/company/startup.h"
 #include "core/housekeeping/backup.h"
 #include "core/store/global_db.h"
@@ -207,6 +209,9 @@ void MainWindow::startAfterAbout() {
                              {[this] { showAbout(); }, [this] { showDisclaimer(); },
                               [this] { exitProgram(); }, [this] { startSupport(); }});
         store::Tables global(ctx_.global);
+        // A release used past the years it knows says so and works in its newest year.
+        if (calendar::pastNewestYear(ctx_.clock.today()))
+            ctx_.messages.info(calendar::servedYearsNotice(), QStringLiteral("NIMBRAL"), this);
         if (company::packCompanyRegister(global) && has(QStringLiteral("upgrade")))
             ctx_.open(QStringLiteral("upgrade"));
         store::ensureTtrate(global);

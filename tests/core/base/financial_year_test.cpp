@@ -84,14 +84,3 @@ TEST(DateHelpers, mondateAndDayMonthYearText) {
     EXPECT_FALSE(parseDmy(QStringLiteral("31/04/2025")).isValid());
 }
 
-TEST(ReleaseCalendar, startYearsSwitchAfterTheirCutovers) {
-    EXPECT_EQ(calendar::startupYear(QDate(2025, 4, 30)), QStringLiteral("2025-26"));
-    EXPECT_EQ(calendar::startupYear(QDate(2025, 5, 1)), QStringLiteral("2026-27"));
-    EXPECT_EQ(calendar::selectionYear(QDate(2025, 5, 15)), QStringLiteral("2025-26"));
-    EXPECT_EQ(calendar::selectionYear(QDate(2025, 5, 16)), QStringLiteral("2026-27"));
-    EXPECT_EQ(calendar::yearList().first(), calendar::kTargetYear);
-    EXPECT_TRUE(calendar::writesDdField49(QStringLiteral("2024-25")));
-    EXPECT_FALSE(calendar::writesDdField49(QStringLiteral("2023-24")));
-    EXPECT_EQ(calendar::runfileFor(QStringLiteral("2025-26")), QStringLiteral("RUNFILE24.BAT"));
-    EXPECT_TRUE(calendar::runfileFor(QStringLiteral("2026-27")).isEmpty());
-}

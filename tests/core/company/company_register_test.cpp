@@ -79,7 +79,7 @@ TEST(CompanyRegister, newCompanyIsKeptForTheThreeYearsWhateverTheSessionYear) {
     Register r;
     const QStringList years =
         r.reg.createCompany(complete(), QStringLiteral("2024-25"), NewStart::Afresh);
-    EXPECT_EQ(years, (QStringList{"2025-26", "2026-27", "2027-28"}));
+    EXPECT_EQ(years, (QStringList{"2026-27", "2027-28", "2028-29"}));
     for (const QString& y : years) {
         EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), y), 1)
             << y.toStdString();
@@ -89,7 +89,7 @@ TEST(CompanyRegister, newCompanyIsKeptForTheThreeYearsWhateverTheSessionYear) {
                   FinancialYear(y).fcdate());
     }
     EXPECT_EQ(
-        r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2024-25")), 0);
+        r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2025-26")), 0);
     EXPECT_EQ(r.masters(QStringLiteral("ABC12")), 0);
     EXPECT_TRUE(QDir(r.work.return27eqDir(QStringLiteral("ABC12"))).exists());
     EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.itpassword,
@@ -128,13 +128,13 @@ TEST(CompanyRegister, recreatingADeletedCodeKeepsOrReplacesItsData) {
 }
 
 TEST(CompanyRegister, afreshIsRefusedWhileOtherYearsHoldTheCode) {
-    const QString year = QStringLiteral("2026-27");
+    const QString year = QStringLiteral("2027-28");
     Register r;
     r.reg.createCompany(complete(), year, NewStart::Afresh);
     r.addMaster(QStringLiteral("ABC12"));
     r.reg.deleteCompany(QStringLiteral("ABC12"), year);
     EXPECT_EQ(r.reg.yearsHolding(QStringLiteral("ABC12")),
-              (QStringList{QStringLiteral("2025-26"), QStringLiteral("2027-28")}));
+              (QStringList{QStringLiteral("2026-27"), QStringLiteral("2028-29")}));
 
     CompanyDetails again = complete();
     again.cname = QStringLiteral("ACME AGAIN");
@@ -142,12 +142,12 @@ TEST(CompanyRegister, afreshIsRefusedWhileOtherYearsHoldTheCode) {
         r.reg.createCompany(again, year, NewStart::Afresh);
         ADD_FAILURE() << "started afresh over a company other years hold";
     } catch (const store::StoreError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("2025-26, 2027-28")))
+        EXPECT_TRUE(e.message().contains(QStringLiteral("2026-27, 2028-29")))
             << e.message().toStdString();
     }
     EXPECT_EQ(r.masters(QStringLiteral("ABC12")), 1);
     EXPECT_FALSE(r.reg.hasRecord(QStringLiteral("ABC12"), year));
-    EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2025-26")).details.cname,
+    EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
               QStringLiteral("ACME TRADERS"));
 
     // Its kept data takes the year back.
@@ -239,7 +239,7 @@ TEST(CompanyRegister, anInterruptedCreationIsFinishedOrRemoved) {
 TEST(CompanyRegister, modifyWritesCredentialsToAllYearsAndTheRestToOne) {
     Register r;
     r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
-    const auto before = r.company(QStringLiteral("ABC12"), QStringLiteral("2025-26"));
+    const auto before = r.company(QStringLiteral("ABC12"), QStringLiteral("2028-29"));
     // A last date moved by the preference screen returns to 31 March on modify.
     r.global.update(QStringLiteral("company"),
                     r.company(QStringLiteral("ABC12"), QStringLiteral("2026-27")).recno(),
@@ -265,7 +265,7 @@ TEST(CompanyRegister, modifyWritesCredentialsToAllYearsAndTheRestToOne) {
     EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2026-27"))
                   .date(QStringLiteral("l_date")),
               QDate(2026, 3, 31));
-    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2025-26")).recno(),
+    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2028-29")).recno(),
               before.recno());
     EXPECT_EQ(r.global.count(QStringLiteral("company")), 3); // modify adds nothing
 }

@@ -36,11 +36,12 @@ TEST(StartUp, sessionStartsInTheYearOfTheDayWithTheReleaseNumber) {
         QDate day;
         const char* year;
     };
-    for (const Case& c : {Case{QDate(2025, 4, 30), "2025-26"}, Case{QDate(2025, 5, 1), "2026-27"},
-                          Case{QDate(2026, 9, 1), "2026-27"}}) {
+    for (const Case& c : {Case{QDate(2026, 4, 30), "2026-27"}, Case{QDate(2026, 5, 1), "2027-28"},
+                          Case{QDate(2027, 1, 3), "2027-28"}, Case{QDate(2028, 3, 31), "2027-28"},
+                          Case{QDate(2028, 4, 1), "2028-29"}}) {
         const Session session = company::startSession(s.work, s.tables, c.day);
         EXPECT_EQ(session.xyear, QString::fromLatin1(c.year)) << c.day.toString().toStdString();
-        EXPECT_EQ(session.ver, QStringLiteral(" 1.00"));
+        EXPECT_EQ(session.ver, QStringLiteral(" 1.10"));
         EXPECT_TRUE(session.xuser.isEmpty());
         EXPECT_TRUE(session.xccode.isEmpty());
         EXPECT_EQ(session.xsecselc, QStringLiteral("PAYMENT"));
@@ -55,15 +56,15 @@ TEST(StartUp, yearUpgradeIsDueOnlyWhenCompaniesLackTheNextYear) {
     }
     {
         Start s;
-        s.addCompany("AB001", "2026-27");
         s.addCompany("AB001", "2027-28");
+        s.addCompany("AB001", "2028-29");
         EXPECT_FALSE(company::packCompanyRegister(s.tables)) << "next year present";
     }
     {
         // A deleted record of the next year is packed away first and does not count.
         Start s;
-        s.addCompany("AB001", "2026-27");
-        s.tables.remove(QStringLiteral("company"), s.addCompany("AB001", "2027-28"));
+        s.addCompany("AB001", "2027-28");
+        s.tables.remove(QStringLiteral("company"), s.addCompany("AB001", "2028-29"));
         EXPECT_TRUE(company::packCompanyRegister(s.tables));
         EXPECT_EQ(s.tables.deletedCount(QStringLiteral("company")), 0);
     }

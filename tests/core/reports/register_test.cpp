@@ -156,7 +156,7 @@ TEST_P(CollectionCodes, ComeFromTheSectionTableWithMixOnlyForDeposits) {
     test::ReportCompany c(GetParam());
     const QList<CodeChoice> collected = collectionCodes(c.global, false);
     const QList<CodeChoice> deposited = collectionCodes(c.global, true);
-    ASSERT_EQ(collected.size(), 26);
+    ASSERT_EQ(collected.size(), 27);
     EXPECT_EQ(collected.first().text, "ALL");
     EXPECT_EQ(collected.first().code, "");
     EXPECT_EQ(collected[1].text, "R - Sale of Goods");
@@ -166,7 +166,7 @@ TEST_P(CollectionCodes, ComeFromTheSectionTableWithMixOnlyForDeposits) {
     EXPECT_EQ(luxury.size(), 10);
     EXPECT_TRUE(luxury.contains("ME - Sale of Sunglasses"));
     EXPECT_EQ(luxury.last(), "MJ - Sale of Horse");
-    EXPECT_EQ(deposited.size(), 27);
+    EXPECT_EQ(deposited.size(), 28);
     EXPECT_EQ(deposited.last().text, "X - MIX ( Single Challan )");
     EXPECT_EQ(codeOfText("MA - Sale of Wrist Watch"), "MA");
     EXPECT_EQ(codeOfText("R - Sale of Goods"), "R");

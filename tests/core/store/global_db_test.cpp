@@ -93,7 +93,7 @@ TEST_P(GlobalDatabase, malformedReferenceFileStopsStartUpNamingFileAndLine) {
     // Nothing half-loaded stays behind: the next start with good data loads cleanly.
     writeFile(data.file(QStringLiteral("section.csv")), shipped(QStringLiteral("section.csv")));
     auto db = openGlobalDatabase(WorkFolder(folder.path()), data.path());
-    EXPECT_EQ(Tables(*db).count(QStringLiteral("section")), 25);
+    EXPECT_EQ(Tables(*db).count(QStringLiteral("section")), 26);
 }
 
 namespace {

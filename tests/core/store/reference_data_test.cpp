@@ -96,7 +96,8 @@ TEST(ReferenceData, trateRowsFollowSectionOrderWithinEachYear) {
     QStringList codes;
     for (const QStringList& r : section.rows)
         codes << r[0];
-    EXPECT_EQ(codes.mid(15),
+    EXPECT_EQ(codes.mid(6, 1), QStringList{"QE"});
+    EXPECT_EQ(codes.mid(16),
               (QStringList{"MA", "MB", "MC", "MD", "ME", "MF", "MG", "MH", "MI", "MJ"}));
 
     QStringList years;
@@ -115,7 +116,7 @@ TEST(ReferenceData, trateRowsFollowSectionOrderWithinEachYear) {
         }
     }
     EXPECT_EQ(years, (QStringList{"2021-22", "2022-23", "2023-24", "2024-25", "2025-26", "2026-27",
-                                  "2027-28"}));
+                                  "2027-28", "2028-29"}));
 }
 
 TEST(ReferenceData, trateHoldsEachYearsRates) {
@@ -144,7 +145,12 @@ TEST(ReferenceData, trateHoldsEachYearsRates) {
         {"2023-24", "Q", 2, 1, "Resident", "5.000", "0.000", "5.000"},
         {"2024-25", "Q", 4, 1, "Other purposes - Resident", "20.000", "0.000", "20.000"},
         {"2026-27", "Q", 4, 4, "Education/medical - Non Resident", "5.000", "0.200", "5.200"},
-        {"2027-28", "Q", 4, 3, "Education/medical - Resident", "2.000", "0.000", "2.000"},
+        // Education and medical remittances have their own code under the 2025 Act.
+        {"2027-28", "Q", 2, 2, "Other purposes - Non Resident", "20.000", "0.800", "20.800"},
+        {"2027-28", "QE", 2, 1, "Resident", "2.000", "0.000", "2.000"},
+        {"2028-29", "QE", 2, 2, "Non Resident", "2.000", "0.080", "2.080"},
+        {"2026-27", "QE", 0, 0, "", "", "", ""},
+        {"2028-29", "E", 2, 1, "Resident", "2.000", "0.000", "2.000"},
         {"2026-27", "A", 2, 1, "Resident", "1.000", "0.000", "1.000"},
         {"2027-28", "A", 2, 1, "Resident", "2.000", "0.000", "2.000"},
         {"2027-28", "I", 2, 2, "Non Resident", "2.000", "0.080", "2.080"},
@@ -245,9 +251,9 @@ TEST(ReferenceCsv, columnChecksRefuseBadValuesAtTheirLine) {
         {"trate", good + "2026-27,B,1,2,Non Resident,2,0, 0,2\n", 3,
          "cess \" 0\" is not a decimal with at most 3 decimals"},
         {"trate", good + "2021-22,B,1,1,Resident,2,0,0,2\n2021-23,B,1,2,Non Resident,2,0,0,2\n", 4,
-         "year \"2021-23\" is not a year pair like 2026-27"},
+         "year \"2021-23\" is not a year pair like 2027-28"},
         {"trate", "2021-2022,B,1,1,Resident,2,0,0,2\n", 2,
-         "year \"2021-2022\" is not a year pair like 2026-27"},
+         "year \"2021-2022\" is not a year pair like 2027-28"},
         {"trate", good + "2026-27,B,1,0,Resident,2,0,0,2\n", 3,
          "sno \"0\" is not a positive whole number"},
         {"trate", good + "2026-27,B,x,2,Resident,2,0,0,2\n", 3,
@@ -259,9 +265,15 @@ TEST(ReferenceCsv, columnChecksRefuseBadValuesAtTheirLine) {
         {"state", "GOA,10\nOTHERS,9\n", 3, "code \"9\" is not two digits"},
         {"state", "GOA,10\nGOA AGAIN,10\n", 3, "code 10 repeats line 2"},
         {"ministry", "Agriculture,0A\n", 2, "code \"0A\" is not two digits"},
-        {"section", "MA,Sale of Wrist Watch,206C(1F)\nMAB,x,206C(1F)\n", 3,
+        {"section", "MA,Sale of Wrist Watch,206C(1F),1076,6.D(b),Watch,\nMAB,x,206C(1F),,,,\n", 3,
          "code \"MAB\" is not one or two capital letters"},
-        {"section", "R,,206C(1H)\n", 2, "desc is empty"},
+        {"section", "R,,206C(1H),,,,\n", 2, "desc is empty"},
+        {"section", "E,Scrap,206C(1),107,4,Scrap,\n", 2, "code143 \"107\" is not four digits"},
+        {"section", "E,Scrap,206C(1),1073,,Scrap,\n", 2, "sl394 is empty"},
+        {"section", "E,Scrap,206C(1),1073,4,Scrap,1961\n", 2,
+         "law \"1961\" is neither empty nor 2025"},
+        {"section", "QE,LRS,394(1),,,,2025\n", 2, "a code of the 2025 Act needs its code143"},
+        {"section", "R,Sale of Goods,206C(1H),,,,\nQE,LRS,394(1),1086,7.D(a),LRS,2025\n", 0, ""},
     };
     for (const Case& c : cases) {
         const QString table = QString::fromLatin1(c.table);

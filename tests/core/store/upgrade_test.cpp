@@ -59,10 +59,43 @@ TEST_P(LayoutUpgrade, currentCompanyTablesAreLeftAlone) {
     for (const auto& def : catalogue::companyTables())
         d.t.create(def);
     const CompanyUpgrade u = upgradeCompanyTables(d.t);
-    EXPECT_FALSE(u.sectionWidened || u.depAdjUpgraded || u.paymentUpgraded || u.otMastUpgraded);
+    EXPECT_FALSE(u.sectionWidened || u.depAdjUpgraded || u.paymentUpgraded || u.otMastUpgraded ||
+                 u.form143Fields);
     EXPECT_EQ(d.t.fieldCount(QStringLiteral("dep_adj")), 16);
     EXPECT_EQ(d.t.fieldCount(QStringLiteral("payment")), 34);
-    EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 31);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 32);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("dp_trans")), 20);
+}
+
+// Tables made before the 2025 Act's statement gain its fields empty, deleted rows too, once.
+TEST_P(LayoutUpgrade, tablesBeforeForm143GainItsFieldsEmpty) {
+    Db d(GetParam());
+    for (const auto& def : {catalogue::payment(), catalogue::depAdj(),
+                            catalogue::beforeForm143(catalogue::dpTrans()),
+                            catalogue::beforeForm143(catalogue::otMast()),
+                            catalogue::beforeForm143(catalogue::company2()),
+                            catalogue::section()})
+        d.t.create(def);
+    d.t.recreate({QStringLiteral("section"), catalogue::section().fields.mid(0, 3)});
+    const qint64 kept = d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("M1")}});
+    const qint64 gone = d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("M2")}});
+    d.t.remove(QStringLiteral("ot_mast"), gone);
+    d.t.append(QStringLiteral("dp_trans"), {{QStringLiteral("dno"), QStringLiteral("D1")}});
+    d.t.append(QStringLiteral("company2"), {{QStringLiteral("ccode"), QStringLiteral("AB001")}});
+
+    EXPECT_TRUE(upgradeCompanyTables(d.t).form143Fields);
+    EXPECT_TRUE(upgradeGlobalLayouts(d.t));
+    d.t.restore(QStringLiteral("ot_mast"), gone);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 32);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("dp_trans")), 20);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("company2")), 21);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("section")), 7);
+    for (qint64 recno : {kept, gone})
+        EXPECT_EQ(d.t.get(QStringLiteral("ot_mast"), recno)->text(QStringLiteral("pe")), QString());
+    EXPECT_FALSE(d.t.select(QStringLiteral("dp_trans"))[0].logical(QStringLiteral("book_entry")));
+    EXPECT_EQ(d.t.select(QStringLiteral("company2"))[0].text(QStringLiteral("c_r_email")), QString());
+    EXPECT_FALSE(upgradeCompanyTables(d.t).form143Fields);
+    EXPECT_FALSE(upgradeGlobalLayouts(d.t));
 }
 
 TEST_P(LayoutUpgrade, narrowSectionIsWidenedInAllThreeTables) {
@@ -132,7 +165,7 @@ TEST_P(LayoutUpgrade, oldCollecteeMastersGetResidenceStatusAndBacFromTheirOldVal
     EXPECT_TRUE(upgradeCompanyTables(d.t).otMastUpgraded);
     for (qint64 recno : deleted)
         d.t.restore(QStringLiteral("ot_mast"), recno);
-    EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 31);
+    EXPECT_EQ(d.t.fieldCount(QStringLiteral("ot_mast")), 32);
     EXPECT_EQ(d.t.fieldWidth(QStringLiteral("ot_mast"), QStringLiteral("status")), 2);
     const auto rows = d.t.select(QStringLiteral("ot_mast"));
     for (int i = 0; i < rows.size(); ++i) {

@@ -72,7 +72,7 @@ private slots:
             const char* year;
         };
         for (const Case c :
-             {Case{QDate(2025, 5, 15), "2025-26"}, Case{QDate(2025, 5, 16), "2026-27"}}) {
+             {Case{QDate(2026, 5, 15), "2026-27"}, Case{QDate(2026, 5, 16), "2027-28"}}) {
             for (const char* name : {"yearselc", "yearselcm", "yearselcd"}) {
                 CompanyFixture f(c.today);
                 f.session.xyear.clear();
@@ -101,7 +101,7 @@ private slots:
     }
 
     void aYearWithoutCompaniesOffersOnlyNewCompany() {
-        CompanyFixture f;
+        CompanyFixture f(QDate(2027, 1, 3));
         f.addCompany(CompanyFixture::details(QStringLiteral("ZED01"), QStringLiteral("ZED WORKS")));
         f.addCompany(
             CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME TRADERS")));

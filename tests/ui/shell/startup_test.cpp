@@ -1,4 +1,5 @@
 // Start-up, the menu's states and the first account and login, on the real main window.
+#include "core/base/release_calendar.h"
 #include "core/company/users.h"
 #include "core/platform/fakes.h"
 #include "core/store/global_db.h"
@@ -29,7 +30,7 @@ struct Shell : test::UiFixture {
     QStringList opened;
     std::unique_ptr<ui::MainWindow> window;
 
-    Shell() : UiFixture(QDateTime(QDate(2026, 5, 4), QTime(11, 15))) {
+    explicit Shell(QDate today = QDate(2026, 5, 4)) : UiFixture(QDateTime(today, QTime(11, 15))) {
         ui::registerShellScreens(screens);
         ui::registerUserScreens(screens);
     }
@@ -96,6 +97,7 @@ private slots:
     void csiBankEntryIsGreyedInTheRecentYears();
     void closingTheCompanyFormLeavesTheYearCaption();
     void startUpPreparesTheTablesAndOpensTheYearUpgradeWhenDue();
+    void pastItsNewestYearTheProgramSaysWhichYearsItServes();
     void firstStartAsksForTheFirstAccountThenTheLogin();
     void loginRefusesAnotherAccountsPasswordAndOpensTheSelection();
     void theAboutScreenOfStartUpStaysCentredOverTheWindow();
@@ -128,7 +130,7 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
     s.standIn(QStringLiteral("MASTER"));
     ui::MainWindow& w = s.start();
     QCOMPARE(w.windowTitle(), QStringLiteral("NIMBRAL - Software on Tax Collected At Source"));
-    QCOMPARE(s.session.xyear, QStringLiteral("2026-27"));
+    QCOMPARE(s.session.xyear, QStringLiteral("2027-28"));
     QVERIFY(s.screen(QStringLiteral("user")));
     QVERIFY(s.messages.shown.isEmpty());
 
@@ -164,8 +166,8 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
         }
     }
     QCOMPARE(w.windowTitle(),
-             QStringLiteral("ACME LTD - (AB001) | PNEA12345B | 2026-27 |   NIMBRAL - Software on "
-                            "Tax Collected At Source  | Version  1.00"));
+             QStringLiteral("ACME LTD - (AB001) | PNEA12345B | 2027-28 |   NIMBRAL - Software on "
+                            "Tax Collected At Source  | Version  1.10"));
 
     // The Masters pad primes the selection for the master screen.
     s.menuAction(QStringLiteral("Masters"))->trigger();
@@ -222,7 +224,7 @@ void ShellStartupTest::closingTheCompanyFormLeavesTheYearCaption() {
     Shell::settle();
     QVERIFY(!s.screen(QStringLiteral("ncomp")));
     QCOMPARE(w.windowTitle(),
-             QStringLiteral(" | 2026-27 |   NIMBRAL - Software on Tax Collected At Source"));
+             QStringLiteral(" | 2027-28 |   NIMBRAL - Software on Tax Collected At Source"));
 }
 
 void ShellStartupTest::startUpPreparesTheTablesAndOpensTheYearUpgradeWhenDue() {
@@ -231,7 +233,7 @@ void ShellStartupTest::startUpPreparesTheTablesAndOpensTheYearUpgradeWhenDue() {
         bool upgrade;
     };
     for (const Case& c :
-         {Case{{}, false}, Case{{"2026-27"}, true}, Case{{"2026-27", "2027-28"}, false}}) {
+         {Case{{}, false}, Case{{"2027-28"}, true}, Case{{"2027-28", "2028-29"}, false}}) {
         Shell s;
         s.addUser("ABC", "PW1");
         s.standIn(QStringLiteral("upgrade"));
@@ -373,6 +375,17 @@ void ShellStartupTest::theAboutScreenOfStartUpStaysCentredOverTheWindow() {
     about->close();
     s.settle();
     QVERIFY(!about);
+}
+
+void ShellStartupTest::pastItsNewestYearTheProgramSaysWhichYearsItServes() {
+    for (const QDate day : {QDate(2028, 3, 31), QDate(2028, 4, 1)}) {
+        Shell s(day);
+        s.addUser("ABC", "PW1");
+        s.start();
+        const bool past = day == QDate(2028, 4, 1);
+        QCOMPARE(s.messages.texts().contains(calendar::servedYearsNotice()), past);
+        QCOMPARE(s.session.xyear, past ? QStringLiteral("2028-29") : QStringLiteral("2027-28"));
+    }
 }
 
 QTEST_MAIN(ShellStartupTest)

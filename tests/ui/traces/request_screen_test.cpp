@@ -114,7 +114,8 @@ private slots:
         QVERIFY(!QFile::exists(env.requestFile()));
         QComboBox* year = list(w, "finyear");
         QCOMPARE(year->count(), 6);
-        QCOMPARE(year->itemText(5), QStringLiteral("2020-21"));
+        QCOMPARE(year->itemText(0), QStringLiteral("2026-27"));
+        QCOMPARE(year->itemText(5), QStringLiteral("2021-22"));
         QCOMPARE(year->currentText(), QStringLiteral("2025-26"));
         QCOMPARE(list(w, "quarter")->currentText(), QStringLiteral("Quarter 1"));
         QCOMPARE(list(w, "form")->currentText(), QStringLiteral("27EQ"));
@@ -127,7 +128,7 @@ private slots:
 
         // Until the year's first quarter has ended the year before it is offered first.
         for (const auto& [day, chosen] :
-             {std::pair{QDate(2025, 6, 30), "2024-25"}, std::pair{QDate(2025, 7, 1), "2025-26"}}) {
+             {std::pair{QDate(2026, 6, 30), "2025-26"}, std::pair{QDate(2026, 7, 1), "2026-27"}}) {
             Env early(day);
             QWidget* e = early.openScreen();
             QVERIFY(e);
