@@ -1,5 +1,8 @@
 #include "core/traces/tool.h"
 
+#include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
+
 #include "core/platform/caps_lock.h"
 #include "core/platform/platform.h"
 #include "core/store/catalogue.h"
@@ -74,11 +77,16 @@ ToolStart panVerifyStart(const Common& c, const QString& pan) {
                 WindowState::Minimised);
 }
 
+QString requestForm(const QString& financialYear) {
+    // The data of a financial year are filed under the assessment year after it.
+    return calendar::rules(nextYearOf(financialYear)).formNumber;
+}
+
 ToolStart requestStart(ToolMode mode, const Common& c, const RequestValues& r) {
     // The consolidated file and the justification report take their amounts unpadded.
     const bool stripped = mode != ToolMode::Form16A;
     QStringList v = commonList(c);
-    v << r.financialYear.left(4) << QStringLiteral("Q%1").arg(r.quarter) << QStringLiteral("27EQ")
+    v << r.financialYear.left(4) << QStringLiteral("Q%1").arg(r.quarter) << requestForm(r.financialYear)
       << r.receipt << r.bsr << dashedDate(r.challanDate)
       << QStringLiteral("%1").arg(r.serial, 5, 10, QLatin1Char('0'))
       << amountText(r.challanAmount, stripped);

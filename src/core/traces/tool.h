@@ -93,6 +93,8 @@ QString subFolder(const QString& folder, const QString& name);
 
 // The starts of each mode.
 ToolStart loginStart(const Common& c);
+// The statement form of a financial year's requests: "27EQ", or "143" under the 2025 Act.
+QString requestForm(const QString& financialYear);
 ToolStart panVerifyStart(const Common& c, const QString& pan);
 // Form16A, Consolidated or Justification.
 ToolStart requestStart(ToolMode mode, const Common& c, const RequestValues& r);

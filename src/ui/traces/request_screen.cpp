@@ -1,5 +1,7 @@
 #include "ui/traces/request_screen.h"
 
+#include <QSignalBlocker>
+
 #include "core/base/release_calendar.h"
 #include "core/store/table.h"
 #include "core/traces/requests.h"
@@ -50,6 +52,7 @@ QList<FieldSpec> fields() {
         quarter.values << q;
     }
     FieldSpec form = fieldOf(kForm, QStringLiteral("Form"), FieldKind::List);
+    // The form follows the chosen year (see the year list's handler).
     form.items = {QStringLiteral("27EQ")};
     form.values = {QStringLiteral("27EQ")};
     FieldSpec receipt = fieldOf(kReceipt, QStringLiteral("Receipt No"), FieldKind::Text, 15);
@@ -104,6 +107,17 @@ RequestScreen::RequestScreen(AppContext& ctx, QWidget* parent)
     layout->addWidget(status);
     watchControls();
 
+    // The statement form is the chosen year's.
+    const auto followYear = [this] {
+        QComboBox* forms = form_->list(kForm);
+        const QString form = tool::requestForm(financialYear());
+        if (forms->count() == 1 && forms->itemText(0) == form) return;
+        const QSignalBlocker quiet(forms);
+        forms->clear();
+        forms->addItem(form, form);
+    };
+    followYear();
+    connect(form_->list(kYear), &QComboBox::currentIndexChanged, this, followYear);
     // The receipt number follows the chosen quarter.
     for (const QString& name : {kYear, kQuarter, kForm})
         connect(form_->list(name), &QComboBox::currentIndexChanged, this,

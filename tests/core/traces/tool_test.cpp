@@ -40,6 +40,19 @@ QStringList common() {
 
 } // namespace
 
+// The requests of a financial year name that year's statement form.
+TEST(TracesTool, RequestsNameTheFormOfTheirYear) {
+    for (const auto& [year, form] : {std::pair{"2024-25", "27EQ"}, std::pair{"2025-26", "27EQ"},
+                                     std::pair{"2026-27", "143"}, std::pair{"2027-28", "143"}}) {
+        SCOPED_TRACE(year);
+        EXPECT_EQ(requestForm(QString::fromLatin1(year)), QString::fromLatin1(form));
+        RequestValues r = request();
+        r.financialYear = QString::fromLatin1(year);
+        EXPECT_EQ(requestStart(ToolMode::Form16A, kCommon, r).values.at(7),
+                  QString::fromLatin1(form));
+    }
+}
+
 TEST(TracesTool, EveryModeHasItsArgumentsAndWindow) {
     const QStringList padded = {QStringLiteral("2025"),
                                 QStringLiteral("Q2"),

@@ -119,6 +119,11 @@ private slots:
         QCOMPARE(year->currentText(), QStringLiteral("2025-26"));
         QCOMPARE(list(w, "quarter")->currentText(), QStringLiteral("Quarter 1"));
         QCOMPARE(list(w, "form")->currentText(), QStringLiteral("27EQ"));
+        // Tax year 2026-27 is filed in Form 143.
+        year->setCurrentText(QStringLiteral("2026-27"));
+        QCOMPARE(list(w, "form")->currentText(), QStringLiteral("143"));
+        year->setCurrentText(QStringLiteral("2025-26"));
+        QCOMPARE(list(w, "form")->currentText(), QStringLiteral("27EQ"));
         QCOMPARE(box(w, "userid")->text(), QStringLiteral("CPCID"));
         QVERIFY(box(w, "userid")->isReadOnly());
         QCOMPARE(box(w, "password")->text(), QStringLiteral("Cpc#Secret1"));
