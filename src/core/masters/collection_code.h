@@ -6,8 +6,9 @@
 #include <QString>
 
 namespace nimbral::store {
+class Row;
 class Tables;
-}
+} // namespace nimbral::store
 
 namespace nimbral::masters {
 
@@ -21,6 +22,10 @@ struct CollectionCode {
     bool act2025Only = false;
 };
 
+// A row of the reference table as a code; a table that predates the Form 143 fields gives
+// them empty.
+CollectionCode collectionCodeOf(const store::Row& row);
+
 class CollectionCodes {
 public:
     // One read of the reference table, in table order.
@@ -33,6 +38,11 @@ public:
     // The letter a four-digit code stands for, or the letter itself when given one (in any
     // case); empty when neither is known.
     QString letterOf(const QString& letterOrCode) const;
+    // codeLabel of the code of this letter; the letter itself when the table lacks it.
+    QString label(const QString& year, const QString& letter) const;
+    // codeOpenIn of the code of this letter; a letter the table lacks is judged by the
+    // calendar's withdrawn codes alone.
+    bool openIn(const QString& year, const QString& letter) const;
 
 private:
     QList<CollectionCode> codes_;
@@ -44,5 +54,9 @@ bool codeOpenIn(const QString& year, const CollectionCode& code);
 // What screens and reports show for a code: the letter alone under the 1961 Act, the letter
 // with its four-digit code and "394(1)" under the 2025 Act ("E 1073 394(1)").
 QString codeLabel(const QString& year, const CollectionCode& code);
+
+// The label of one code by its letter, read from the reference table (a per-code screen's
+// caption).
+QString codeLabelOf(store::Tables& global, const QString& year, const QString& letter);
 
 } // namespace nimbral::masters

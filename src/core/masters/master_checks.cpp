@@ -78,9 +78,14 @@ Rate noPanRate(const QString& section, Rate categoryRate) {
     return std::min(std::max(twice, floor), Rate::fromPercent(20));
 }
 
+bool outsideNoPanRule(bool nri, bool pe) {
+    return nri && !pe;
+}
+
 NoPanRule noPanRule(const MasterEntry& e, Rate categoryRate) {
     const QString pan = e.panno.trimmed();
     if (e.tdsRAt != RateChoice::Full || (!pan.isEmpty() && text::npanchk(pan))) return {};
+    if (outsideNoPanRule(e.nri, e.pe)) return {};
     const Rate rate = noPanRate(e.section, categoryRate);
     // "5", "10", "2.5": the percentage without trailing zeros.
     QString percent = formatScaled(rate.thousandths(), 3);

@@ -30,8 +30,12 @@ struct NoPanRule {
 // Without a usable PAN the rate is twice the category's rate, at least 5 per cent (1 under
 // code "R", sale of goods) and at most 20.
 Rate noPanRate(const QString& section, Rate categoryRate);
-// The rule for an entry at full rate whose PAN fails the format check; categoryRate is the
-// rate of the chosen category row, never what a rate box holds.
+// A non-resident without a permanent establishment in India is outside the no-PAN rule
+// (s.206CC of the 1961 Act and s.397(2)(d) of the 2025 Act say so alike, so in every year).
+bool outsideNoPanRule(bool nri, bool pe);
+// The rule for an entry at full rate whose PAN fails the format check, unless the collectee
+// is outside it; categoryRate is the rate of the chosen category row, never what a rate box
+// holds.
 NoPanRule noPanRule(const MasterEntry& e, Rate categoryRate);
 
 } // namespace nimbral::masters

@@ -99,6 +99,7 @@ MasterEntry entryFromValues(const QVariantMap& v) {
     e.panno = text(F::panno).trimmed().toUpper();
     e.section = text(F::section);
     e.nri = text(F::nri) != u"N";
+    e.pe = text(F::pe).trimmed().toUpper() == u"Y";
     e.bac = text(F::bac) != u"N";
     e.status = std::clamp(v.value(F::status).toInt(), 1, int(statusNames().size()));
     e.sStatus = v.value(F::s_status).toInt();
@@ -128,6 +129,7 @@ QVariantMap entryValues(const MasterEntry& e) {
         {F::panno, e.panno},
         {F::section, e.section},
         {F::nri, yesNo(e.nri)},
+        {F::pe, yesNo(e.pe)},
         {F::bac, yesNo(e.bac)},
         {F::status, e.status},
         {F::s_status, e.sStatus},
@@ -141,8 +143,13 @@ QVariantMap entryValues(const MasterEntry& e) {
     };
 }
 
+QString peValue(const MasterEntry& e) {
+    return yesNo(e.nri && e.pe);
+}
+
 QVariantMap masterFields(const MasterEntry& e) {
     QVariantMap v = entryValues(e);
+    v[F::pe] = peValue(e);
     v.remove(F::ocode);
     v[F::name] = properCase(e.name);
     for (const QString& f : {F::add1, F::add2, F::add3, F::add4, F::pinno, F::section, F::cert_no})

@@ -36,6 +36,8 @@ struct MasterEntry {
     QString panno;
     QString section; // collection code
     bool nri = false;
+    // A non-resident's permanent establishment in India; a resident never has one.
+    bool pe = false;
     bool bac = false;
     int status = 1;
     int sStatus = 0; // sno of the chosen rate row
@@ -59,13 +61,16 @@ QString stateCodeOf(const store::Row& stateRow);
 int stateIndexForCode(const QList<store::Row>& states, const QString& statecode);
 
 // An entry from field values named as in ot_mast (a stored row's or an entry form's):
-// rates as thousandths, nri and bac "Y"/"N" (anything but "N" is yes), status and
-// rate choice brought into their lists' range.
+// rates as thousandths, nri and bac "Y"/"N" (anything but "N" is yes), pe "Y" only (an
+// older layout without it reads as "N"), status and rate choice brought into their lists'
+// range.
 MasterEntry entryFromValues(const QVariantMap& v);
 // The entry as the same field values, as typed (nothing trimmed or recased); total_rat
 // is the total that is stored, the low rate included.
 QVariantMap entryValues(const MasterEntry& e);
 
+// The permanent establishment as written: "Y" only for a non-resident who has one.
+QString peValue(const MasterEntry& e);
 // Every field the screen writes except ccode, year and ocode (what Modify rewrites).
 QVariantMap masterFields(const MasterEntry& e);
 // A new master of a company and year: masterFields plus ccode, year and ocode.

@@ -114,6 +114,9 @@ QVariantList transferred(const store::TableDef& layout, const store::Row& old, c
     put(QStringLiteral("name"), properCase(old.text(QStringLiteral("name"))));
     for (const QString& f : kCarried)
         put(f, old.value(f));
+    // The permanent establishment goes with residence, on layouts that keep it.
+    const bool hasPe = old.has(QStringLiteral("pe")) && layout.indexOf(QStringLiteral("pe")) >= 0;
+    if (hasPe) put(QStringLiteral("pe"), old.value(QStringLiteral("pe")));
     // cert_no and cdate stay empty.
 
     if (old.number(QStringLiteral("tds_r_at")) != int(RateChoice::Full)) {
@@ -134,6 +137,8 @@ QVariantList transferred(const store::TableDef& layout, const store::Row& old, c
     MasterEntry e;
     e.panno = old.text(QStringLiteral("panno"));
     e.section = old.text(kSection);
+    e.nri = old.text(QStringLiteral("nri")).trimmed() == u"Y";
+    e.pe = hasPe && old.text(QStringLiteral("pe")).trimmed() == u"Y";
     const NoPanRule noPan = noPanRule(e, Rate::fromThousandths(rate->trate));
     if (noPan.applies) {
         const qint64 base = noPan.rate.thousandths();

@@ -41,7 +41,8 @@ QVariantMap written(const DepositEntry& e) {
             {F::fee, money(a.fee)},
             {F::interest, money(a.interest)},
             {F::others, money(a.others)},
-            {F::amount, money(a.total())}};
+            {F::amount, money(a.total())},
+            {F::book_entry, e.bookEntry}};
 }
 } // namespace
 
@@ -109,6 +110,7 @@ std::optional<StoredDeposit> DepositBook::get(qint64 recno) {
     e.cheque = r->number(F::cheque);
     e.amounts = {r->money(F::tds), r->money(F::surcharge), r->money(F::cess),
                  r->money(F::fee), r->money(F::interest),  r->money(F::others)};
+    e.bookEntry = r->has(F::book_entry) && r->logical(F::book_entry);
     s.row = *r;
     return s;
 }

@@ -1,6 +1,9 @@
 #include "core/transactions/deposit_checks.h"
 
+#include "core/company/company_register.h"
 #include "core/store/fields.h"
+
+#include <algorithm>
 
 namespace nimbral::transactions {
 
@@ -8,6 +11,18 @@ namespace F = fld::dp_trans;
 
 bool bankRequired(int xcat) {
     return xcat > 1;
+}
+
+bool bookEntryOffered(int xcat) {
+    const QString letter = company::categoryLetter(xcat);
+    return !letter.isEmpty() && QStringLiteral("ASDEGHLN").contains(letter);
+}
+
+bool form24gReceiptShaped(const QString& number) {
+    const QString n = number.trimmed();
+    return n.size() == kBsrLength && std::all_of(n.begin(), n.end(), [](QChar c) {
+               return c >= u'0' && c <= u'9';
+           });
 }
 
 QString dnoUsedIn(const QString& section) {
@@ -19,11 +34,16 @@ namespace {
 // The lines Add and Modify share. The bank lines read a little differently when they open the
 // message.
 void checkRest(Checks& c, const DepositEntry& e, int xcat, QDate today) {
-    if (bankRequired(xcat) && e.bankName.trimmed().isEmpty())
+    if (e.bookEntry && !bookEntryOffered(xcat)) {
+        c.add(kBookEntryRefused, F::book_entry);
+    } else if (e.bookEntry) {
+        // No bank: the receipt number of the Form 24G stands where the BSR code would.
+        if (!form24gReceiptShaped(e.bankcode)) c.add(kForm24gReceiptWanted, F::bankcode);
+    } else if (bankRequired(xcat) && e.bankName.trimmed().isEmpty())
         c.add(c.lines.isEmpty() ? QStringLiteral("=> Name of Bank Empty ")
                                 : QStringLiteral("=> Name of Bank Empty"),
               F::bank_name);
-    if (bankRequired(xcat) && e.bankcode.trimmed().size() < kBsrLength)
+    if (!e.bookEntry && bankRequired(xcat) && e.bankcode.trimmed().size() < kBsrLength)
         c.add(c.lines.isEmpty() ? QStringLiteral("=> BSR code of Bank Empty  or not proper")
                                 : QStringLiteral("=> BSR code of Bank Empty or not proper "),
               F::bankcode);

@@ -31,6 +31,9 @@ struct DepositEntry {
     QString challan;
     qint64 cheque = 0;
     DepositAmounts amounts;
+    // Paid by a government's book entry and reported on Form 24G: no bank, and bankcode
+    // holds the 24G receipt number.
+    bool bookEntry = false;
 };
 
 inline constexpr int kBsrLength = 7;
@@ -42,6 +45,15 @@ inline const QString kMonthNames[12] = {
 
 // The Central Government pays by book entry and needs no bank; every other collector does.
 bool bankRequired(int xcat);
+// The collectors that are governments or their bodies and authorities (types A, S, D, E, G,
+// H, L and N) may mark a deposit as a book entry; no one else is offered it.
+bool bookEntryOffered(int xcat);
+// A Form 24G receipt number: seven digits.
+bool form24gReceiptShaped(const QString& number);
+inline const QString kBookEntryRefused =
+    QStringLiteral("=> Book entry (Form 24G) is only for a government collector");
+inline const QString kForm24gReceiptWanted =
+    QStringLiteral("=> Enter the 7 digit Form 24G receipt number");
 
 // Said as Month is reached with a number of the year already used under code `section`.
 QString dnoUsedIn(const QString& section);

@@ -104,6 +104,9 @@ QList<FieldSpec> masterFieldTable(const QList<store::Row>& states) {
         rateField(F::cess, QStringLiteral("Cess"), QStringLiteral("Enter the Cess rate")),
         total,
         listField(F::nri, QStringLiteral("Non Resident"), {}, yesNo, yn),
+        listField(F::pe, QStringLiteral("Permanent establishment in India"),
+                  QStringLiteral("Has the non-resident a permanent establishment in India"), yesNo,
+                  yn),
         listField(F::bac, QStringLiteral("Opting u/s 115BAC (1A)"), {}, yesNo, yn),
     };
 }

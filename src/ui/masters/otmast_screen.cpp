@@ -1,6 +1,7 @@
 #include "ui/masters/otmast_screen.h"
 
 #include "core/base/release_calendar.h"
+#include "core/masters/collection_code.h"
 #include "core/masters/master_list.h"
 #include "core/masters/master_rules.h"
 #include "core/store/fields.h"
@@ -52,6 +53,7 @@ OtmastScreen::OtmastScreen(AppContext& ctx, QWidget* parent)
       global_(ctx.global), book_(company_, ctx.session.xccode, ctx.session.xyear) {
     states_ = global_.select(QStringLiteral("state"));
     sections_ = global_.select(QStringLiteral("section"));
+    codes_ = CollectionCodes::load(global_);
 
     buildControls();
     wireRules();
@@ -112,7 +114,8 @@ void OtmastScreen::buildControls() {
     list_->setModel(new MasterSort(masters_, list_));
     list_->setSortingEnabled(true);
     list_->setMinimumWidth(widthFor(list_) + 45 * list_->fontMetrics().averageCharWidth());
-    sectionGrid_ = makeSectionList(this, QStringLiteral("sections"), sections_);
+    sectionGrid_ =
+        makeSectionList(this, QStringLiteral("sections"), sections_, ctx_.session.xyear);
     sectionGrid_->installEventFilter(this);
 
     auto* statusBar = new QLabel(this);
@@ -165,7 +168,8 @@ void OtmastScreen::buildControls() {
     const QStringList order = {
         F::ocode, F::name,    F::panno, kPanList,     F::status, F::s_status, F::tds_r_at,
         F::lrate, F::cert_no, F::trate, F::surcharge, F::cess,   F::add1,     F::add2,
-        F::add3,  F::add4,    F::pinno, F::state,     F::remark, F::nri,      F::bac};
+        F::add3,  F::add4,    F::pinno, F::state,     F::remark, F::nri,      F::pe,
+        F::bac};
     QList<QWidget*> chain;
     for (const QString& name : order)
         chain << findChild<QWidget*>(name);
@@ -245,6 +249,9 @@ void OtmastScreen::wireRules() {
         return true;
     });
 
+    connect(form_->list(F::nri), &QComboBox::currentIndexChanged, this,
+            [this] { applyResidence(); });
+
     onUserEnter(box(F::trate), [this] { showTotal(); });
     // A rate box entered takes the typed rate in place of the one shown.
     QLineEdit* low = box(F::lrate);
@@ -316,9 +323,10 @@ bool OtmastScreen::eventFilter(QObject* obj, QEvent* ev) {
 // ---- lists and rates
 
 void OtmastScreen::setSection(const QString& code, const QString& description) {
+    const QString label = codes_.label(ctx_.session.xyear, code);
     setWindowTitle(QStringLiteral("Master Maintenance - ") + description.trimmed() +
-                   QStringLiteral(" - Code (") + code + QStringLiteral(")"));
-    category_->setText(code + QStringLiteral(" - ") + description.trimmed());
+                   QStringLiteral(" - Code (") + label + QStringLiteral(")"));
+    category_->setText(label + QStringLiteral(" - ") + description.trimmed());
 }
 
 void OtmastScreen::fillCategories(int sno) {
@@ -351,7 +359,9 @@ void OtmastScreen::setDefaults() {
     form_->fill({{F::status, 1},
                  {F::tds_r_at, int(RateChoice::Full)},
                  {F::nri, QStringLiteral("N")},
+                 {F::pe, QStringLiteral("N")},
                  {F::bac, QStringLiteral("N")}});
+    applyResidence();
     form_->list(F::state)->setCurrentIndex(std::min(8, int(states_.size()) - 1));
     fillCategories();
     showRates(ratesForChoice(RateChoice::Full, category(), Rate()));
@@ -453,6 +463,17 @@ qint64 OtmastScreen::keyAt(const QModelIndex& index) const {
     return i.isValid() ? masters_->rowAt(i.row()).key : 0;
 }
 
+// Only a non-resident can have a permanent establishment in India; a resident's is "N".
+void OtmastScreen::applyResidence() {
+    const bool nri = form_->value(F::nri).toString() == u"Y";
+    QWidget* pe = form_->control(F::pe);
+    if (!nri) {
+        const QSignalBlocker block(pe);
+        form_->setValue(F::pe, QStringLiteral("N"));
+    }
+    pe->setEnabled(nri);
+}
+
 // ---- PAN
 
 bool OtmastScreen::panLeft() {
@@ -512,6 +533,7 @@ void OtmastScreen::showEntry(const MasterEntry& e) {
     form_->list(F::state)->setCurrentIndex(s);
     panList_->hide();
     applyChoiceEnables();
+    applyResidence();
 }
 
 void OtmastScreen::loadMaster(qint64 recno, bool forEditing) {
@@ -705,8 +727,7 @@ void OtmastScreen::hideSectionGrid() {
 void OtmastScreen::chooseSection(int row) {
     if (row < 0 || row >= sections_.size()) return;
     // The grid is no way round the refusal of the code selection.
-    if (calendar::sectionWithdrawn(ctx_.session.xyear,
-                                   sections_[row].text(fld::section::code).trimmed())) {
+    if (!codeOpenIn(ctx_.session.xyear, collectionCodeOf(sections_[row]))) {
         ctx_.messages.info(QStringLiteral("Section not available in this year"));
         sectionGrid_->setFocus();
         return;

@@ -1,5 +1,6 @@
 #pragma once
 // otmast: the collectee masters of the open company and year under one collection code.
+#include "core/masters/collection_code.h"
 #include "core/masters/master_book.h"
 #include "core/masters/master_checks.h"
 #include "core/masters/master_rules.h"
@@ -57,6 +58,7 @@ private:
     void setRateBoxesEnabled(bool on);
     void applyRateChoice(bool clicked);
     void applyChoiceEnables();
+    void applyResidence();
     void statusLeft();
     void fillMasters();
     void sortMasters();
@@ -98,6 +100,7 @@ private:
 
     QList<store::Row> states_;
     QList<store::Row> sections_;
+    nimbral::masters::CollectionCodes codes_;
     QList<nimbral::masters::RateRow> rates_;
     Mode mode_ = Mode::Adding;
     qint64 loadedRecno_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/masters/secselc_screen.h"
 
 #include "core/base/release_calendar.h"
+#include "core/masters/collection_code.h"
 #include "core/store/fields.h"
 #include "ui/common/app_context.h"
 #include "ui/common/list_model.h"
@@ -15,17 +16,20 @@ namespace nimbral::ui::masters {
 namespace F = fld::section;
 
 QTableView* makeSectionList(QWidget* parent, const QString& name,
-                            const QList<store::Row>& sections) {
-    auto* model = new ListModel({{QStringLiteral("code"), 4},
+                            const QList<store::Row>& sections, const QString& year) {
+    const bool labelled = !year.isEmpty() && calendar::underAct2025(year);
+    auto* model = new ListModel({{QStringLiteral("code"), labelled ? 14 : 4},
                                  {QStringLiteral("Description"), 30},
                                  {QStringLiteral("Category"), 12}},
                                 parent);
     QList<ListRow> rows;
     rows.reserve(sections.size());
     for (int i = 0; i < sections.size(); ++i)
-        rows.append(
-            {i,
-             {sections[i].text(F::code), sections[i].text(F::desc), sections[i].text(F::section)}});
+        rows.append({i,
+                     {labelled ? nimbral::masters::codeLabel(
+                                     year, nimbral::masters::collectionCodeOf(sections[i]))
+                               : sections[i].text(F::code),
+                      sections[i].text(F::desc), sections[i].text(F::section)}});
     model->setRows(std::move(rows));
     QTableView* view = makeListView(parent, name, model);
     // A click on a cell chooses by its column, so cells are selected, not rows.
@@ -44,7 +48,7 @@ SecselcScreen::SecselcScreen(AppContext& ctx, QWidget* parent)
     // The same caption whatever screen follows.
     setWindowTitle(QStringLiteral("Select Section for Master entry"));
     sections_ = store::Tables(ctx_.global).select(QStringLiteral("section"));
-    grid_ = makeSectionList(this, QStringLiteral("section"), sections_);
+    grid_ = makeSectionList(this, QStringLiteral("section"), sections_, ctx.session.xyear);
     if (!sections_.isEmpty()) grid_->setCurrentIndex(grid_->model()->index(0, 0));
     connect(grid_, &QTableView::clicked, this,
             [this](const QModelIndex& i) { choose(chosenSection(i)); });
@@ -77,7 +81,9 @@ void SecselcScreen::choose(int row) {
     ctx_.session.xsecd = sections_[row].text(F::desc);
     AppContext& ctx = ctx_;
     closeScreen();
-    if (calendar::sectionWithdrawn(ctx.session.xyear, code)) {
+    // A withdrawn code, and one the year's law does not have, open nothing.
+    if (!nimbral::masters::codeOpenIn(ctx.session.xyear,
+                                      nimbral::masters::collectionCodeOf(sections_[row]))) {
         ctx.messages.info(QStringLiteral("Section not available in this year"));
         return;
     }

@@ -1,6 +1,7 @@
 #include "ui/transactions/deposit_screen.h"
 
 #include "core/base/financial_year.h"
+#include "core/masters/collection_code.h"
 #include "core/store/fields.h"
 #include "core/transactions/adjustment.h"
 #include "ui/common/app_context.h"
@@ -128,7 +129,8 @@ DepositScreen::DepositScreen(AppContext& ctx, Kind kind, QWidget* parent)
         setWindowTitle(QStringLiteral("Challan deposit MIX - Single Challan against all Section"));
     else
         setWindowTitle(QStringLiteral("Challan deposit ") + ctx.session.xsecd.trimmed() +
-                       QStringLiteral(" - Code (") + ctx.session.xsec.trimmed() +
+                       QStringLiteral(" - Code (") +
+                       nimbral::masters::codeLabelOf(global_, ctx.session.xyear, ctx.session.xsec) +
                        QStringLiteral(")"));
     buildControls();
     wireRules();

@@ -1,5 +1,6 @@
 #include "ui/transactions/npayment_screen.h"
 
+#include "core/masters/collection_code.h"
 #include "core/store/fields.h"
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
@@ -101,8 +102,11 @@ NpaymentScreen::NpaymentScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("npayment"), Needs::Company, parent), company_(ctx.company()),
       book_(company_, ctx.session.xccode, ctx.session.xyear, ctx.session.xsec),
       totmast_(Totmast::build(company_, ctx.session.xyear, ctx.session.xsec)) {
+    store::Tables global(ctx.global);
     setWindowTitle(QStringLiteral("Payment - ") + ctx.session.xsecd.trimmed() +
-                   QStringLiteral(" - Code (") + ctx.session.xsec.trimmed() + QStringLiteral(")"));
+                   QStringLiteral(" - Code (") +
+                   nimbral::masters::codeLabelOf(global, ctx.session.xyear, ctx.session.xsec) +
+                   QStringLiteral(")"));
     buildControls();
     wireRules();
 

@@ -1,4 +1,5 @@
 #include "core/masters/master_checks.h"
+#include "core/masters/master_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -174,5 +175,44 @@ TEST(MasterChecks, noPanRateIsTwiceTheCategoryRateAtLeastTheFloorAtMostTwenty) {
         EXPECT_EQ(r.message,
                   QStringLiteral("Please note this deductee having no PAN rate of TDS will be %1%")
                       .arg(c.rate / 1000));
+    }
+}
+
+TEST(MasterChecks, noPanRuleLeavesOutANonResidentWithoutPermanentEstablishment) {
+    struct Case {
+        const char* label;
+        bool nri, pe;
+        QString pan;
+        bool applies;
+    };
+    const QList<Case> cases = {
+        {"resident without PAN", false, false, kPanNotAvailable, true},
+        // A resident cannot have an establishment "in India" set; it counts for nothing.
+        {"resident with a stray PE mark", false, true, kPanNotAvailable, true},
+        {"non-resident with PE, no PAN", true, true, kPanNotAvailable, true},
+        {"non-resident with PE, PAN applied for", true, true, kPanApplied, true},
+        {"non-resident without PE, no PAN", true, false, kPanNotAvailable, false},
+        {"non-resident without PE, blank PAN", true, false, QString(), false},
+        {"non-resident without PE, invalid PAN", true, false, kPanInvalid, false},
+        {"non-resident with PE and a PAN", true, true, QStringLiteral("ABCPE1234F"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MasterEntry e = goodEntry();
+        e.section = QStringLiteral("Q");
+        e.tdsRAt = RateChoice::Full;
+        e.nri = c.nri;
+        e.pe = c.pe;
+        e.panno = c.pan;
+        const NoPanRule r = noPanRule(e, Rate::fromPercent(5));
+        EXPECT_EQ(r.applies, c.applies);
+        EXPECT_EQ(r.rate, c.applies ? Rate::fromPercent(10) : Rate());
+        // What is written follows the rule: the category's own rate when it does not apply.
+        RateRow category;
+        category.trate = Rate::fromPercent(5);
+        category.total = category.trate;
+        const EntryRates written = masterRates(e, category);
+        EXPECT_EQ(written.trate, c.applies ? Rate::fromPercent(10) : Rate::fromPercent(5));
+        EXPECT_EQ(written.total, written.trate);
     }
 }

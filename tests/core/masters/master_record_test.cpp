@@ -1,6 +1,7 @@
 #include "core/masters/master_record.h"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace nimbral;
 using namespace nimbral::masters;
@@ -49,4 +50,25 @@ TEST(MasterRecord, writtenFieldsCarryTheScreensValues) {
     EXPECT_EQ(v.value("total_rat").toLongLong(), 500);
     EXPECT_FALSE(masterFields(e).contains("ocode"));
     EXPECT_FALSE(masterFields(e).contains("year"));
+}
+
+TEST(MasterRecord, permanentEstablishmentIsWrittenOnlyForANonResident) {
+    struct Case {
+        bool nri, pe;
+        const char* written;
+    };
+    for (const Case& c : {Case{true, true, "Y"}, Case{true, false, "N"}, Case{false, true, "N"},
+                          Case{false, false, "N"}}) {
+        SCOPED_TRACE(testing::Message() << "nri " << c.nri << " pe " << c.pe);
+        MasterEntry e;
+        e.ocode = QStringLiteral("NR1");
+        e.name = QStringLiteral("Overseas Metals");
+        e.nri = c.nri;
+        e.pe = c.pe;
+        EXPECT_EQ(masterFields(e).value("pe").toString(), QString::fromLatin1(c.written));
+        // A stored row gives back what was written.
+        EXPECT_EQ(entryFromValues(masterFields(e)).pe, c.written == std::string_view("Y"));
+    }
+    // A row of a layout without the field is no establishment.
+    EXPECT_FALSE(entryFromValues({{"nri", QStringLiteral("Y")}}).pe);
 }

@@ -104,6 +104,27 @@ TEST_P(Deposits, storesWholeRupeesAndFindsNumbersAcrossCodes) {
     EXPECT_EQ(c.book.lastDno(), QStringLiteral("D7"));
 }
 
+TEST_P(Deposits, bookEntryIsStoredWithItsReceiptNumberAndReadBack) {
+    Company c;
+    DepositEntry e = Company::entry(QStringLiteral("G1"), kToday);
+    e.bookEntry = true;
+    e.bankName.clear();
+    e.bankAdd1.clear();
+    e.bankcode = QStringLiteral("7654321");
+    ASSERT_TRUE(c.book.checkAdd(e, 2, kToday).ok());
+    const qint64 recno = c.book.add(e);
+    EXPECT_TRUE(c.row(recno).logical("book_entry"));
+    EXPECT_EQ(c.row(recno).text("bankcode"), QStringLiteral("7654321"));
+    EXPECT_TRUE(c.book.get(recno)->entry.bookEntry);
+    // Turned back into a bank deposit, the mark goes.
+    DepositEntry bank = Company::entry(QStringLiteral("G1"), kToday);
+    EXPECT_EQ(c.book.modify(recno, bank), DepositRefusal::None);
+    EXPECT_FALSE(c.row(recno).logical("book_entry"));
+    EXPECT_FALSE(c.book.get(recno)->entry.bookEntry);
+    // An ordinary deposit is no book entry.
+    EXPECT_FALSE(c.row(c.deposit(QStringLiteral("G2"), kToday)).logical("book_entry"));
+}
+
 TEST_P(Deposits, changeMayRaiseTheTotalButNeverLowerIt) {
     Company c;
     const qint64 recno = c.deposit(QStringLiteral("D1"), kToday);

@@ -105,3 +105,46 @@ TEST(DepositChecks, totalHasAllSixPartsButOnlyTaxSurchargeAndCessAreAdjustable) 
     EXPECT_EQ(a.total(), Money::fromRupees(1255));
     EXPECT_EQ(a.adjustable(), Money::fromRupees(1040));
 }
+
+TEST(DepositChecks, bookEntryIsForGovernmentCollectorsAndTakesTheForm24gReceipt) {
+    DepositEntry book = good();
+    book.bookEntry = true;
+    book.bankName.clear();
+    book.bankAdd1.clear();
+    book.bankcode = QStringLiteral("1234567");
+    DepositEntry shortReceipt = book;
+    shortReceipt.bankcode = QStringLiteral("123456");
+    DepositEntry lettered = book;
+    lettered.bankcode = QStringLiteral("12345A7");
+    struct Case {
+        const char* what;
+        DepositEntry entry;
+        int xcat;
+        QStringList lines;
+        QString field;
+    };
+    const Case cases[] = {
+        // Positions 1..8 are the types A, S, D, E, G, H, L and N.
+        {"central government", book, 1, {}, {}},
+        {"state government, no bank needed", book, 2, {}, {}},
+        {"local authority of a state", book, 8, {}, {}},
+        {"company", book, 9, {"=> Book entry (Form 24G) is only for a government collector"},
+         "book_entry"},
+        {"firm", book, 16, {"=> Book entry (Form 24G) is only for a government collector"},
+         "book_entry"},
+        {"six-digit receipt", shortReceipt, 2, {"=> Enter the 7 digit Form 24G receipt number"},
+         "bankcode"},
+        {"receipt with a letter", lettered, 4, {"=> Enter the 7 digit Form 24G receipt number"},
+         "bankcode"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Checks& r : {checkDepositAdd(c.entry, std::nullopt, c.xcat, kToday),
+                                checkDepositModify(c.entry, c.xcat, kToday)}) {
+            EXPECT_EQ(r.lines, c.lines);
+            EXPECT_EQ(r.firstField, c.field);
+        }
+    }
+    for (int xcat = 0; xcat <= 17; ++xcat)
+        EXPECT_EQ(bookEntryOffered(xcat), xcat >= 1 && xcat <= 8) << xcat;
+}

@@ -376,6 +376,52 @@ private slots:
         QCOMPARE(s.stored("Q1")->number("trate"), 20000);
     }
 
+    void permanentEstablishmentOpensForANonResidentAndLiftsTheNoPanRate() {
+        Screen s;
+        QVERIFY(s.open());
+        auto* nri = s.get<QComboBox>("nri");
+        auto* pe = s.get<QComboBox>("pe");
+        QVERIFY(pe);
+        QVERIFY(!pe->isEnabled());
+        nri->setCurrentIndex(1);
+        QVERIFY(pe->isEnabled());
+        pe->setCurrentIndex(1);
+        // Back to resident: the establishment goes with it.
+        nri->setCurrentIndex(0);
+        QVERIFY(!pe->isEnabled());
+        QCOMPARE(pe->currentText(), QStringLiteral("NO"));
+
+        // A non-resident without one pays the category's rate without a PAN.
+        nri->setCurrentIndex(1);
+        s.newMaster(QStringLiteral("N1"), QStringLiteral("Overseas One"), kPanNotAvailable());
+        QCOMPARE(s.env.messages.texts(), QStringList());
+        QVERIFY(s.stored("N1"));
+        QCOMPARE(s.stored("N1")->text("nri"), QStringLiteral("Y"));
+        QCOMPARE(s.stored("N1")->text("pe"), QStringLiteral("N"));
+        QCOMPARE(s.stored("N1")->number("trate"), 1000);
+
+        // With one, the no-PAN rule applies as to a resident.
+        s.get<QPushButton>("cancel")->click();
+        nri->setCurrentIndex(1);
+        pe->setCurrentIndex(1);
+        s.env.messages.shown.clear();
+        s.newMaster(QStringLiteral("N2"), QStringLiteral("Overseas Two"), kPanNotAvailable());
+        QVERIFY(s.stored("N2"));
+        QCOMPARE(s.stored("N2")->text("pe"), QStringLiteral("Y"));
+        QCOMPARE(s.stored("N2")->number("trate"), 5000);
+        QCOMPARE(s.env.messages.texts(),
+                 QStringList{QStringLiteral(
+                     "Please note this deductee having no PAN rate of TDS will be 5%")});
+
+        // Loaded again, the boxes show what is stored.
+        s.get<QPushButton>("cancel")->click();
+        s.pick(QStringLiteral("N2"));
+        QCOMPARE(nri->currentText(), QStringLiteral("YES"));
+        QCOMPARE(pe->currentText(), QStringLiteral("YES"));
+        s.pick(QStringLiteral("N1"));
+        QCOMPARE(pe->currentText(), QStringLiteral("NO"));
+    }
+
     void lowerRateByKeyboardGoesToTheLowRateWhichTakesWhatIsTyped() {
         Screen s;
         QVERIFY(s.open());
