@@ -1,6 +1,8 @@
 #include "core/returns/ereturn.h"
 
+#include "core/base/release_calendar.h"
 #include "core/platform/durable.h"
+#include "core/returns/ereturn_parts.h"
 #include "core/store/fields.h"
 #include "core/store/paths.h"
 #include "core/store/table.h"
@@ -14,13 +16,16 @@
 
 namespace nimbral::returns {
 
-namespace {
+namespace detail {
 
 // A character the file may hold: printable ASCII other than the field separator. Accented
 // letters lose their accent; anything else becomes a blank.
+namespace {
 bool fits(char16_t u) {
     return u >= 0x20 && u < 0x7f && u != u'^';
 }
+} // namespace
+
 bool isClean(QStringView s) {
     for (QChar ch : s)
         if (!fits(ch.unicode())) return false;
@@ -40,6 +45,32 @@ QString asciiText(const QString& s) {
     }
     return out;
 }
+
+const QString kTitle = QStringLiteral("NIMBRAL");
+
+EReturnMessage message(EReturnMessage::Kind kind, const QString& text, const QString& title) {
+    return {kind, text, title};
+}
+
+CompanyRecords readCompany(store::Tables& global, const EReturnRequest& r) {
+    const store::Where key = store::Where::equals(
+        {{fld::company::ccode, r.ccode.trimmed().toUpper()}, {fld::company::year, r.year}});
+    return {global.first(QStringLiteral("company"), key),
+            global.first(QStringLiteral("company2"), key)};
+}
+
+QString fileTan(const CompanyRecords& c) {
+    QString tan;
+    for (QChar ch : c.text(fld::company::tan_no))
+        if (ch.isLetterOrNumber() && ch.unicode() < 128) tan += ch;
+    return tan;
+}
+
+} // namespace detail
+
+namespace {
+
+using namespace detail;
 
 // One record appended to a buffer: every field followed by "^", the line ended by CR LF.
 class Line {
@@ -115,27 +146,6 @@ private:
     QByteArray& b_;
 };
 
-const QString kTitle = QStringLiteral("NIMBRAL");
-
-EReturnMessage message(EReturnMessage::Kind kind, const QString& text,
-                       const QString& title = kTitle) {
-    return {kind, text, title};
-}
-
-// The collector's two records of the year; empty rows when one is missing.
-struct CompanyRecords {
-    std::optional<store::Row> company, company2;
-    QString text(const QString& f) const { return company ? company->text(f) : QString(); }
-    QString text2(const QString& f) const { return company2 ? company2->text(f) : QString(); }
-};
-
-CompanyRecords readCompany(store::Tables& global, const EReturnRequest& r) {
-    const store::Where key = store::Where::equals(
-        {{fld::company::ccode, r.ccode.trimmed().toUpper()}, {fld::company::year, r.year}});
-    return {global.first(QStringLiteral("company"), key),
-            global.first(QStringLiteral("company2"), key)};
-}
-
 // Step 5 of the run: nothing may be written without the responsible person's mobile and PIN.
 QList<EReturnMessage> companyChecks(const CompanyRecords& c) {
     using K = EReturnMessage::Kind;
@@ -156,19 +166,8 @@ QString missingMastersMessage(const QStringList& dnos) {
            dnos.join(QStringLiteral(", "));
 }
 
-QString fileTan(const CompanyRecords& c) {
-    QString tan;
-    for (QChar ch : c.text(fld::company::tan_no))
-        if (ch.isLetterOrNumber() && ch.unicode() < 128) tan += ch;
-    return tan;
-}
-
 QString yesNo(bool b) {
     return b ? QStringLiteral("Y") : QStringLiteral("N");
-}
-
-bool field49Year(const QString& year) {
-    return year == u"2024-25" || year == u"2025-26" || year == u"2026-27";
 }
 
 void fhRecord(QByteArray& out, const CompanyRecords& c, bool nil) {
@@ -222,16 +221,14 @@ void bhRecord(QByteArray& out, const CompanyRecords& c, const EReturnRequest& r,
     l.trimmed(c.text2(C2::c14)).empty(2).end();
 }
 
-// One challan's CD record and its DD lines, gathered before the CD is written because the
-// CD carries their count and sums.
-class ChallanBlock {
+class ChallanBlock : public StatementBlock {
 public:
     ChallanBlock(const StatementChallan& c, int cdLine, bool field49)
         : c_(c), cdLine_(cdLine), f49_(field49) {}
 
-    void add(const StatementLine& s) {
+    void add(const StatementLine& s) override {
         const Collectee& m = s.collectee;
-        ++count_;
+        counted(s);
         if (s.adjusted) {
             adj_ += s.adjAmt;
             tax_ += s.tax;
@@ -239,8 +236,6 @@ public:
             cess_ += s.cess;
             tds_ += s.totalTds;
         }
-        amountPaid_ += s.amount;
-        taxDeducted_ += s.totalTds;
         const bool placeholder = m.placeholderPan();
         const char* remark = placeholder                      ? "C"
                              : (s.adjusted && m.tdsRAt == 2)  ? "A"
@@ -266,8 +261,7 @@ public:
         l.empty(4).end();
     }
 
-    // The CD record then its DD lines.
-    void writeTo(QIODevice& out) const {
+    void writeTo(QIODevice& out) const override {
         QByteArray cd;
         Line l(cd);
         l.number(cdLine_).literal("CD").literal("1").number(c_.serial).number(count_);
@@ -284,18 +278,31 @@ public:
         out.write(lines_);
     }
 
-    int lineCount() const { return 1 + count_; }
-    int records() const { return count_; }
-    Money amountPaid() const { return amountPaid_; }
-    Money taxDeducted() const { return taxDeducted_; }
-
 private:
     const StatementChallan& c_;
     int cdLine_;
     bool f49_;
-    int count_ = 0;
-    Money adj_, tax_, sur_, cess_, tds_, amountPaid_, taxDeducted_;
+    Money adj_, tax_, sur_, cess_, tds_;
     QByteArray lines_;
+};
+
+class Form27eq : public StatementFormat {
+public:
+    Form27eq(const CompanyRecords& c, const EReturnRequest& r)
+        : c_(c), r_(r), f49_(calendar::writesDdField49(r.year)) {}
+    void header(QByteArray& out, const Quarter& q, int challans, Money deposited,
+                bool nil) override {
+        fhRecord(out, c_, nil);
+        bhRecord(out, c_, r_, q, challans, deposited);
+    }
+    std::unique_ptr<StatementBlock> block(const StatementChallan& c, int cdLine) override {
+        return std::make_unique<ChallanBlock>(c, cdLine, f49_);
+    }
+
+private:
+    const CompanyRecords& c_;
+    const EReturnRequest& r_;
+    bool f49_;
 };
 
 // Writes to two devices at once, so both files are written in one pass.
@@ -319,16 +326,25 @@ struct Paths {
     QString first, second;
 };
 
+// <q><tan7>.txt in the form's folder, and the copy <yy>-<form>-Q<q>.txt beside the folders.
 Paths returnPaths(const store::WorkFolder& work, const EReturnRequest& r, const QString& tan) {
     const QString q = QString::number(r.quarter);
-    return {
-        QDir(work.return27eqDir(r.ccode)).filePath(q + tan.right(7) + QStringLiteral(".txt")),
-        QDir(work.returnDir(r.ccode))
-            .filePath(r.year.mid(2, 2) + QStringLiteral("-27EQ-Q") + q + QStringLiteral(".txt"))};
+    const bool f143 = calendar::formIs143(r.year);
+    const QString dir = f143 ? work.return143Dir(r.ccode) : work.return27eqDir(r.ccode);
+    return {QDir(dir).filePath(q + tan.right(7) + QStringLiteral(".txt")),
+            QDir(work.returnDir(r.ccode))
+                .filePath(r.year.mid(2, 2) + u'-' + calendar::rules(r.year).formNumber +
+                          QStringLiteral("-Q") + q + QStringLiteral(".txt"))};
+}
+
+std::unique_ptr<StatementFormat> formOf(store::Tables& global, const CompanyRecords& c,
+                                        const EReturnRequest& r) {
+    if (calendar::formIs143(r.year)) return form143(global, c, r);
+    return form27eq(c, r);
 }
 
 EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const EReturnRequest& r,
-                       QIODevice& out, QList<EReturnMessage>* stop) {
+                       QIODevice& out, QList<EReturnMessage>* stop, StatementFormat& format) {
     using K = EReturnMessage::Kind;
     EReturnTotals totals;
     const auto refuse = [&](QList<EReturnMessage> messages) {
@@ -349,9 +365,10 @@ EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const ER
     const bool nil = totals.deposited.isZero();
     totals.challans = nil ? 0 : reader.challanCount();
 
+    const QList<EReturnMessage> withoutRecords = format.withoutRecords();
+    if (nil && !withoutRecords.isEmpty()) return refuse(withoutRecords);
     QByteArray head;
-    fhRecord(head, c, nil);
-    bhRecord(head, c, r, reader.quarter(), totals.challans, totals.deposited);
+    format.header(head, reader.quarter(), totals.challans, totals.deposited, nil);
     out.write(head);
     if (nil) return totals;
 
@@ -368,10 +385,9 @@ EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const ER
         if (r.progress && ++done % 2048 == 0 && !r.progress(done, total)) cancelled = true;
     };
 
-    const bool f49 = field49Year(r.year);
     int line = 3;
     int next = 0; // the next challan of the list to write
-    std::optional<ChallanBlock> block;
+    std::unique_ptr<StatementBlock> block;
     // A collection without its master stops the run; the rest is still read so that the
     // message can name them all, but nothing more is written.
     QStringList missing;
@@ -397,7 +413,7 @@ EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const ER
         if (block) finish();
         for (; next <= upTo; ++next) {
             if (!list[next].inStatement()) continue;
-            block.emplace(list[next], line, f49);
+            block = format.block(list[next], line);
             if (next < upTo) finish();
         }
     };
@@ -425,21 +441,30 @@ EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const ER
             {message(K::Information, QStringLiteral("Stopped: no E Return file was written"))});
     finish();
     if (!missing.isEmpty()) return refuse({message(K::Error, missingMastersMessage(missing))});
+    if (totals.deducteeRecords == 0 && !withoutRecords.isEmpty()) return refuse(withoutRecords);
     if (r.progress) r.progress(total, total);
     return totals;
 }
 
 } // namespace
 
+std::unique_ptr<StatementFormat> detail::form27eq(const CompanyRecords& c,
+                                                  const EReturnRequest& r) {
+    return std::make_unique<Form27eq>(c, r);
+}
+
 EReturnTotals writeEReturn(store::Tables& global, store::Tables& company,
                            const EReturnRequest& request, QIODevice& out,
                            QList<EReturnMessage>* stop) {
-    return generate(readCompany(global, request), company, request, out, stop);
+    const CompanyRecords c = readCompany(global, request);
+    const auto format = formOf(global, c, request);
+    return generate(c, company, request, out, stop, *format);
 }
 
 EReturnResult makeEReturn(store::Tables& global, store::Tables& company,
                           const EReturnRequest& request) {
     EReturnResult result;
+    result.year = request.year;
     const CompanyRecords c = readCompany(global, request);
     const store::WorkFolder work(request.workDir);
     const Paths paths = returnPaths(work, request, fileTan(c));
@@ -461,7 +486,8 @@ EReturnResult makeEReturn(store::Tables& global, store::Tables& company,
     if (!first.open(QIODevice::WriteOnly)) return cannotWrite(first);
     if (!second.open(QIODevice::WriteOnly)) return cannotWrite(second);
     TeeDevice both(first, second);
-    result.totals = generate(c, company, request, both, &result.stop);
+    const auto format = formOf(global, c, request);
+    result.totals = generate(c, company, request, both, &result.stop, *format);
     if (!result.stop.isEmpty()) {
         first.cancelWriting();
         second.cancelWriting();
@@ -474,17 +500,55 @@ EReturnResult makeEReturn(store::Tables& global, store::Tables& company,
 
     QFile written(paths.first);
     if (written.open(QIODevice::ReadOnly))
-        result.problems = checkEReturn(written);
+        result.problems =
+            calendar::formIs143(request.year) ? checkEReturn143(written) : checkEReturn(written);
     else
         result.problems = {{0, 0, QStringLiteral("The file cannot be read back")}};
     return result;
 }
+
+namespace {
+
+QString wide(qint64 n, int width) {
+    return QString::number(n).rightJustified(width);
+}
+
+// Form 143 is never NIL (it needs a collectee record) and names its collections.
+QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
+    using K = EReturnMessage::Kind;
+    const EReturnTotals& t = result.totals;
+    QList<EReturnMessage> out;
+    out << message(
+        K::Information,
+        QStringLiteral("E Return of %1 Created in Folder ").arg(statementName(result.year)) +
+            result.firstFile);
+    out << message(K::Information,
+                   QStringLiteral("File validation with FVU version 1.x: choose the files it "
+                                  "asks for in its window"));
+    out << message(
+        K::Information,
+        QStringList{
+            QStringLiteral("Total No. of Collectee Records ") + wide(t.deducteeRecords, 5),
+            QStringLiteral("Total Amount Received / Debited  ") + wide(t.amountPaid.rupees(), 10),
+            QStringLiteral("Total Tax Collected              ") + wide(t.taxDeducted.rupees(), 10),
+            QStringLiteral("Total Number of Challan          ") + wide(t.challans, 10),
+            QStringLiteral("Total Tax Deposited              ") + wide(t.deposited.rupees(), 10)}
+            .join(QStringLiteral("\n\n")));
+    if (t.deposited > t.taxDeducted)
+        out << message(K::Information,
+                       QStringLiteral("Please note Tax Deposited is more than Tax Collected ") +
+                           wide((t.deposited - t.taxDeducted).rupees(), 10));
+    return out;
+}
+
+} // namespace
 
 QList<EReturnMessage> afterMessages(const EReturnResult& result) {
     using K = EReturnMessage::Kind;
     QList<EReturnMessage> out;
     if (!result.written) return out;
     const EReturnTotals& t = result.totals;
+    if (calendar::formIs143(result.year)) return afterMessages143(result);
     if (t.nil())
         out << message(K::Information,
                        QStringLiteral("E Return Created in Folder \n") + result.firstFile,
@@ -494,7 +558,6 @@ QList<EReturnMessage> afterMessages(const EReturnResult& result) {
                        QStringLiteral("E Return Created Created in Folder ") + result.firstFile);
     out << message(K::Information,
                    QStringLiteral("File validation with FVU version 9.2 in progress"));
-    const auto wide = [](qint64 n, int width) { return QString::number(n).rightJustified(width); };
     out << message(
         K::Information,
         QStringList{QStringLiteral("Total No. of Deductee Records ") + wide(t.deducteeRecords, 5),

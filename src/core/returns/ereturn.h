@@ -1,6 +1,7 @@
 #pragma once
-// The quarterly e-return file of Form 27EQ (records FH, BH, CD and DD, "^" after every
-// field, CR LF after every line), its totals, its self-check and the validator's start.
+// The quarterly e-return file (records FH, BH, CD and DD, CR LF after every line) in the form
+// the year's calendar row names: Form 27EQ ("^" after every field) or Form 143 (fields joined
+// by "^"), its totals, its self-check and the validator's start.
 #include "core/base/financial_year.h"
 #include "core/base/money.h"
 #include "core/platform/platform.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace nimbral::store {
 class Tables;
@@ -22,9 +24,10 @@ struct EReturnRequest {
     QString ccode;
     QString year; // assessment year "2026-27"
     int quarter = 1;
-    QString ack;     // previous quarter's acknowledgement number, fifteen digits
-    QString workDir; // the working folder
-    int xcat = 0;    // deductor category position: above 2 the validator gets the CSI file
+    QString ack;       // previous quarter's acknowledgement number, fifteen digits
+    QString workDir;   // the working folder
+    int xcat = 0;      // deductor category position: above 2 the validator gets the CSI file
+    QString fvuFolder; // where the preferences say the 1.x validator is; empty: none set
     // Progress over the statement's collections; false stops the run (nothing is kept).
     std::function<bool(qint64 done, qint64 total)> progress;
 };
@@ -56,10 +59,11 @@ struct FileProblem {
 
 struct EReturnResult {
     bool written = false;
+    QString year; // the request's assessment year: it names the form
     // When not written: the messages that stopped the run (missing mobile, PIN, masters).
     QList<EReturnMessage> stop;
-    QString firstFile;  // <work>/<ccode>/RETURN/27EQ/<q><tan7>.txt
-    QString secondFile; // <work>/<ccode>/RETURN/<xyear chars 3-4>-27EQ-Q<q>.txt
+    QString firstFile;  // <work>/<ccode>/RETURN/27EQ/<q><tan7>.txt (RETURN/143 for Form 143)
+    QString secondFile; // <work>/<ccode>/RETURN/<xyear chars 3-4>-27EQ-Q<q>.txt (-143-)
     EReturnTotals totals;
     QList<FileProblem> problems; // the self-check of the first file
 };
@@ -82,6 +86,12 @@ QList<EReturnMessage> afterMessages(const EReturnResult& result);
 
 // Reads an e-return file back and lists what the validator would refuse.
 QList<FileProblem> checkEReturn(QIODevice& in);
+// The same for a Form 143 file; its quarter and year are read from its BH record.
+QList<FileProblem> checkEReturn143(QIODevice& in);
+
+// "Form 143 for Tax Year 2026-27": the form and the twelve months as the year's row names
+// them ("Form 27EQ for Financial Year 2025-26").
+QString statementName(const QString& assessmentYear);
 
 // The validator: TDS_FVU.bat written in the working folder with its eight arguments.
 QStringList validatorArguments(const EReturnResult& result, const EReturnRequest& request,
@@ -91,5 +101,20 @@ QByteArray validatorBatch(const QStringList& args);
 // same arguments; empty when started, else what to tell the user (no Java, no jar).
 QString startValidator(platform::Launcher& launcher, const QString& workDir,
                        const QStringList& args, platform::HostKind host = platform::thisHost());
+
+// The 1.x stand-alone utility of the 2025 Act's forms: TDS_STANDALONE_FVU_1.*.jar (any letter
+// case) in the working folder, else in `fvuFolder`; the newest version when there are several.
+std::optional<QString> findFvu1Jar(const QString& workDir, const QString& fvuFolder);
+
+struct ValidatorOutcome {
+    bool started = false;
+    QString text; // when started: what to pick in the validator's window; else why not
+};
+// The year's validator on the first file: the 9.x batch with its eight arguments, or the 1.x
+// utility started as java -jar <jar> without arguments (it publishes none), its window then
+// asking for the statement file, the CSI file and the output folder that `text` names.
+ValidatorOutcome runValidator(platform::Launcher& launcher, const EReturnResult& result,
+                              const EReturnRequest& request, const QString& csiFile,
+                              platform::HostKind host = platform::thisHost());
 
 } // namespace nimbral::returns

@@ -41,7 +41,7 @@ QDate storedDate(const store::Statement& st, int col) {
 const char* const kLineColumns =
     "p.\"dno\", p.\"ocode\", p.\"section\", p.\"date\", p.\"amount\", p.\"tax\", p.\"sur\", "
     "p.\"cess\", p.\"total_tds\", p.\"total_rat\", m.recno, m.\"name\", m.\"panno\", "
-    "m.\"cert_no\", m.\"bac\", m.\"status\", m.\"tds_r_at\"";
+    "m.\"cert_no\", m.\"bac\", m.\"status\", m.\"tds_r_at\", m.\"nri\", m.\"pe\"";
 
 // The first master of the year and code, as a seek on yearocod finds it.
 QString masterJoin(const store::Database& db) {
@@ -87,6 +87,8 @@ struct LineDecoder {
         c.bac = st.text(at + 14);
         c.status = int(st.integer(at + 15));
         c.tdsRAt = int(st.integer(at + 16));
+        c.nri = st.text(at + 17).trimmed() == u"Y";
+        c.pe = st.text(at + 18).trimmed() == u"Y";
     }
 };
 
@@ -175,6 +177,7 @@ QList<StatementChallan> StatementReader::challans() {
                    c.cheque = r.text(F::cheque);
                    c.section = r.text(F::section);
                    c.fee = r.money(F::fee);
+                   c.bookEntry = r.logical(F::book_entry);
                    // A zero deposit would be a CD record the validator refuses.
                    c.serial = c.amount.isZero() ? 0 : ++serial;
                    out.append(c);

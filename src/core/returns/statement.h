@@ -55,6 +55,8 @@ struct StatementChallan {
     Money tds, surcharge, cess, interest, others;
     QString cheque, section;
     Money fee;
+    // A government collector's book entry by Form 24G: `bankCode` holds its receipt number.
+    bool bookEntry = false;
     // Position in the statement's challan list from 1; 0 for a deposit of zero amount,
     // which the statement leaves out.
     int serial = 0;
@@ -66,6 +68,8 @@ struct Collectee {
     QString name, panno, certNo, bac;
     int status = 0;
     int tdsRAt = 0;
+    bool nri = false; // non-resident
+    bool pe = false;  // a non-resident's permanent establishment in India
     // "PANNOTAVBL", "PANINVALID" or "PANAPPLIED".
     bool placeholderPan() const;
 };

@@ -1,5 +1,7 @@
-// The start of the outside validator on the first e-return file: its eight arguments, the
-// batch file start-up looks for, and a direct java start where the batch file cannot run.
+// The start of the outside validator on the first e-return file: for 27EQ years its eight
+// arguments, the batch file start-up looks for, and a direct java start where the batch file
+// cannot run; for Form 143 years the 1.x utility, whose window asks for the files.
+#include "core/base/release_calendar.h"
 #include "core/company/startup.h"
 #include "core/returns/ereturn.h"
 #include "core/store/paths.h"
@@ -7,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -24,7 +27,84 @@ QString withSuffix(const QString& txtFile, const QString& suffix) {
     return base + suffix;
 }
 
+// TDS_STANDALONE_FVU_1.2.jar: the version's numbers, to pick the newest of several.
+const QRegularExpression& fvu1Name() {
+    static const QRegularExpression re(QStringLiteral("^TDS_STANDALONE_FVU_(1(?:\\.\\d+)*)\\.jar$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+std::optional<QString> newestFvu1In(const QString& folder) {
+    if (folder.isEmpty()) return std::nullopt;
+    const QDir dir(folder);
+    if (!dir.exists()) return std::nullopt;
+    QString best;
+    QList<int> bestVersion;
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch m = fvu1Name().match(entry);
+        if (!m.hasMatch()) continue;
+        QList<int> version;
+        for (const QString& part : m.captured(1).split(u'.'))
+            version << part.toInt();
+        if (best.isEmpty() || bestVersion < version) {
+            best = entry;
+            bestVersion = version;
+        }
+    }
+    if (best.isEmpty()) return std::nullopt;
+    return dir.absoluteFilePath(best);
+}
+
 } // namespace
+
+std::optional<QString> findFvu1Jar(const QString& workDir, const QString& fvuFolder) {
+    if (auto jar = newestFvu1In(workDir)) return jar;
+    return newestFvu1In(fvuFolder);
+}
+
+ValidatorOutcome runValidator(platform::Launcher& launcher, const EReturnResult& result,
+                              const EReturnRequest& request, const QString& csiFile,
+                              platform::HostKind host) {
+    if (calendar::rules(request.year).validator == calendar::Validator::Fvu9Batch) {
+        const QString told = startValidator(launcher, request.workDir,
+                                            validatorArguments(result, request, csiFile), host);
+        return {told.isEmpty(), told};
+    }
+    const QString form = calendar::rules(request.year).formTitle;
+    const auto jar = findFvu1Jar(request.workDir, request.fvuFolder);
+    if (!jar) {
+        QString where = QDir::toNativeSeparators(store::WorkFolder(request.workDir).root());
+        if (!request.fvuFolder.isEmpty())
+            where += QStringLiteral(" or in ") + QDir::toNativeSeparators(request.fvuFolder);
+        return {false, QStringLiteral("The validator of %1 (TDS_STANDALONE_FVU_1.x.jar, the "
+                                      "File Validation Utility 1.x) is not in the working folder "
+                                      "%2. Install it there, or set its folder in the "
+                                      "preferences, then validate the file again.")
+                           .arg(form, where)};
+    }
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    if (java.isEmpty())
+        return {false, QStringLiteral("Java is not installed: no java program was found on the "
+                                      "PATH, and the validator %1 needs it. Install Java, then "
+                                      "validate the file again.")
+                           .arg(QFileInfo(*jar).fileName())};
+    const QFileInfo jarInfo(*jar);
+    // Its arguments are not published: the utility is started bare and asks in its window.
+    if (!launcher.start(java, {QStringLiteral("-jar"), jarInfo.fileName()}, jarInfo.absolutePath()))
+        return {false, QStringLiteral("The validator could not be started (%1 -jar %2).")
+                           .arg(java, jarInfo.fileName())};
+    const bool withCsi = request.xcat > 2 && !result.totals.deposited.isZero();
+    QStringList lines{
+        QStringLiteral("The validator %1 has been started. In its window choose:")
+            .arg(jarInfo.fileName()),
+        QStringLiteral("Statement file: ") + QDir::toNativeSeparators(result.firstFile),
+        QStringLiteral("CSI file: ") +
+            (withCsi ? QDir::toNativeSeparators(csiFile) : QStringLiteral("none needed")),
+        QStringLiteral("Output folder: ") +
+            QDir::toNativeSeparators(
+                QFileInfo(QDir::fromNativeSeparators(result.firstFile)).absolutePath())};
+    return {true, lines.join(u'\n')};
+}
 
 QStringList validatorArguments(const EReturnResult& result, const EReturnRequest& request,
                                const QString& csiFile) {

@@ -94,7 +94,8 @@ QString buildCompanyFolder(const WorkFolder& work, const QString& ccode) {
     requireCode(ccode);
     discardUnfinishedCompany(work, ccode);
     const QString dir = unfinishedCompanyDir(work, ccode);
-    if (!QDir().mkpath(QDir(dir).filePath(QStringLiteral("RETURN/27EQ"))))
+    if (!QDir().mkpath(QDir(dir).filePath(QStringLiteral("RETURN/27EQ"))) ||
+        !QDir().mkpath(QDir(dir).filePath(QStringLiteral("RETURN/143"))))
         throw StoreError(
             QStringLiteral("Cannot make the folder of company %1 in %2").arg(ccode, work.root()));
     if (const StoreBackend b = storeBackend(work); b.onServer()) {

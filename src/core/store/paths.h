@@ -23,6 +23,9 @@ public:
     QString return27eqDir(const QString& ccode) const {
         return QDir(returnDir(ccode)).filePath(QStringLiteral("27EQ"));
     }
+    QString return143Dir(const QString& ccode) const {
+        return QDir(returnDir(ccode)).filePath(QStringLiteral("143"));
+    }
     QString csiDir() const { return file(QStringLiteral("CSI")); }
     QString sampleDir() const { return file(QStringLiteral("sample")); }
     QString supportDir() const { return file(QStringLiteral("SUPPORT")); }
