@@ -2,6 +2,7 @@
 
 #include "core/reports/late_run.h"
 #include "cli/console.h"
+#include "core/base/release_calendar.h"
 #include "core/store/database.h"
 
 #include <QCommandLineParser>
@@ -17,16 +18,19 @@ int lateCommand(const QStringList& arguments) {
         "[--today DD/MM/YYYY] [--as-of DD/MM/YYYY]\n"
         "Lists the collections deposited late or overdue (delay counted to --today), then the "
         "interest and the late-filing fee still to pay on --as-of; both default to the system "
-        "date.\nExit codes: 0 listed, 1 refused, 2 wrong arguments, 4 nothing late or to pay."));
+        "date.\nThe statement due dates and the sections of the fee and the interest follow the "
+        "year: the Income-tax Act, 1961 up to its last year, the Income-tax Act, 2025 (Form 143) "
+        "after.\nExit codes: 0 listed, 1 refused, 2 wrong arguments, 4 nothing late or to pay."));
     parser.addHelpOption();
     const QCommandLineOption folder(
         QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
         QStringLiteral("The working folder."), QStringLiteral("folder"), QDir::currentPath());
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The company code."),
                                      QStringLiteral("code"));
-    const QCommandLineOption year(QStringLiteral("year"),
-                                  QStringLiteral("The assessment year, e.g. 2026-27."),
-                                  QStringLiteral("year"));
+    const QCommandLineOption year(
+        QStringLiteral("year"),
+        QStringLiteral("The assessment year, e.g. %1.").arg(calendar::kTargetYear),
+        QStringLiteral("year"));
     const QCommandLineOption quarter(QStringLiteral("quarter"),
                                      QStringLiteral("Only the collections of quarter 1 to 4."),
                                      QStringLiteral("n"));

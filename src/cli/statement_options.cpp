@@ -1,6 +1,7 @@
 #include "cli/statement_options.h"
 
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
 #include "core/store/company_tables.h"
 
 #include <QRegularExpression>
@@ -21,7 +22,8 @@ std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& par
     c.year = parser.isSet(o.year) ? parser.value(o.year).trimmed() : defaultYear;
     static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (!yearShape.match(c.year).hasMatch())
-        return refuse(QStringLiteral("--year needs an assessment year such as 2026-27"));
+        return refuse(QStringLiteral("--year needs an assessment year such as %1")
+                          .arg(calendar::kTargetYear));
     bool ok = false;
     c.quarter = parser.value(o.quarter).toInt(&ok);
     if (!ok || c.quarter < 1 || c.quarter > 4)

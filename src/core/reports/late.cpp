@@ -157,6 +157,7 @@ LateDues lateDues(store::Tables& global, store::Tables& company, const QString& 
     namespace D = fld::dp_trans;
     const FinancialYear fy(year);
     LateDues out;
+    out.year = year;
     out.asOf = asOf;
     const RowSet late = selectLate(company, year, f, asOf);
     const int intr = late.indexOf(QStringLiteral("INTR"));
@@ -183,11 +184,30 @@ LateDues lateDues(store::Tables& global, store::Tables& company, const QString& 
     return out;
 }
 
+namespace {
+
+// The 1961 Act's report never named the interest section; its lines stay as collectors
+// know them. Under the 2025 Act the new section is named, as the fee's always was.
+QString interestWords(const QString& year) {
+    return calendar::underAct2025(year)
+               ? QStringLiteral("interest u/s ") + calendar::rules(year).interestSection
+               : QStringLiteral("interest");
+}
+
+} // namespace
+
+QString lateInterestHeading(const QString& year) {
+    return calendar::underAct2025(year)
+               ? QStringLiteral("Interest\nu/s ") + calendar::rules(year).interestSection
+               : QStringLiteral("Interest");
+}
+
 QStringList lateDuesLines(const LateDues& d) {
+    const calendar::YearRules& rules = calendar::rules(d.year);
     QStringList lines;
-    lines << QStringLiteral("As of %1: interest on %2 late collections %3, paid with challans "
-                            "%4, still to pay %5")
-                 .arg(dmy(d.asOf))
+    lines << QStringLiteral("As of %1: %2 on %3 late collections %4, paid with challans "
+                            "%5, still to pay %6")
+                 .arg(dmy(d.asOf), interestWords(d.year))
                  .arg(d.collections)
                  .arg(money(d.interest), money(d.deposited), money(d.interestToPay()));
     for (const FilingFee& f : d.fees) {
@@ -198,8 +218,9 @@ QStringList lateDuesLines(const LateDues& d) {
         else if (f.days == 0)
             lines << head + QStringLiteral(", not filed: no late filing fee yet");
         else
-            lines << head + QStringLiteral(", not filed: fee u/s 234E %1 days x %2 = %3, at most "
-                                           "the tax collectible %4: %5; paid %6; to pay %7")
+            lines << head + QStringLiteral(", not filed: fee u/s %1 %2 days x %3 = %4, at most "
+                                           "the tax collectible %5: %6; paid %7; to pay %8")
+                                .arg(rules.feeSection)
                                 .arg(f.days)
                                 .arg(money(calendar::lateFilingFeePerDay()), money(f.uncapped),
                                      money(f.cap), money(f.fee), money(f.deposited),

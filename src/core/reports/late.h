@@ -2,7 +2,7 @@
 // Late deposits: collections whose tax reached the bank after its due date, or is overdue and
 // not deposited at all, with the days and months of delay and the interest on them; then what
 // is still to pay on a chosen day, the interest less what the challans paid and the fee for
-// each quarter's statement that is late (section 234E).
+// each quarter's statement that is late (the sections and due dates of the year's row).
 //
 // The due date is the one stored with the collection at entry: the report never writes to
 // the collections.
@@ -62,6 +62,7 @@ struct FilingFee {
 
 // What is still to pay on a day for the collections of a filter.
 struct LateDues {
+    QString year; // the assessment year: its row names the sections
     QDate asOf;
     qint64 collections = 0; // late or overdue on asOf
     Money interest;         // their interest counted to asOf
@@ -77,7 +78,10 @@ FilingFee filingFee(store::Tables& global, store::Tables& company, const QString
                     const QString& year, int quarter, QDate asOf);
 LateDues lateDues(store::Tables& global, store::Tables& company, const QString& ccode,
                   const QString& year, const LateFilter& f, QDate asOf);
-// The dues as lines of text, for the layout's foot and the command line.
+// The dues as lines of text, for the layout's foot and the command line: the fee under the
+// year's fee section; under the 2025 Act the interest names its section too.
 QStringList lateDuesLines(const LateDues& dues);
+// The heading of the interest column: "Interest", under the 2025 Act with its section.
+QString lateInterestHeading(const QString& year);
 
 } // namespace nimbral::reports

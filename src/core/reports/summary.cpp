@@ -1,5 +1,6 @@
 #include "core/reports/summary.h"
 
+#include "core/base/release_calendar.h"
 #include "core/store/fields.h"
 #include "core/store/sql_dialect.h"
 #include "core/store/table.h"
@@ -28,10 +29,10 @@ QStringList summaryQuarterTexts() {
 }
 
 int summaryQuarter(const FinancialYear& year, QDate today) {
-    const int y = year.fydate().year();
-    if (today < QDate(y, 8, 1)) return 1;
-    if (today < QDate(y, 11, 1)) return 2;
-    if (today < QDate(y + 1, 2, 1)) return 3;
+    for (int q = 1; q < 4; ++q) {
+        const QDate due = calendar::statementDueDate(year.text(), q);
+        if (today <= QDate(due.year(), due.month(), due.daysInMonth())) return q;
+    }
     return 4;
 }
 
@@ -125,6 +126,32 @@ QList<SummaryLine> quarterSummary(store::Tables& global, store::Tables& company,
     });
     keep(kMix, true);
     return out;
+}
+
+QStringList summaryClosing(store::Tables& company, const QString& year, int quarter) {
+    if (!calendar::underAct2025(year)) return {};
+    namespace D = fld::dp_trans;
+    const calendar::YearRules& rules = calendar::rules(year);
+    const int first = 3 * quarter - 2;
+    store::Statement st = company.db().prepare(
+        QStringLiteral("SELECT SUM(%1), SUM(%2) FROM %3 WHERE %4 = ? AND %5 >= ? AND %5 <= ?")
+            .arg(store::quoted(D::interest), store::quoted(D::fee),
+                 store::quoted(QStringLiteral("dp_trans")), store::quoted(D::year),
+                 store::quoted(D::month)),
+        {year, first, first + 2});
+    // Challan amounts are whole rupees.
+    Money interest, fee;
+    if (st.step()) {
+        interest = Money::fromRupees(st.isNull(0) ? 0 : st.integer(0));
+        fee = Money::fromRupees(st.isNull(1) ? 0 : st.integer(1));
+    }
+    return {QStringLiteral("Statement of Quarter %1 in %2 due %3")
+                .arg(quarter)
+                .arg(rules.formTitle, dmy(calendar::statementDueDate(year, quarter))),
+            QStringLiteral("Paid with the challans of the quarter: interest u/s %1 %2, fee u/s "
+                           "%3 %4")
+                .arg(rules.interestSection, interest.toString(), rules.feeSection,
+                     fee.toString())};
 }
 
 } // namespace nimbral::reports

@@ -34,8 +34,9 @@ struct SummaryLine {
 
 // "Quarter 1" .. "Quarter 4".
 QStringList summaryQuarterTexts();
-// The quarter preselected on a day: 1 up to 31 July (and before the year), 2 from 1 August,
-// 3 from 1 November, 4 from 1 February; a quarter stays a month after it ends.
+// The quarter preselected on a day: a quarter stays preselected to the end of the month its
+// statement is due in (1 up to 31 July, also before the year; 2 from 1 August; 3 from
+// 1 November; 4 from 1 February).
 int summaryQuarter(const FinancialYear& year, QDate today);
 
 // The lines of a quarter, codes in the reference table's order and MIX last, without the
@@ -43,5 +44,10 @@ int summaryQuarter(const FinancialYear& year, QDate today);
 // number of collections.
 QList<SummaryLine> quarterSummary(store::Tables& global, store::Tables& company,
                                   const QString& year, int quarter);
+
+// The lines under the summary of a year under the 2025 Act: the quarter's statement, its
+// form and due date, and the interest and fee paid with the challans of the quarter's months
+// under their sections. Empty under the 1961 Act, whose summary has no such lines.
+QStringList summaryClosing(store::Tables& company, const QString& year, int quarter);
 
 } // namespace nimbral::reports

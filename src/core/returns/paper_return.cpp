@@ -176,6 +176,8 @@ CompanyValues companyValues(store::Tables& global, const PaperReturnRequest& r,
     v.year = v.value(F::year);
     v.financialYear = FinancialYear(r.year).prev();
     v.endText = quarter.endText;
+    v.rules = &calendar::rules(r.year);
+    v.codes = masters::CollectionCodes::load(global);
     return v;
 }
 
@@ -191,7 +193,7 @@ void sectionOne(PageWriter& w, const CompanyValues& c) {
     const QStringList left[] = {
         {QStringLiteral("1. (a) Tax Deductioncand Collection Account Number"), c.value(F::tan_no)},
         {QStringLiteral("(b) Permanent Account Number"), c.value(F::cpan_no)},
-        {QStringLiteral("(c) Financial Year"), c.financialYear}};
+        {QStringLiteral("(c) ") + c.rules->yearWord, c.financialYear}};
     const QString rightValues[] = {c.year, QString(), QString()};
     for (int i = 0; i < 3; ++i) {
         const QString start =
@@ -213,14 +215,25 @@ void addressLines(PageWriter& w, const CompanyValues& c, const QString& first,
     }
 }
 
+// The three heading lines of the form: its number, the provisions it is prescribed under and
+// its title with the quarter.
+QStringList formHeading(const CompanyValues& c) {
+    const QString number = QStringLiteral("FORM NO. ") + c.rules->formNumber;
+    if (c.form143())
+        return {number, QStringLiteral("[See section 397(3)(b) and rule 219]"),
+                QStringLiteral("Quarterly statement of collection of tax at source under section "
+                               "397(3)(b) of the ") +
+                    c.rules->act + QStringLiteral(" for the quarter ended ") + c.endText};
+    return {number, QStringLiteral("[See section 206C and rule 31AA]"),
+            QStringLiteral("Quarterly statement of collection of tax at source under section "
+                           "206C of the Income-tax Act for the quarter ended ") +
+                c.endText};
+}
+
 void mainPage(PageWriter& w, const CompanyValues& c, const QList<StatementChallan>& challans) {
     const int frameTitle = kFrameWidth + 2;
-    w.line(padc(QStringLiteral("FORM NO. 27EQ"), frameTitle));
-    w.line(padc(QStringLiteral("[See section 206C and rule 31AA]"), frameTitle));
-    w.line(padc(QStringLiteral("Quarterly statement of collection of tax at source under section "
-                               "206C of the Income-tax Act for the quarter ended ") +
-                    c.endText,
-                frameTitle));
+    for (const QString& heading : formHeading(c))
+        w.line(padc(heading, frameTitle));
     w.rule();
     sectionOne(w, c);
     w.framed({});

@@ -1,5 +1,6 @@
 #pragma once
-// The quarterly statement Form 27EQ as a line-printed document: the main page in the shape of
+// The quarterly statement of collections as a line-printed document, in the form of its year
+// (Form 27EQ under the 1961 Act, Form 143 under the 2025 Act): the main page in the shape of
 // the form, the challan annexure when there are many deposits, and a party-wise annexure for
 // every deposit, each closed by its verification. Lines end in CR LF; a page break is a form
 // feed (12) written where the next page's first line begins.

@@ -2,6 +2,8 @@
 // Shared pieces of the paper return's layout: padding, the page writer and the company
 // values it prints. Only the paper return's own files include this.
 #include "core/base/money.h"
+#include "core/base/release_calendar.h"
+#include "core/masters/collection_code.h"
 #include "core/returns/paper_return.h"
 #include "core/returns/statement.h"
 
@@ -33,11 +35,15 @@ QString total10(Money m);
 // An amount column: blank when zero.
 QString amount10(Money m);
 
-// The company values the pages print, each at its stored width.
+// The company values the pages print, each at its stored width, with the year's form and
+// the collection codes the pages name.
 struct CompanyValues {
     QHash<QString, QString> stored;
     QString personDotted, designationDotted, returnDate, year, financialYear, endText;
+    const calendar::YearRules* rules = nullptr;
+    masters::CollectionCodes codes;
     QString value(const QString& field) const { return stored.value(field); }
+    bool form143() const { return rules && rules->form == calendar::StatementForm::Form143; }
 };
 
 // Lines to the device with the running page count.

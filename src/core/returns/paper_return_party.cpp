@@ -21,8 +21,8 @@ struct Column {
     QString number;
 };
 
-const QList<Column>& columns() {
-    static const QList<Column> c = {
+QList<Column> columnsOf(const QString& certificateSection) {
+    return {
         {4, {"Sr.", "No."}, "664"},
         {16, {"Party", "Reference", "number"}, "665"},
         {8, {"Party", "Code"}, "666"},
@@ -36,9 +36,16 @@ const QList<Column>& columns() {
         {10, {"Date of", "Collection"}, "678"},
         {10, {"Rate at", "which", "Collected"}, "679"},
         {10, {"Reason for", "non deduct", "-ion/lower"}, "680"},
-        {11, {"Certificate", "number", "u/s 197"}, "681"},
+        {11, {"Certificate", "number", "u/s " + certificateSection}, "681"},
     };
-    return c;
+}
+
+// The lower-rate certificate's section: s.197 as the 27EQ form prints it, s.395(3) of the
+// 2025 Act on Form 143. The widths are the same in both.
+const QList<Column>& columns(bool form143 = false) {
+    static const QList<Column> c27eq = columnsOf(QStringLiteral("197"));
+    static const QList<Column> c143 = columnsOf(QStringLiteral("395(3)"));
+    return form143 ? c143 : c27eq;
 }
 
 int tableWidth() {
@@ -67,9 +74,9 @@ void separator(PageWriter& w) {
     row(w, dashes);
 }
 
-void header(PageWriter& w) {
+void header(PageWriter& w, bool form143) {
     rule(w);
-    const auto& cols = columns();
+    const auto& cols = columns(form143);
     for (int line = 0; line < 3; ++line) {
         QStringList cells;
         for (const Column& c : cols)
@@ -102,13 +109,20 @@ QString reasonLetter(const Collectee& c) {
     return {};
 }
 
-void partyRow(PageWriter& w, int serial, const StatementLine& l) {
+// The collection code column: the letter, and on Form 143 its four-digit code beside it.
+QString codeCell(const QString& letter, const CompanyValues& v) {
+    const QString code143 = v.form143() ? v.codes.code143(letter) : QString();
+    if (code143.isEmpty()) return QStringLiteral("     ") + letter;
+    return QStringLiteral("  ") + padr(letter, 2) + u' ' + code143;
+}
+
+void partyRow(PageWriter& w, int serial, const StatementLine& l, const CompanyValues& v) {
     const Collectee& c = l.collectee;
     const QString date = dmy(l.date);
     const QString name = c.found ? c.name.left(40) : QStringLiteral("(collectee master missing)");
     row(w, {padl(QString::number(serial), 4), l.ocode,
             QStringLiteral("  ") + (c.status == 1 ? QStringLiteral(" 01") : QStringLiteral(" 02")),
-            c.found ? c.panno : QString(), name, QStringLiteral("     ") + l.adjSection, date,
+            c.found ? c.panno : QString(), name, codeCell(l.adjSection, v), date,
             amount10(l.amount), amount10(l.totalTds), amount10(l.adjAmt), date,
             QStringLiteral("  ") + text::ssall2(l.totalRat, 6, 3) + QStringLiteral("  "),
             QStringLiteral("    ") + reasonLetter(c), c.certNo.left(10) + u' '});
@@ -162,7 +176,7 @@ public:
                          box - 2) +
                     u'|');
         w_.line(kIndent + QString(box, u'-'));
-        header(w_);
+        header(w_, c_.form143());
     }
 
     void add(const StatementLine& l) {
@@ -173,13 +187,13 @@ public:
             sumsLine(w_, sums_);
             rule(w_);
             w_.numberedBreak();
-            header(w_);
+            header(w_, c_.form143());
         }
         ++rows_;
         sums_.amount += l.amount;
         sums_.collected += l.totalTds;
         sums_.deposited += l.adjAmt;
-        partyRow(w_, rows_, l);
+        partyRow(w_, rows_, l, c_);
     }
 
     void close() {

@@ -135,9 +135,12 @@ ReportDescription summaryDescription(const AppContext& ctx) {
         store::Tables company(ctx.company());
         const QList<core::SummaryLine> lines =
             core::quarterSummary(global, company, ctx.session.xyear, q);
+        const QStringList closing = core::summaryClosing(company, ctx.session.xyear, q);
         ReportRun run;
         run.rows = lines.size();
-        run.layout = [lines, &ctx, q] { return summaryQReport(lines, ctx.session, q); };
+        run.layout = [lines, closing, &ctx, q] {
+            return summaryQReport(lines, ctx.session, q, closing);
+        };
         return run;
     };
     return s;
@@ -203,7 +206,8 @@ PagedReport latedpReport(const core::RowSet& rows, const Session& session, QDate
                                {QStringLiteral("dp_date"), QStringLiteral("Deposit\nDate"), 10},
                                {QStringLiteral("days"), QStringLiteral("Days"), 5},
                                {QStringLiteral("mo"), QStringLiteral("Months"), 5},
-                               {QStringLiteral("INTR"), QStringLiteral("Interest"), 12}},
+                               {QStringLiteral("INTR"), core::lateInterestHeading(session.xyear),
+                                12}},
                               QStringLiteral("section"));
     r.name = QStringLiteral("LATEDP");
     r.title = QStringLiteral("Late Deposit of Tax Collected");
@@ -216,7 +220,7 @@ PagedReport latedpReport(const core::RowSet& rows, const Session& session, QDate
 }
 
 PagedReport summaryQReport(const QList<core::SummaryLine>& lines, const Session& session,
-                           int quarter) {
+                           int quarter, const QStringList& closing) {
     static const QStringList kMonths = {
         QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
         QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
@@ -244,6 +248,7 @@ PagedReport summaryQReport(const QList<core::SummaryLine>& lines, const Session&
                  money(QStringLiteral("Without Master\nTCS"))};
     r.countCaption = QStringLiteral("Lines");
     r.orientation = QPageLayout::Landscape;
+    r.closing = closing;
     // Three month lines per code, then a line of the quarter's split, so that every money
     // column adds up to the quarter once.
     r.rows = [lines](const RowSink& sink) {

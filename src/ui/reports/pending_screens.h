@@ -33,8 +33,9 @@ PagedReport pendAdReport(const nimbral::reports::RowSet& rows, const Session& se
 // The category shown is the session's vcorp; the dues go under the totals.
 PagedReport latedpReport(const nimbral::reports::RowSet& rows, const Session& session, QDate from,
                          QDate to, const QString& code, const nimbral::reports::LateDues& dues);
+// `closing` goes under the totals (summaryClosing).
 PagedReport summaryQReport(const QList<nimbral::reports::SummaryLine>& lines,
-                           const Session& session, int quarter);
+                           const Session& session, int quarter, const QStringList& closing = {});
 
 } // namespace reports
 

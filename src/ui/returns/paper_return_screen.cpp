@@ -1,5 +1,6 @@
 #include "ui/returns/paper_return_screen.h"
 
+#include "core/base/release_calendar.h"
 #include "core/returns/paper_return.h"
 #include "core/returns/statement.h"
 #include "core/store/fields.h"
@@ -82,7 +83,8 @@ PaperReturnScreen::PageSetup& PaperReturnScreen::pageSetup() {
 
 PaperReturnScreen::PaperReturnScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("print27eq"), Needs::Company, parent) {
-    setWindowTitle(QStringLiteral("Paper Return Form 27 EQ"));
+    setWindowTitle(calendar::formIs143(ctx.session.xyear) ? QStringLiteral("Paper Return Form 143")
+                                                          : QStringLiteral("Paper Return Form 27 EQ"));
     form_ = std::make_unique<EntryForm>(*this, kTable, fieldTable());
     build();
 

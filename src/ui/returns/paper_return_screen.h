@@ -1,5 +1,6 @@
 #pragma once
-// `print27eq`: the paper return Form 27EQ. The button stores the responsible person, the
+// `print27eq`: the paper return in the form of the session's year (Form 27EQ, or Form 143
+// under the 2025 Act). The button stores the responsible person, the
 // designation and the date of return in the company record and prints the quarter to the
 // text editor, the printer or the print preview.
 #include "ui/common/screen.h"

@@ -343,3 +343,81 @@ TEST_P(LateRun, FixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+struct LateYears : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateYears, test::kBothBackends, test::backendName);
+
+// Every year of the calendar: the statements fall due on its row's days and the dues name its
+// sections; years under the 1961 Act read as they always did.
+TEST_P(LateYears, EveryYearGivesItsDueDatesAndSections) {
+    for (const calendar::YearRules& row : calendar::years()) {
+        SCOPED_TRACE(row.year.toStdString());
+        const bool act2025 = row.law == calendar::Law::Act2025;
+        Late c(GetParam());
+        c.year = row.year;
+        const FinancialYear fy(row.year);
+        const int y = fy.fydate().year();
+        const int day = act2025 ? 31 : 15;
+        const QList<QDate> due = {
+            {y, 7, day}, {y, 10, day}, {y + 1, 1, day}, {y + 1, 5, day}};
+        c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
+        // Collected in May, due 7 June, deposited 17 June: two months of 100.00 at 1%, or
+        // 1.5% from April 2025.
+        c.add("1", "P1", {y, 5, 10}, {y, 6, 7}, {y, 6, 17}, 10000, c.year);
+        for (int q = 1; q <= 4; ++q)
+            EXPECT_EQ(filingFee(c.global, c.t, c.ccode, c.year, q, due[q - 1]).due, due[q - 1]);
+
+        LateFilter q1;
+        q1.from = fy.quarterStart(1);
+        q1.to = fy.quarterEnd(1);
+        const QDate asOf = due[0].addDays(2);
+        const QStringList lines = lateDuesLines(lateDues(c.global, c.t, c.ccode, c.year, q1, asOf));
+        ASSERT_EQ(lines.size(), 2);
+        const QString interest =
+            act2025 ? QStringLiteral("interest u/s 398") : QStringLiteral("interest");
+        const QString owed = y >= 2025 ? QStringLiteral("3.00") : QStringLiteral("2.00");
+        EXPECT_EQ(lines[0].toStdString(),
+                  QStringLiteral("As of %1: %2 on 1 late collections %3, paid with challans "
+                                 "0.00, still to pay %3")
+                      .arg(dmy(asOf), interest, owed)
+                      .toStdString());
+        EXPECT_EQ(lines[1].toStdString(),
+                  QStringLiteral("Quarter 1 statement due %1, not filed: fee u/s %2 2 days x "
+                                 "200.00 = 400.00, at most the tax collectible 100.00: 100.00; "
+                                 "paid 0.00; to pay 100.00")
+                      .arg(dmy(due[0]), act2025 ? QStringLiteral("427") : QStringLiteral("234E"))
+                      .toStdString());
+        EXPECT_EQ(lateInterestHeading(row.year),
+                  act2025 ? QStringLiteral("Interest\nu/s 398") : QStringLiteral("Interest"));
+    }
+}
+
+// The command line's report of tax year 2026-27, a day after its third statement fell due.
+TEST_P(LateYears, TheCommandLineReportServesTheYearUnderThe2025Act) {
+    Late c(GetParam());
+    c.year = QStringLiteral("2027-28");
+    c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
+    c.add("1", "P1", {2026, 11, 10}, {2026, 12, 7}, {}, 100000, c.year);
+    LateRequest rq;
+    rq.folder = c.work.root();
+    rq.ccode = c.ccode;
+    rq.year = c.year;
+    rq.quarter = 3;
+    rq.today = rq.asOf = QStringLiteral("01/02/2027");
+    const LateOutcome o = runLateReport(rq, QDate(2027, 2, 1));
+    ASSERT_EQ(o.status, LateOutcome::Listed) << qPrintable(o.message);
+    EXPECT_EQ(o.rows, 1);
+    // November, December, January and February at 1.5% of 1,000.00.
+    EXPECT_EQ(o.lines.value(1).split(u'\t').mid(6),
+              (QStringList{"07/12/2026", "", "56", "4", "60.00"}));
+    ASSERT_EQ(o.dues.size(), 2);
+    EXPECT_TRUE(o.dues[0].startsWith(QStringLiteral("As of 01/02/2027: interest u/s 398 on 1 ")))
+        << qPrintable(o.dues[0]);
+    EXPECT_TRUE(o.dues[1].startsWith(QStringLiteral(
+        "Quarter 3 statement due 31/01/2027, not filed: fee u/s 427 1 days x 200.00")))
+        << qPrintable(o.dues[1]);
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "core/reports/summary.h"
 
+#include "core/base/release_calendar.h"
+
 #include "core/reports/report_fixture.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,51 @@ TEST(SummaryQuarter, DefaultQuarterStaysAMonthAfterItEnds) {
     for (const auto& k : cases) {
         SCOPED_TRACE(qPrintable(k.today.toString()));
         EXPECT_EQ(summaryQuarter(fy, k.today), k.quarter);
+    }
+    // The same days in every year of the calendar, whichever law's due dates it has.
+    for (const calendar::YearRules& row : calendar::years()) {
+        SCOPED_TRACE(row.year.toStdString());
+        const FinancialYear year(row.year);
+        const int shift = year.fydate().year() - fy.fydate().year();
+        for (const auto& k : cases)
+            EXPECT_EQ(summaryQuarter(year, k.today.addYears(shift)), k.quarter)
+                << qPrintable(k.today.addYears(shift).toString());
+    }
+}
+
+struct SummaryClosing : test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, SummaryClosing, test::kBothBackends, test::backendName);
+
+// Under the 2025 Act the summary names the quarter's Form 143 statement with its due date and
+// the interest and fee of the quarter's challans under their sections; the 1961 Act's summary
+// has no such lines.
+TEST_P(SummaryClosing, EveryYearGivesItsFormDueDateAndSections) {
+    for (const calendar::YearRules& row : calendar::years()) {
+        SCOPED_TRACE(row.year.toStdString());
+        Summary s(GetParam(), row.year);
+        const auto challan = [&](int month, qint64 interest, qint64 fee) {
+            s.t.append(QStringLiteral("dp_trans"),
+                       {{"ccode", s.ccode},
+                        {"year", s.year},
+                        {"section", "E"},
+                        {"dno", "C"},
+                        {"month", month},
+                        {"interest", QVariant::fromValue(Money::fromRupees(interest))},
+                        {"fee", QVariant::fromValue(Money::fromRupees(fee))}});
+        };
+        challan(7, 100, 0);
+        challan(9, 25, 400);
+        challan(10, 999, 999); // quarter 4
+        const QStringList got = summaryClosing(s.t, s.year, 3);
+        if (row.law == calendar::Law::Act1961) {
+            EXPECT_TRUE(got.isEmpty()) << qPrintable(got.join(u'\n'));
+            continue;
+        }
+        const int y = FinancialYear(row.year).fcdate().year();
+        EXPECT_EQ(got, (QStringList{
+                           QStringLiteral("Statement of Quarter 3 in Form 143 due 31/01/%1").arg(y),
+                           QStringLiteral("Paid with the challans of the quarter: interest u/s "
+                                          "398 125.00, fee u/s 427 400.00")}));
     }
 }
 

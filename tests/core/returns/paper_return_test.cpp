@@ -1,6 +1,7 @@
 #include "core/returns/paper_return.h"
 
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 #include "core/store/table.h"
@@ -18,6 +19,7 @@ namespace {
 
 const QString kCcode = QStringLiteral("C0001");
 const QString kYear = QStringLiteral("2026-27"); // 1 April 2025 to 31 March 2026
+const QString kYear143 = QStringLiteral("2027-28"); // tax year 1 April 2026 to 31 March 2027
 
 QVariant rupees(qint64 r) {
     return QVariant::fromValue(Money::fromRupees(r));
@@ -27,6 +29,7 @@ struct Deposit {
     QString dno;
     QDate date;
     qint64 tds = 0, surcharge = 0, cess = 0, interest = 0, fee = 0, others = 0;
+    QString section = QStringLiteral("E");
 };
 
 struct Quarter2 {
@@ -39,9 +42,11 @@ struct Quarter2 {
         return store::openCompanyDatabase(work, kCcode);
     }();
     store::Tables t{*db};
+    QString year;
 
-    Quarter2() {
-        global.append(QStringLiteral("company"), {{"year", kYear},
+    explicit Quarter2(const QString& year_ = kYear, QDate returnDate = QDate(2025, 10, 15))
+        : year(year_) {
+        global.append(QStringLiteral("company"), {{"year", year},
                                                   {"ccode", kCcode},
                                                   {"cname", QStringLiteral("Zenith Traders")},
                                                   {"cadd1", QStringLiteral("12")},
@@ -63,14 +68,14 @@ struct Quarter2 {
                                                   {"c_r_add5", QStringLiteral("Pune")},
                                                   {"c_r_state", QStringLiteral("MAHARASHTRA")},
                                                   {"c_r_pin", QStringLiteral("411007")},
-                                                  {"c_r_date", QDate(2025, 10, 15)}});
+                                                  {"c_r_date", returnDate}});
     }
 
     void deposit(const Deposit& d) {
         const qint64 amount = d.tds + d.surcharge + d.cess + d.interest + d.fee + d.others;
         t.append(QStringLiteral("dp_trans"), {{"ccode", kCcode},
-                                              {"year", kYear},
-                                              {"section", QStringLiteral("E")},
+                                              {"year", year},
+                                              {"section", d.section},
                                               {"dno", d.dno},
                                               {"month", FinancialYear::fyMonth(d.date)},
                                               {"dp_date", d.date},
@@ -88,7 +93,7 @@ struct Quarter2 {
     void collectee(const QString& ocode, const QString& name, const QString& pan, int status,
                    int tdsRAt = 1, const QString& cert = {}) {
         t.append(QStringLiteral("ot_mast"), {{"ccode", kCcode},
-                                             {"year", kYear},
+                                             {"year", year},
                                              {"ocode", ocode},
                                              {"name", name},
                                              {"panno", pan},
@@ -98,15 +103,15 @@ struct Quarter2 {
     }
     // A collection of `amount` at 1 % adjusted whole against the deposit.
     void collection(const QString& dno, const QString& ocode, QDate date, qint64 amount,
-                    const QString& ddno) {
+                    const QString& ddno, const QString& section = QStringLiteral("E")) {
         const Money tax = Money::fromRupees(amount / 100);
         t.append(QStringLiteral("payment"),
                  {{"ccode", kCcode},
-                  {"year", kYear},
+                  {"year", year},
                   {"dno", dno},
                   {"ocode", ocode},
                   {"date", date},
-                  {"section", QStringLiteral("E")},
+                  {"section", section},
                   {"amount", rupees(amount)},
                   {"tax", QVariant::fromValue(tax)},
                   {"total_tds", QVariant::fromValue(tax)},
@@ -114,8 +119,8 @@ struct Quarter2 {
                   {"ddno", ddno},
                   {"adj_amt", QVariant::fromValue(tax)}});
         t.append(QStringLiteral("dep_adj"), {{"ccode", kCcode},
-                                             {"year", kYear},
-                                             {"section", QStringLiteral("E")},
+                                             {"year", year},
+                                             {"section", section},
                                              {"ddno", ddno},
                                              {"pdno", dno},
                                              {"adj_amt", QVariant::fromValue(tax)}});
@@ -131,7 +136,7 @@ struct Quarter2 {
         out.open(QIODevice::WriteOnly);
         PaperReturnRequest r;
         r.ccode = kCcode;
-        r.year = kYear;
+        r.year = year;
         r.quarter = quarter;
         const PaperReturnResult got = writePaperReturn(global, t, r, out);
         if (result) *result = got;
@@ -268,4 +273,57 @@ TEST(PaperReturn, aQuarterWithoutDepositsPrintsOneEmptyAnnexure) {
     ASSERT_EQ(p.size(), 2);
     EXPECT_TRUE(p[0].contains("for the quarter ended June 2025"));
     EXPECT_TRUE(p[1].contains("Amount as per Challan"));
+}
+
+// Tax year 2026-27, quarter 3, whole: Form 143's heading and title, "Tax Year", the four-digit
+// codes beside one- and two-letter codes, the certificate under s.395(3).
+TEST(PaperReturn, form143QuarterPrintsTheFormOfThe2025Act) {
+    Quarter2 q(kYear143, QDate(2027, 1, 20));
+    q.deposit({"D0001", QDate(2026, 11, 7), 600, 0, 0, 15, 0, 0});
+    q.deposit({"D0002", QDate(2026, 12, 7)}); // zero amount
+    q.deposit({"D0003", QDate(2026, 12, 30), 500, 0, 0, 0, 0, 0, QStringLiteral("QE")});
+    q.collectee("CORP01", "Northwind Steel Ltd", "AABCN1234K", 1, 2, "CERT/395/0042XYZ");
+    q.collectee("IND01", "Ravi Kumar", "ABCPK1234Q", 2);
+    q.collectee("IND02", "Meera Shah", "ABCPS5678R", 2);
+    q.collection("P0001", "CORP01", QDate(2026, 10, 12), 30000, "D0001");
+    q.collection("P0002", "IND01", QDate(2026, 10, 20), 30000, "D0001");
+    q.collection("P0003", "IND02", QDate(2026, 12, 2), 50000, "D0003", QStringLiteral("QE"));
+    PaperReturnResult result;
+    expectSame(q.print(3, &result), "form143_quarter.txt");
+    EXPECT_EQ(result.deposits, 3);
+    EXPECT_EQ(result.pages, 4);
+}
+
+// Every year of the calendar prints the form of its row; years under the 1961 Act print
+// Form 27EQ's texts as they always did.
+TEST(PaperReturn, everyYearPrintsTheFormOfItsRow) {
+    for (const calendar::YearRules& row : calendar::years()) {
+        SCOPED_TRACE(row.year.toStdString());
+        Quarter2 q(row.year);
+        const FinancialYear fy(row.year);
+        q.deposit({"D0001", fy.quarterStart(2).addDays(40), 100});
+        q.collectee("IND01", "Ravi Kumar", "ABCPK1234Q", 2);
+        q.collection("P0001", "IND01", fy.quarterStart(2).addDays(10), 10000, "D0001");
+        const QByteArray text = q.print(2);
+        const QList<QByteArray> first = lines(pages(text).value(0));
+        ASSERT_GE(first.size(), 7);
+        const bool is143 = row.law == calendar::Law::Act2025;
+        EXPECT_EQ(first[0].trimmed(), is143 ? "FORM NO. 143" : "FORM NO. 27EQ");
+        EXPECT_EQ(first[1].trimmed(), is143 ? "[See section 397(3)(b) and rule 219]"
+                                            : "[See section 206C and rule 31AA]");
+        const QByteArray title = is143 ? "Quarterly statement of collection of tax at source "
+                                         "under section 397(3)(b) of the Income-tax Act, 2025 "
+                                         "for the quarter ended September "
+                                       : "Quarterly statement of collection of tax at source "
+                                         "under section 206C of the Income-tax Act for the "
+                                         "quarter ended September ";
+        EXPECT_EQ(first[2].trimmed(), title + QByteArray::number(fy.quarterEnd(2).year()));
+        EXPECT_TRUE(first[6].startsWith(is143 ? "|(c) Tax Year      " : "|(c) Financial Year"));
+        EXPECT_TRUE(first[6].contains(": " + fy.prev().toLatin1() + "  "));
+        EXPECT_EQ(text.contains("u/s 395(3)"), is143);
+        EXPECT_EQ(text.contains("u/s 197"), !is143);
+        EXPECT_EQ(text.contains("|  E  1073 |"), is143);
+        EXPECT_EQ(text.contains("|     E    |"), !is143);
+        EXPECT_EQ(text.contains("27EQ"), !is143);
+    }
 }

@@ -169,6 +169,35 @@ private slots:
                              QDir::toNativeSeparators(path) + QStringLiteral(" .")});
     }
 
+    // Tax year 2026-27: the statement due dates and sections of the 2025 Act.
+    void lateReportAndSummaryOfAYearUnderThe2025Act() {
+        Env env;
+        env.session.xyear = QStringLiteral("2027-28");
+        QVERIFY(env.openCompany(env.details(QStringLiteral("C0001"),
+                                            QStringLiteral("Zenith Traders"))));
+        env.master(QStringLiteral("P1"), 1);
+        env.collection("1", "P1", {2026, 10, 15}, {2026, 11, 7}, {2026, 11, 20}, 100000, 100000);
+        env.deposit("D1", "E", 8, 1000);
+
+        QVERIFY(env.open("platedpsw"));
+        env.w->form().setValue(ui::reports::kAsOf, QDate(2027, 2, 10));
+        const QString late = env.view(QStringLiteral("latedp143.pdf"));
+        for (const char* part :
+             {"Interest", "u/s 398", "As of 10/02/2027: interest u/s 398 on 1 late collections",
+              "Quarter 3 statement due 31/01/2027, not",
+              "u/s 427 10 days x 200.00 = 2000.00, at most the tax collectible 1000.00"})
+            QVERIFY2(late.contains(QString::fromLatin1(part)), qPrintable(late));
+        QVERIFY(!late.contains(QStringLiteral("234E")));
+
+        QVERIFY(env.open("summary_q"));
+        env.list(ui::reports::kQuarter)->setCurrentIndex(2);
+        const QString summary = env.view(QStringLiteral("summary143.pdf"));
+        for (const char* part :
+             {"Quarter 3", "Statement of Quarter 3 in Form 143 due 31/01/2027",
+              "Paid with the challans of the quarter: interest u/s 398 0.00, fee u/s 427 0.00"})
+            QVERIFY2(summary.contains(QString::fromLatin1(part)), qPrintable(summary));
+    }
+
     void pendingAndSummaryLayouts() {
         Env env;
         env.master(QStringLiteral("P1"), 1);
@@ -199,6 +228,8 @@ private slots:
               "Total (7 Lines) 2,43,456.00 2,434.56 1,300.00 1,23,456.00 1,234.56 50,000.00 "
               "500.00 70,000.00 700.00"})
             QVERIFY2(summary.contains(QString::fromLatin1(part)), qPrintable(summary));
+        // The 1961 Act's summary has no statement lines.
+        QVERIFY(!summary.contains(QStringLiteral("Statement of Quarter")));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/fixtures/ui_fixture.h"
 
+#include "core/base/financial_year.h"
 #include "core/returns/paper_return.h"
 #include "ui/returns/paper_return_screen.h"
 #include "ui/returns/return_screens.h"
@@ -20,7 +21,11 @@ struct Env : test::UiFixture {
     PaperReturnScreen::PageSetup saved = PaperReturnScreen::pageSetup();
     int setups = 0;
 
-    Env() : test::UiFixture(QDate(2025, 10, 20)) {
+    // A deposit in the second month of the quarter before `today`'s.
+    explicit Env(QDate today = QDate(2025, 10, 20), const QString& year = QStringLiteral("2026-27"))
+        : test::UiFixture(today) {
+        const QDate deposited = QDate(today.year(), today.month(), 7).addMonths(-2);
+        session.xyear = year;
         ui::registerReturnScreens(screens);
         if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
             qFatal("the test company did not open");
@@ -29,8 +34,8 @@ struct Env : test::UiFixture {
                  {{"ccode", "C0001"},
                   {"year", session.xyear},
                   {"dno", "D0001"},
-                  {"month", 5},
-                  {"dp_date", QDate(2025, 8, 7)},
+                  {"month", FinancialYear::fyMonth(deposited)},
+                  {"dp_date", deposited},
                   {"bankcode", "0510001"},
                   {"challan", "00012"},
                   {"tds", QVariant::fromValue(Money::fromRupees(900))},
@@ -76,6 +81,22 @@ private slots:
         QCOMPARE(e.go()->text(), QStringLiteral("Print"));
         e.choose(PaperReturnScreen::Output::Screen);
         QCOMPARE(e.go()->text(), QStringLiteral("View"));
+    }
+
+    // In tax year 2026-27 the caption and the statement name Form 143 and the tax year.
+    void aYearUnderThe2025ActPrintsForm143() {
+        Env e(QDate(2027, 1, 20), QStringLiteral("2027-28"));
+        QCOMPARE(e.w->windowTitle(), QStringLiteral("Paper Return Form 143"));
+        QCOMPARE(e.w->quarter(), 3);
+        e.go()->click();
+        e.settle();
+        QFile shown(e.folder.file(QStringLiteral("C0001.txt")));
+        QVERIFY(shown.open(QIODevice::ReadOnly));
+        const QByteArray text = shown.readAll();
+        QVERIFY(text.contains("FORM NO. 143"));
+        QVERIFY(text.contains("quarter ended December 2026"));
+        QVERIFY(text.contains("|(c) Tax Year "));
+        QVERIFY(!text.contains("27EQ"));
     }
 
     void screenOutputStoresTheValuesAndOpensTheCompanyCopy() {
