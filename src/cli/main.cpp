@@ -231,6 +231,10 @@ int main(int argc, char** argv) {
         err() << e.message() << '\n';
         return 1;
     }
+    // A restore cut short is finished, or undone, before any database is opened.
+    if (args.first() != u"restore")
+        if (const auto settled = housekeeping::settleInterruptedRestore(work))
+            (settled->ok ? out() : err()) << settled->message << '\n';
     // The global database is replaced as a file, so it stays closed while that happens.
     if (args.first() == u"restore") {
         if (!parser.isSet(archive)) parser.showHelp(1);

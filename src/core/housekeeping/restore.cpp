@@ -4,6 +4,7 @@
 #include "core/housekeeping/backup.h"
 #include "core/platform/durable.h"
 #include "core/store/database.h"
+#include "core/store/global_db.h"
 #include "core/store/table.h"
 
 #include <QDir>
@@ -173,16 +174,172 @@ QString refused(const QString& archive, const QString& why) {
         .arg(QDir::toNativeSeparators(archive), why);
 }
 
+// A move of one name, both sides relative to the working folder.
 struct Move {
     QString from, to;
 };
 
-void undo(const QList<Move>& moves) {
-    for (auto m = moves.crbegin(); m != moves.crend(); ++m)
-        move(m->to, m->from);
+const QString kStagePrefix = QStringLiteral(".restore-");
+const QString kAsidePrefix = QStringLiteral("BEFORE-RESTORE-");
+
+// What a restore writes before its first move: the stage, the folder of the replaced files,
+// the archive (for the message), and every move in order.
+struct Journal {
+    QString archive;
+    QString stage; // relative
+    QString aside; // relative
+    QList<Move> moves;
+};
+
+QString journalPath(const store::WorkFolder& work) {
+    return work.file(store::kRestoreJournalName);
+}
+
+bool writeJournal(const store::WorkFolder& work, const Journal& j) {
+    QString text = QStringLiteral("archive\t%1\nstage\t%2\naside\t%3\n")
+                       .arg(QDir::fromNativeSeparators(j.archive), j.stage, j.aside);
+    for (const Move& m : j.moves)
+        text += QStringLiteral("move\t%1\t%2\n").arg(m.from, m.to);
+    QSaveFile f(journalPath(work));
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(text.toUtf8());
+    if (!f.commit()) return false;
+    // Written through before the first move, or a power cut could leave moves no record names.
+    return platform::syncFile(journalPath(work)) && platform::syncFolder(work.root());
+}
+
+bool removeJournal(const store::WorkFolder& work) {
+    const bool gone = QFile::remove(journalPath(work)) || !QFileInfo::exists(journalPath(work));
+    platform::syncFolder(work.root());
+    return gone;
+}
+
+// A name the journal may hold: the global database (and its companions), a company folder,
+// or something inside the stage or the folder of replaced files. The journal lies in the
+// working folder, so nothing else it says is followed.
+bool journalName(const QString& name, const Journal& j) {
+    if (name.isEmpty() || name.startsWith(u'/') || name.contains(u'\\') || name.contains(u':'))
+        return false;
+    const QStringList parts = name.split(u'/');
+    for (const QString& part : parts)
+        if (part.isEmpty() || part == u"." || part == u"..") return false;
+    const QString& top = parts.first();
+    if (parts.size() == 1)
+        return top == kGlobalName ||
+               std::any_of(kGlobalCompanions.begin(), kGlobalCompanions.end(),
+                           [&](const QString& s) { return top == kGlobalName + s; }) ||
+               companyFolderName(top);
+    return parts.size() == 2 && (top == j.stage || top == j.aside);
+}
+
+std::optional<Journal> readJournal(const store::WorkFolder& work) {
+    QFile f(journalPath(work));
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    Journal j;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList cells = line.split(u'\t');
+        if (cells.size() == 2 && cells[0] == u"archive")
+            j.archive = cells[1];
+        else if (cells.size() == 2 && cells[0] == u"stage")
+            j.stage = cells[1];
+        else if (cells.size() == 2 && cells[0] == u"aside")
+            j.aside = cells[1];
+        else if (cells.size() == 3 && cells[0] == u"move")
+            j.moves.append({cells[1], cells[2]});
+        else
+            return Journal{};
+    }
+    if (!j.stage.startsWith(kStagePrefix) || j.stage.contains(u'/') ||
+        !j.aside.startsWith(kAsidePrefix) || j.aside.contains(u'/') || j.moves.isEmpty())
+        return Journal{};
+    for (const Move& m : j.moves)
+        if (!journalName(m.from, j) || !journalName(m.to, j)) return Journal{};
+    return j;
+}
+
+bool exists(const store::WorkFolder& work, const QString& name) {
+    return QFileInfo::exists(work.file(name));
+}
+
+// Every name is moved in order, skipping those already moved (a move's target is always
+// free until its own move, so a target that exists means the move was made). False at the
+// first move that cannot be made.
+bool forward(const store::WorkFolder& work, const QList<Move>& moves,
+             const RestoreMoveHook& beforeMove = {}, QString* failed = nullptr) {
+    for (int i = 0; i < moves.size(); ++i) {
+        const Move& m = moves[i];
+        if (exists(work, m.to)) continue;
+        if (beforeMove) beforeMove(i);
+        if (!exists(work, m.from) || !move(work.file(m.from), work.file(m.to))) {
+            if (failed) *failed = m.from;
+            return false;
+        }
+    }
+    return platform::syncFolder(work.root());
+}
+
+// The moves made are undone, the last first. False when one cannot be.
+bool backward(const store::WorkFolder& work, const QList<Move>& moves) {
+    bool all = true;
+    for (auto m = moves.crbegin(); m != moves.crend(); ++m) {
+        if (!exists(work, m->to) || exists(work, m->from)) continue;
+        if (!move(work.file(m->to), work.file(m->from))) all = false;
+    }
+    platform::syncFolder(work.root());
+    return all;
+}
+
+// Unpacking folders no journal names: left by a restore killed before its first move.
+void removeStages(const store::WorkFolder& work, const QString& keep = {}) {
+    const QDir root(work.root());
+    for (const QString& name : root.entryList({kStagePrefix + u'*'},
+                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        if (name != keep) QDir(root.filePath(name)).removeRecursively();
 }
 
 } // namespace
+
+std::optional<RestoreResult> settleInterruptedRestore(const store::WorkFolder& work) {
+    if (!QFileInfo::exists(journalPath(work))) {
+        removeStages(work);
+        return std::nullopt;
+    }
+    RestoreResult r;
+    const auto j = readJournal(work);
+    if (!j || j->moves.isEmpty()) {
+        r.message = QStringLiteral("A restore was cut short and its record %1 cannot be read. "
+                                   "The files it moved are in the folders named BEFORE-RESTORE "
+                                   "and .restore- in %2: put them back by hand, then remove %1.")
+                        .arg(QDir::toNativeSeparators(journalPath(work)),
+                             QDir::toNativeSeparators(work.root()));
+        return r;
+    }
+    const QString archive = QDir::toNativeSeparators(j->archive);
+    // The archive was checked whole before the first move: finish what the user asked for.
+    if (forward(work, j->moves) && removeJournal(work)) {
+        removeStages(work);
+        r.ok = true;
+        r.asideFolder = work.file(j->aside);
+        r.message = QStringLiteral("The restore of the backup %1 was cut short; it is now "
+                                   "finished. The files it replaced are in %2")
+                        .arg(archive, QDir::toNativeSeparators(r.asideFolder));
+        return r;
+    }
+    if (backward(work, j->moves) && removeJournal(work)) {
+        removeStages(work);
+        QDir(work.file(j->aside)).removeRecursively();
+        r.message = QStringLiteral("The restore of the backup %1 was cut short and cannot be "
+                                   "finished; the working folder is as it was before it.")
+                        .arg(archive);
+        return r;
+    }
+    r.message = QStringLiteral("The restore of the backup %1 was cut short, and its files can be "
+                               "neither put in place nor put back. The replaced files are in %2, "
+                               "the restored ones in %3.")
+                    .arg(archive, QDir::toNativeSeparators(work.file(j->aside)),
+                         QDir::toNativeSeparators(work.file(j->stage)));
+    return r;
+}
 
 QList<BackupArchive> listBackupArchives(const store::WorkFolder& work,
                                         const platform::Drives& drives) {
@@ -224,9 +381,14 @@ QString restoreQuestion(const BackupArchive& archive, const ArchiveContents& con
 }
 
 RestoreResult restoreArchive(const store::WorkFolder& work, const QString& archive,
-                             const QDateTime& now) {
+                             const QDateTime& now, const RestoreMoveHook& beforeMove) {
+    if (auto settled = settleInterruptedRestore(work); settled && !settled->ok &&
+                                                        QFileInfo::exists(journalPath(work))) {
+        settled->message = refused(archive, settled->message);
+        return *settled;
+    }
     RestoreResult r;
-    QTemporaryDir stage(work.file(QStringLiteral(".restore-XXXXXX")));
+    QTemporaryDir stage(work.file(kStagePrefix + QStringLiteral("XXXXXX")));
     if (!stage.isValid()) {
         r.message = refused(archive, QStringLiteral("the working folder cannot be written"));
         return r;
@@ -237,48 +399,58 @@ RestoreResult restoreArchive(const store::WorkFolder& work, const QString& archi
         return r;
     }
 
-    QString aside = work.file(QStringLiteral("BEFORE-RESTORE-") +
-                              now.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside =
-            work.file(QStringLiteral("BEFORE-RESTORE-") +
-                      now.toString(QStringLiteral("yyyyMMdd-HHmmss")) + u'-' + QString::number(n));
-    if (!QDir().mkpath(aside)) {
-        r.message = refused(archive, QStringLiteral("the folder %1 cannot be made").arg(aside));
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = kAsidePrefix + stamp;
+    for (int n = 2; exists(work, aside); ++n)
+        aside = kAsidePrefix + stamp + u'-' + QString::number(n);
+    if (!QDir().mkpath(work.file(aside))) {
+        r.message = refused(archive, QStringLiteral("the folder %1 cannot be made")
+                                         .arg(QDir::toNativeSeparators(work.file(aside))));
         return r;
     }
 
+    Journal journal{archive, QFileInfo(stage.path()).fileName(), aside, {}};
     QStringList present{kGlobalName};
     for (const QString& s : kGlobalCompanions)
         present << kGlobalName + s;
     present += contents.companies;
-    QList<Move> moves;
+    for (const QString& name : present)
+        if (exists(work, name)) journal.moves.append({name, aside + u'/' + name});
+    const QDir staged(stage.path());
+    for (const QString& name : staged.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        journal.moves.append({journal.stage + u'/' + name, name});
+
     auto fail = [&](const QString& what) {
-        undo(moves);
-        QDir(aside).removeRecursively();
-        r.message = refused(archive, what + QStringLiteral("; nothing was changed"));
+        const bool undone = backward(work, journal.moves);
+        if (undone) {
+            removeJournal(work);
+            QDir(work.file(aside)).removeRecursively();
+        }
+        r.message = refused(archive, what + (undone ? QStringLiteral("; nothing was changed")
+                                                    : QStringLiteral("; the replaced files are "
+                                                                     "in ") +
+                                                          QDir::toNativeSeparators(
+                                                              work.file(aside))));
+        if (!undone) stage.setAutoRemove(false);
         return r;
     };
-    for (const QString& name : present) {
-        const QString from = work.file(name);
-        if (!QFileInfo::exists(from)) continue;
-        const QString to = QDir(aside).filePath(name);
-        if (!move(from, to)) return fail(QStringLiteral("%1 cannot be moved").arg(from));
-        moves.append({from, to});
+    if (!writeJournal(work, journal)) {
+        removeJournal(work);
+        QDir(work.file(aside)).removeRecursively();
+        r.message = refused(archive, QStringLiteral("the working folder cannot be written"));
+        return r;
     }
-    const QDir staged(stage.path());
-    for (const QString& name : staged.entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString to = work.file(name);
-        if (!move(staged.filePath(name), to))
-            return fail(QStringLiteral("%1 cannot be placed").arg(to));
-        // Undone by moving it back into the stage, which goes with its folder.
-        moves.append({staged.filePath(name), to});
-    }
-    platform::syncFolder(work.root());
+    QString failed;
+    if (!forward(work, journal.moves, beforeMove, &failed))
+        return fail(QStringLiteral("%1 cannot be moved")
+                        .arg(QDir::toNativeSeparators(work.file(failed))));
+    if (beforeMove) beforeMove(int(journal.moves.size()));
+    removeJournal(work);
     r.ok = true;
-    r.asideFolder = aside;
+    r.asideFolder = work.file(aside);
     r.message = QStringLiteral("The backup %1 is restored. The files it replaced are in %2")
-                    .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(aside));
+                    .arg(QDir::toNativeSeparators(archive),
+                         QDir::toNativeSeparators(r.asideFolder));
     return r;
 }
 
@@ -297,6 +469,7 @@ std::optional<QString> requestedRestore(const store::WorkFolder& work) {
 
 std::optional<RestoreResult> runRequestedRestore(const store::WorkFolder& work,
                                                  const QDateTime& now) {
+    if (auto settled = settleInterruptedRestore(work)) return settled;
     const auto archive = requestedRestore(work);
     if (!archive) return std::nullopt;
     // Asked for once: a restore that fails is not tried again at every start.

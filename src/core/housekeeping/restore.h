@@ -10,6 +10,11 @@
 // The global database must be closed while its file is swapped, so the program restores
 // at start-up: the screen records the request and ends the program, and the next start runs
 // it before it opens the global database.
+//
+// The moves are listed in a journal (restore.journal) written before the first of them, so
+// a restore killed between two moves is finished at the next start, or, when it can no
+// longer be, the moved files are put back. The unpacking folder of a killed restore
+// (.restore-XXXXXX) goes at the next start or restore.
 #include "core/platform/platform.h"
 #include "core/store/paths.h"
 
@@ -17,6 +22,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace nimbral::housekeeping {
@@ -49,15 +55,26 @@ struct RestoreResult {
     QString asideFolder; // where the replaced files now are
     QString message;     // for the user
 };
+// Called before each move of the files (from 0) and once more, with the number of moves,
+// before the journal goes: a test stops the restore there as a kill would.
+using RestoreMoveHook = std::function<void(int move)>;
+
 // Restores with the global database closed (at start-up, or the command line's restore).
-// `now` names the folder the present files are moved to.
+// `now` names the folder the present files are moved to. A restore cut short before is
+// settled first.
 RestoreResult restoreArchive(const store::WorkFolder& work, const QString& archive,
-                             const QDateTime& now);
+                             const QDateTime& now, const RestoreMoveHook& beforeMove = {});
+
+// A restore cut short (its journal left in the working folder) is finished, or its moves are
+// undone when it cannot be; unpacking folders of killed restores are removed. Nothing when
+// no restore was cut short. Runs with the global database closed.
+std::optional<RestoreResult> settleInterruptedRestore(const store::WorkFolder& work);
 
 // The restore the program runs at its next start.
 bool requestRestore(const store::WorkFolder& work, const QString& archive);
 std::optional<QString> requestedRestore(const store::WorkFolder& work);
-// Runs a requested restore (the request goes either way); nullopt when none was asked for.
+// Settles a restore cut short, else runs a requested restore (the request goes either way);
+// nullopt when there was neither.
 std::optional<RestoreResult> runRequestedRestore(const store::WorkFolder& work,
                                                  const QDateTime& now);
 

@@ -3,6 +3,7 @@
 #include "core/base/release_calendar.h"
 #include "core/store/backend.h"
 #include "core/store/catalogue.h"
+#include "core/store/company_tables.h"
 #include "core/store/reference_data.h"
 #include "core/store/upgrade.h"
 
@@ -51,6 +52,23 @@ int heldDataVersion(Database& db) {
         "CREATE TABLE IF NOT EXISTS nimbral_data_version (version INTEGER NOT NULL)"));
     Statement st = db.prepare(QStringLiteral("SELECT max(version) FROM nimbral_data_version"));
     return st.step() && !st.isNull(0) ? int(st.integer(0)) : 0;
+}
+
+// A folder whose register is missing but whose companies are there lost its global database
+// (a restore or a copy cut short); making a fresh one would show no company.
+void refuseFreshRegister(const WorkFolder& work) {
+    const QString root = QDir::toNativeSeparators(work.root());
+    if (QFileInfo::exists(work.file(kRestoreJournalName)))
+        throw StoreError(QStringLiteral("A restore of a backup into %1 was cut short and is not "
+                                        "finished: start NIMBRAL again to finish it")
+                             .arg(root));
+    if (QFileInfo::exists(work.globalDatabase())) return;
+    for (const QString& name : QDir(work.root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (isCompanyCode(name) && QFileInfo::exists(work.companyDatabase(name)))
+            throw StoreError(QStringLiteral("%1 holds company folders (%2 and perhaps others) "
+                                            "but no %3: restore a backup (nimbral-cli restore "
+                                            "--archive FILE) or put the file back")
+                                 .arg(root, name, QFileInfo(work.globalDatabase()).fileName()));
 }
 
 void holdDataVersion(Database& db, int version) {
@@ -105,6 +123,7 @@ bool ensureTtrate(Tables& tables) {
 
 std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir) {
     const StoreBackend backend = storeBackend(work);
+    if (!backend.onServer()) refuseFreshRegister(work);
     auto db = backend.onServer() ? Database::openServer(backend.connection, kGlobalSchema)
                                  : Database::open(work.globalDatabase());
     // Freed pages are zeroed, so a replaced portal password leaves no old bytes behind

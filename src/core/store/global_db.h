@@ -13,11 +13,17 @@ public:
     using StoreError::StoreError;
 };
 
+// The record a restore keeps in the working folder while it moves files. While it is there
+// the folder is mid-restore: no global database is made or opened.
+inline const QString kRestoreJournalName = QStringLiteral("restore.journal");
+
 // Opens the global database, creating any missing global table; loads the shipped
 // reference data into reference tables that are empty, or into all four (replacing their
 // rows) when the shipped data version is newer than the one the folder records; writes
 // backdt when it holds no record and keeps the version record at the running release.
-// All in one unit of work. dataDir empty = shipped data.
+// All in one unit of work. dataDir empty = shipped data. Refuses (StoreError) a folder
+// mid-restore, and a folder without the global database that holds company folders: an
+// empty register made over them would hide every company.
 std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QString& dataDir = {});
 
 // Loads one reference table from a CSV file in dataDir (or the shipped copy), replacing

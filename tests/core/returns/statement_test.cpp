@@ -27,6 +27,8 @@ struct Tables {
     test::TestStores stores{backendInUse};
     bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> db = [this] {
+        // The register first: none is made later over a folder that holds companies.
+        store::openGlobalDatabase(work);
         store::createCompanyTables(work, kCcode);
         return store::openCompanyDatabase(work, kCcode);
     }();
