@@ -1,8 +1,8 @@
 #include "cli/late_command.h"
 
-#include "core/reports/late_run.h"
 #include "cli/console.h"
 #include "core/base/release_calendar.h"
+#include "core/reports/late_run.h"
 #include "core/store/database.h"
 
 #include <QCommandLineParser>

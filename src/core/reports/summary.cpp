@@ -150,8 +150,7 @@ QStringList summaryClosing(store::Tables& company, const QString& year, int quar
                 .arg(rules.formTitle, dmy(calendar::statementDueDate(year, quarter))),
             QStringLiteral("Paid with the challans of the quarter: interest u/s %1 %2, fee u/s "
                            "%3 %4")
-                .arg(rules.interestSection, interest.toString(), rules.feeSection,
-                     fee.toString())};
+                .arg(rules.interestSection, interest.toString(), rules.feeSection, fee.toString())};
 }
 
 } // namespace nimbral::reports

@@ -194,6 +194,7 @@ PagedReport pendAdReport(const core::RowSet& rows, const Session& session, QDate
 
 PagedReport latedpReport(const core::RowSet& rows, const Session& session, QDate from, QDate to,
                          const QString& code, const core::LateDues& dues) {
+    const QString interest = core::lateInterestHeading(session.xyear);
     PagedReport r = pagedRows(rows,
                               {{QStringLiteral("dno"), QStringLiteral("Doc. No."), 8},
                                {QStringLiteral("date"), QStringLiteral("Date"), 10},
@@ -206,8 +207,7 @@ PagedReport latedpReport(const core::RowSet& rows, const Session& session, QDate
                                {QStringLiteral("dp_date"), QStringLiteral("Deposit\nDate"), 10},
                                {QStringLiteral("days"), QStringLiteral("Days"), 5},
                                {QStringLiteral("mo"), QStringLiteral("Months"), 5},
-                               {QStringLiteral("INTR"), core::lateInterestHeading(session.xyear),
-                                12}},
+                               {QStringLiteral("INTR"), interest, 12}},
                               QStringLiteral("section"));
     r.name = QStringLiteral("LATEDP");
     r.title = QStringLiteral("Late Deposit of Tax Collected");

@@ -83,8 +83,9 @@ PaperReturnScreen::PageSetup& PaperReturnScreen::pageSetup() {
 
 PaperReturnScreen::PaperReturnScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("print27eq"), Needs::Company, parent) {
-    setWindowTitle(calendar::formIs143(ctx.session.xyear) ? QStringLiteral("Paper Return Form 143")
-                                                          : QStringLiteral("Paper Return Form 27 EQ"));
+    setWindowTitle(calendar::formIs143(ctx.session.xyear)
+                       ? QStringLiteral("Paper Return Form 143")
+                       : QStringLiteral("Paper Return Form 27 EQ"));
     form_ = std::make_unique<EntryForm>(*this, kTable, fieldTable());
     build();
 

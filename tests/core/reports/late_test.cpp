@@ -360,8 +360,7 @@ TEST_P(LateYears, EveryYearGivesItsDueDatesAndSections) {
         const FinancialYear fy(row.year);
         const int y = fy.fydate().year();
         const int day = act2025 ? 31 : 15;
-        const QList<QDate> due = {
-            {y, 7, day}, {y, 10, day}, {y + 1, 1, day}, {y + 1, 5, day}};
+        const QList<QDate> due = {{y, 7, day}, {y, 10, day}, {y + 1, 1, day}, {y + 1, 5, day}};
         c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
         // Collected in May, due 7 June, deposited 17 June: two months of 100.00 at 1%, or
         // 1.5% from April 2025.

@@ -18,7 +18,7 @@ using namespace nimbral::returns;
 namespace {
 
 const QString kCcode = QStringLiteral("C0001");
-const QString kYear = QStringLiteral("2026-27"); // 1 April 2025 to 31 March 2026
+const QString kYear = QStringLiteral("2026-27");    // 1 April 2025 to 31 March 2026
 const QString kYear143 = QStringLiteral("2027-28"); // tax year 1 April 2026 to 31 March 2027
 
 QVariant rupees(qint64 r) {

@@ -173,8 +173,8 @@ private slots:
     void lateReportAndSummaryOfAYearUnderThe2025Act() {
         Env env;
         env.session.xyear = QStringLiteral("2027-28");
-        QVERIFY(env.openCompany(env.details(QStringLiteral("C0001"),
-                                            QStringLiteral("Zenith Traders"))));
+        QVERIFY(env.openCompany(
+            env.details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))));
         env.master(QStringLiteral("P1"), 1);
         env.collection("1", "P1", {2026, 10, 15}, {2026, 11, 7}, {2026, 11, 20}, 100000, 100000);
         env.deposit("D1", "E", 8, 1000);
