@@ -1,6 +1,7 @@
 #include "ui/transactions/deposit_screen.h"
 
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
 #include "core/masters/collection_code.h"
 #include "core/store/fields.h"
 #include "core/transactions/adjustment.h"
@@ -10,6 +11,7 @@
 #include "ui/common/focus_widgets.h"
 #include "ui/common/list_model.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -46,7 +48,7 @@ FieldSpec rupees(const QString& name, const QString& caption) {
     return field(name, caption, FieldKind::Number, 10, QStringLiteral("\\d{0,10}"));
 }
 
-QList<FieldSpec> fieldTable() {
+QList<FieldSpec> fieldTable(const QString& year) {
     FieldSpec dno = field(D::dno, QStringLiteral("Document No"), FieldKind::Text, 10,
                           QStringLiteral("[A-Za-z0-9]*"));
     dno.letterCase = text::LetterCase::Upper;
@@ -69,7 +71,8 @@ QList<FieldSpec> fieldTable() {
         rupees(D::tds, QStringLiteral("TDS")),
         rupees(D::surcharge, QStringLiteral("Surcharge")),
         rupees(D::cess, QStringLiteral("Cess")),
-        rupees(D::fee, QStringLiteral("Fee-u/s 234E")),
+        // The late-filing fee's section is the year's law's.
+        rupees(D::fee, QStringLiteral("Fee-u/s ") + calendar::rules(year).feeSection),
         rupees(D::interest, QStringLiteral("Interest")),
         rupees(D::others, QStringLiteral("Others")),
         field(D::amount, QStringLiteral("Total Deposit"), FieldKind::Number, 12),
@@ -156,7 +159,12 @@ QComboBox* DepositScreen::banks() const {
 }
 
 void DepositScreen::buildControls() {
-    form_ = std::make_unique<EntryForm>(*this, QStringLiteral("dp_trans"), fieldTable());
+    form_ = std::make_unique<EntryForm>(*this, QStringLiteral("dp_trans"),
+                                        fieldTable(ctx_.session.xyear));
+    bookEntry_ = new QCheckBox(QStringLiteral("Book entry (Form 24G)"), this);
+    bookEntry_->setObjectName(D::book_entry);
+    // Only governments pay by book entry; no one else sees the box.
+    bookEntry_->setVisible(bookEntryOffered(ctx_.session.xcat));
     for (const QString& f : kReadOnly)
         setEditable(box(f), false);
     for (const QString& f : kAmounts)
@@ -186,6 +194,7 @@ void DepositScreen::buildControls() {
     put(1, 0, D::bank_name, 2);
     put(1, 2, D::bankcode);
     grid->addWidget(box(D::bank_add1), 2, 1, 1, 3);
+    grid->addWidget(bookEntry_, 2, 4, 1, 2);
     put(3, 0, D::challan);
     put(3, 1, D::cheque);
     put(3, 2, kLastDno);
@@ -215,6 +224,7 @@ void DepositScreen::buildControls() {
     const QList<QWidget*> chain = {box(D::dno),
                                    form_->control(D::month),
                                    box(D::dp_date),
+                                   bookEntry_,
                                    banks(),
                                    box(D::bankcode),
                                    box(D::challan),
@@ -250,6 +260,7 @@ void DepositScreen::wireRules() {
         if (mode_ == Mode::Adding && reasons().byUser(month)) dnoOnMonth();
     });
 
+    connect(bookEntry_, &QCheckBox::toggled, this, [this] { applyBookEntry(); });
     connect(banks(), &QComboBox::activated, this, [this](int i) { chooseBank(i); });
     hooks().onLeave(banks(), [this] {
         chooseBank(banks()->currentIndex());
@@ -316,6 +327,24 @@ int DepositScreen::bankIndexFor(const DepositEntry& e) {
     return int(banks_.size()) - 1;
 }
 
+// A book entry has no bank: the bank list is emptied and shut, and the BSR box takes the
+// Form 24G receipt number. Back to a bank deposit, the first bank is offered again.
+void DepositScreen::applyBookEntry() {
+    const bool book = bookEntry();
+    if (book) {
+        banks()->setCurrentIndex(-1);
+        form_->fill({{D::bankcode, QString()}, {D::bank_add1, QString()}});
+    } else if (banks()->currentIndex() < 0 && !banks_.isEmpty()) {
+        banks()->setCurrentIndex(0);
+        chooseBank(0);
+    }
+    banks()->setEnabled(!book);
+}
+
+bool DepositScreen::bookEntry() const {
+    return bookEntry_->isChecked() && bookEntryOffered(ctx_.session.xcat);
+}
+
 // ---- amounts and number
 
 void DepositScreen::showTotal() {
@@ -348,8 +377,9 @@ DepositEntry DepositScreen::entry() const {
     e.dno = documentNumber(box(D::dno)->text());
     e.month = form_->value(D::month).toInt();
     e.dpDate = form_->value(D::dp_date).toDate();
-    e.bankName = banks()->currentIndex() >= 0 ? banks()->currentText() : QString();
-    e.bankAdd1 = box(D::bank_add1)->text();
+    e.bookEntry = bookEntry();
+    e.bankName = !e.bookEntry && banks()->currentIndex() >= 0 ? banks()->currentText() : QString();
+    e.bankAdd1 = e.bookEntry ? QString() : box(D::bank_add1)->text();
     e.bankcode = box(D::bankcode)->text().trimmed();
     e.challan = box(D::challan)->text().trimmed();
     e.cheque = form_->value(D::cheque).toLongLong();
@@ -504,7 +534,12 @@ void DepositScreen::load(qint64 recno) {
     const auto stored = recno ? book_.get(recno) : std::nullopt;
     if (!stored) return;
     const DepositEntry& e = stored->entry;
-    const int bank = bankIndexFor(e);
+    {
+        const QSignalBlocker block(bookEntry_);
+        bookEntry_->setChecked(e.bookEntry);
+    }
+    banks()->setEnabled(!e.bookEntry);
+    const int bank = e.bookEntry ? -1 : bankIndexFor(e);
     banks()->setCurrentIndex(bank);
     QVariantMap shown{{D::dno, e.dno},
                       {D::month, e.month},

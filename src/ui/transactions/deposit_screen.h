@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +44,8 @@ private:
 
     void loadBanks();
     void chooseBank(int index);
+    void applyBookEntry();
+    bool bookEntry() const;
     int bankIndexFor(const nimbral::transactions::DepositEntry& e);
     void showTotal();
     bool dnoOnMonth();
@@ -68,6 +71,7 @@ private:
     nimbral::transactions::DepositList lines_;
     QList<company::Bank> banks_;
     std::unique_ptr<EntryForm> form_;
+    QCheckBox* bookEntry_ = nullptr;
     ListModel* deposits_ = nullptr;
     QTableView* list_ = nullptr;
     QPushButton* add_ = nullptr;

@@ -11,6 +11,8 @@
 #include "ui/transactions/transaction_screens.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -287,6 +289,78 @@ private slots:
         QCOMPARE(env.messages.texts(),
                  QStringList{"Document no starting with \"E\" is reserved for EXCEL Import"});
         QCOMPARE(env.deposits().size(), 1);
+    }
+
+    void feeAndCodeFollowTheLawOfTheYear() {
+        struct Case {
+            QString year, fee, title;
+        };
+        for (const Case& c :
+             {Case{"2026-27", "Fee-u/s 234E", "Challan deposit Scrap - Code (E)"},
+              Case{"2027-28", "Fee-u/s 427", "Challan deposit Scrap - Code (E 1073 394(1))"}}) {
+            Env env;
+            env.session.xyear = c.year;
+            QVERIFY(env.open());
+            QCOMPARE(env.w->windowTitle(), c.title);
+            QString caption;
+            for (QLabel* l : env.w->findChildren<QLabel*>())
+                if (l->buddy() == env.box("fee")) caption = l->text();
+            QCOMPARE(caption, c.fee);
+        }
+    }
+
+    void governmentCollectorStoresABookEntryWithItsForm24gReceipt() {
+        Env env(2); // S - State Government
+        env.bank(QStringLiteral("0510001"), QStringLiteral("Apex Bank"), QStringLiteral("Camp"));
+        QVERIFY(env.open());
+        auto* book = env.get<QCheckBox>("book_entry");
+        QVERIFY(book && !book->isHidden());
+        QCOMPARE(book->text(), QStringLiteral("Book entry (Form 24G)"));
+        book->setChecked(true);
+        QVERIFY(!env.combo("bank_name")->isEnabled());
+        QVERIFY(env.text("bankcode").isEmpty());
+        env.fill(QStringLiteral("G1"), QStringLiteral("5"), 100);
+        env.box("bankcode")->setText(QStringLiteral("765432"));
+        env.press("add");
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QStringLiteral("=> Enter the 7 digit Form 24G receipt number")});
+        QVERIFY(env.deposits().isEmpty());
+        env.messages.shown.clear();
+        env.box("bankcode")->setText(QStringLiteral("7654321"));
+        env.press("add");
+        QCOMPARE(env.messages.texts(), QStringList());
+        const auto rows = env.deposits();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows[0].logical("book_entry"));
+        QCOMPARE(rows[0].text("bankcode"), QStringLiteral("7654321"));
+        QVERIFY(rows[0].text("bank_name").isEmpty());
+
+        // Loaded again it shows as a book entry; unticked, the bank comes back.
+        book->setChecked(false);
+        env.doubleClick(0);
+        QVERIFY(book->isChecked());
+        QVERIFY(!env.combo("bank_name")->isEnabled());
+        QCOMPARE(env.text("bankcode"), QStringLiteral("7654321"));
+        book->setChecked(false);
+        QCOMPARE(env.combo("bank_name")->currentText(), QStringLiteral("Apex Bank"));
+        QCOMPARE(env.text("bankcode"), QStringLiteral("0510001"));
+    }
+
+    void bookEntryIsNotOfferedToOtherCollectors() {
+        Env env(9); // K - Company
+        env.bank(QStringLiteral("0510001"), QStringLiteral("Apex Bank"), QStringLiteral("Camp"));
+        QVERIFY(env.open());
+        auto* book = env.get<QCheckBox>("book_entry");
+        QVERIFY(book && book->isHidden());
+        // Even ticked behind the screen's back, the deposit goes in as a bank deposit.
+        book->setChecked(true);
+        env.fill(QStringLiteral("K1"), QStringLiteral("5"), 100);
+        env.press("add");
+        QCOMPARE(env.messages.texts(), QStringList());
+        const auto rows = env.deposits();
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(!rows[0].logical("book_entry"));
+        QCOMPARE(rows[0].text("bank_name"), QStringLiteral("Apex Bank"));
     }
 
     void changeMayRaiseButNotLowerTheTotal() {
