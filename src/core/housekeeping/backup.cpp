@@ -1,5 +1,7 @@
 #include "core/housekeeping/backup.h"
 
+#include "core/store/error_text.h"
+
 #include "core/housekeeping/office_copy.h"
 #include "core/platform/durable.h"
 #include "core/platform/instance_lock.h"
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <zip.h>
@@ -59,14 +62,6 @@ bool isInside(const QString& path, const QString& folder) {
     // A drive or file-system root keeps its slash ("D:/", "/").
     const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
     return path.compare(folder, pathCase()) == 0 || path.startsWith(prefix, pathCase());
-}
-
-QString zipErrorText(int code) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return text;
 }
 
 bool safeEntryName(const QString& name) {
@@ -141,14 +136,23 @@ void onZipProgress(zip_t*, double done, void* state) {
     if (*p->fn) (*p->fn)({QStringLiteral("Writing the archive"), 10 + int(done * 75)});
 }
 
+// What the user is told of an archive that could not be written: the disk full, or the
+// file, never libzip's words.
+QString archiveFailure(zip_t* za, const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    // libzip has removed its part file by now, so the disk itself may have room again.
+    const int system = za ? zip_error_code_system(zip_get_error(za)) : 0;
+    if (system == ENOSPC || system == EDQUOT || store::diskFull(folder))
+        return store::diskFullText(folder);
+    return QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(path));
+}
+
 // Writes the entries into a new archive at path; empty when done, else the fault.
 QString writeArchive(const QString& path, const QList<Entry>& entries,
                      const BackupProgressFn& progress) {
     int code = 0;
     zip_t* za = zip_open(fsName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!za)
-        return QStringLiteral("%1 cannot be written: %2")
-            .arg(QDir::toNativeSeparators(path), zipErrorText(code));
+    if (!za) return archiveFailure(nullptr, path);
     auto abandon = [&](const QString& why) {
         zip_discard(za);
         QFile::remove(path);
@@ -158,26 +162,25 @@ QString writeArchive(const QString& path, const QList<Entry>& entries,
         const QByteArray name = e.name.toUtf8();
         if (e.source.isEmpty()) {
             if (zip_dir_add(za, name.constData(), ZIP_FL_ENC_UTF_8) < 0)
-                return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+                return abandon(archiveFailure(za, path));
             continue;
         }
         zip_source_t* src = zip_source_file(za, fsName(e.source).constData(), 0, -1);
         if (!src)
-            return abandon(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(e.source),
-                                                        QString::fromLocal8Bit(zip_strerror(za))));
+            return abandon(QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(e.source)));
         const zip_int64_t index =
             zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
             zip_source_free(src);
-            return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+            return abandon(archiveFailure(za, path));
         }
         // libzip's default is level 9: about twice the time of level 6 for under 2% fewer bytes.
         if (zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, kDeflateLevel) < 0)
-            return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+            return abandon(archiveFailure(za, path));
     }
     ZipProgress state{&progress};
     zip_register_progress_callback_with_state(za, 0.01, onZipProgress, nullptr, &state);
-    if (zip_close(za) < 0) return abandon(QString::fromLocal8Bit(zip_strerror(za)));
+    if (zip_close(za) < 0) return abandon(archiveFailure(za, path));
     return {};
 }
 
@@ -276,8 +279,7 @@ QString placeOnDisk(const QString& part, const QString& target) {
     std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
                             std::filesystem::path(target.toStdU16String()), ec);
     if (ec)
-        return QStringLiteral("%1 cannot be replaced: %2")
-            .arg(QDir::toNativeSeparators(target), QString::fromStdString(ec.message()));
+        return QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(target));
     if (!platform::syncFolder(QFileInfo(target).absolutePath()))
         return QStringLiteral("%1 cannot be written to the disk")
             .arg(QDir::toNativeSeparators(target));
@@ -450,7 +452,7 @@ QStringList removeBackupLeftovers(const store::WorkFolder& work, const platform:
 QString checkArchive(const QString& path, const QStringList& expectedFiles) {
     int code = 0;
     zip_t* za = zip_open(fsName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!za) return QStringLiteral("it cannot be opened: ") + zipErrorText(code);
+    if (!za) return QStringLiteral("it cannot be opened");
     QString problem;
     QSet<QString> seen;
     const zip_int64_t n = zip_get_num_entries(za, 0);
@@ -470,7 +472,7 @@ QString checkArchive(const QString& path, const QStringList& expectedFiles) {
         if (name.endsWith(u'/')) continue;
         zip_file_t* f = zip_fopen_index(za, zip_uint64_t(i), 0);
         if (!f) {
-            problem = name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_strerror(za));
+            problem = name + QStringLiteral(" cannot be read");
             break;
         }
         zip_uint64_t total = 0;
@@ -478,7 +480,7 @@ QString checkArchive(const QString& path, const QStringList& expectedFiles) {
         while ((got = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
             total += zip_uint64_t(got);
         if (got < 0)
-            problem = name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_file_strerror(f));
+            problem = name + QStringLiteral(" cannot be read");
         else if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
             problem = name + QStringLiteral(": short read");
         zip_fclose(f);

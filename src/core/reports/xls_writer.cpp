@@ -1,5 +1,9 @@
 #include "core/reports/xls_writer.h"
 
+#include "core/store/error_text.h"
+
+#include <QDir>
+
 #include "core/reports/compound_file.h"
 
 #include <QSaveFile>
@@ -206,8 +210,7 @@ int XlsWriter::sheetCount() const {
 void XlsWriter::flushSpool() {
     if (buffer_.isEmpty() || !spool_) return;
     if (spool_->write(buffer_) != buffer_.size())
-        fail(QStringLiteral("The workbook's working file cannot be written: ") +
-             spool_->errorString());
+        fail(store::fileFailureText(spool_->error(), spool_->fileName()));
     buffer_.clear();
 }
 
@@ -220,7 +223,7 @@ void XlsWriter::beginSheet(const QString& name, int repeatRows) {
     if (!spool_) {
         spool_ = std::make_unique<QTemporaryFile>();
         if (!spool_->open())
-            fail(QStringLiteral("No working file for the workbook: ") + spool_->errorString());
+            fail(store::fileFailureText(spool_->error(), QDir::temp().filePath(QStringLiteral("x"))));
     }
     flushSpool();
     if (!sheets_.empty()) sheets_.back().spoolEnd = spool_->pos();
@@ -483,20 +486,24 @@ bool XlsWriter::write(QIODevice& out) {
             return true;
         });
     spool_->seek(spool_->size());
-    if (!ok) return fail(QStringLiteral("The workbook cannot be written: ") + out.errorString());
+    if (!ok) {
+        const auto* file = qobject_cast<QFileDevice*>(&out);
+        return fail(file ? store::fileFailureText(file->error(), file->fileName())
+                         : QStringLiteral("The workbook cannot be written."));
+    }
     return true;
 }
 
 bool XlsWriter::save(const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        return fail(store::fileFailureText(file.error(), path));
     if (!write(file)) {
         file.cancelWriting();
         return false;
     }
     if (!file.commit())
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+        return fail(store::fileFailureText(file.error(), path));
     return true;
 }
 

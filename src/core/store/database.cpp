@@ -1,5 +1,6 @@
 #include "core/store/database.h"
 
+#include "core/store/error_text.h"
 #include "core/store/lock_wait.h"
 #include "core/store/pg_connection.h"
 
@@ -28,7 +29,11 @@ bool isLockCode(int code) {
     const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
     // A lock held elsewhere is the one failure a person can act on; the SQL means nothing there.
     if (isLockCode(code)) throw StoreError(kDataInUseMessage, code, detail);
-    throw StoreError(QStringLiteral("%1: %2").arg(what, detail), code, detail);
+    // The person is told what happened in their words; the statement and SQLite's own text
+    // stay in the detail for the program.
+    const char* file = sqlite3_db_filename(db, "main");
+    throw StoreError(sqliteFailureText(code, QString::fromUtf8(file ? file : "")), code,
+                     detail.isEmpty() ? what : detail);
 }
 
 void bindAll(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params) {
@@ -148,7 +153,7 @@ std::unique_ptr<Database> Database::open(const QString& path, Access access) {
         const QString msg =
             raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QStringLiteral("out of memory");
         if (raw) sqlite3_close_v2(raw);
-        throw StoreError(QStringLiteral("Cannot open %1: %2").arg(path, msg));
+        throw StoreError(sqliteFailureText(rc, path), rc, msg);
     }
     configure(raw);
     std::unique_ptr<Database> db(new Database(raw, path));
@@ -215,7 +220,8 @@ void Database::execScript(const QString& sql) {
         const QString msg = QString::fromUtf8(err ? err : "error");
         sqlite3_free(err);
         if (isLockCode(code)) throw StoreError(kDataInUseMessage, code, msg);
-        throw StoreError(msg, code, msg);
+        const char* file = sqlite3_db_filename(db_, "main");
+        throw StoreError(sqliteFailureText(code, QString::fromUtf8(file ? file : "")), code, msg);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/store/pg_connection.h"
 
+#include "core/store/error_text.h"
+
 #include "core/store/database.h"
 #include "core/store/lock_wait.h"
 #include "core/store/server_password.h"
@@ -60,7 +62,11 @@ QString quotedNameIn(const QString& message) {
     if (state == "42703") detail = QStringLiteral("no such column: ") + quotedNameIn(detail);
     if (state == "42P01") detail = QStringLiteral("no such table: ") + quotedNameIn(detail);
     const int code = state.startsWith("23") ? SQLITE_CONSTRAINT : SQLITE_ERROR;
-    throw StoreError(QStringLiteral("%1: %2").arg(what, detail), code, detail);
+    // A server gone mid-unit rolled the unit back; anything else is told without its SQL.
+    if (PQstatus(conn) == CONNECTION_BAD || state.startsWith("08") || state == "57P01")
+        throw StoreError(connectionLostText(), SQLITE_IOERR, detail.isEmpty() ? what : detail);
+    if (state == "53100") throw StoreError(diskFullText(QString()), SQLITE_FULL, detail);
+    throw StoreError(failedText(QString()), code, detail.isEmpty() ? what : detail);
 }
 
 bool ok(PGresult* res) {

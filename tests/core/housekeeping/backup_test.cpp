@@ -3,6 +3,8 @@
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 
+#include "core/store/error_text.h"
+#include "support/small_disk.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -112,6 +114,22 @@ TEST(ExitBackup, aPlaceThatCannotTakeItIsReportedAndLeavesTheDateAlone) {
         EXPECT_FALSE(d.backdt().isValid());
     }
     EXPECT_FALSE(QDir(d.work.file(QStringLiteral("BACKTCS"))).exists());
+}
+
+// A backup place whose disk fills says so in plain words and keeps no part of an archive.
+TEST(ExitBackup, aFullDiskIsToldAndLeavesNoArchive) {
+    Data d;
+    test::SmallDisk disk("size=16k");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk is not allowed here";
+    platform::FixedDrives drives({disk.path()});
+    const auto result =
+        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+    ASSERT_FALSE(result.ok);
+    const QString folder = QDir(disk.path()).filePath(QStringLiteral("BACKTCS"));
+    EXPECT_EQ(result.message.toStdString(),
+              (QStringLiteral("Backup not taken : ") + store::diskFullText(folder)).toStdString());
+    EXPECT_FALSE(d.backdt().isValid());
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.zip*")}, QDir::Files).isEmpty());
 }
 
 TEST(ExitBackup, aDamagedArchiveFailsTheReadBack) {
