@@ -1,5 +1,7 @@
 #include "cli/ereturn_command.h"
 
+#include "core/base/release_calendar.h"
+#include "core/base/settings.h"
 #include "core/company/lifecycle.h"
 #include "core/company/startup.h"
 #include "core/platform/host.h"
@@ -10,6 +12,7 @@
 #include "core/text/pan_tan.h"
 
 #include <QFileInfo>
+#include <QSettings>
 
 namespace nimbral::cli {
 
@@ -42,7 +45,8 @@ QStringList screenChecks(QDate date, const QString& pan, const QString& ack,
     }
     if (p.size() >= 4 && p.at(3) != u'P')
         out << QStringLiteral("Please provide PAN Number of the responsible Person");
-    if (ack.trimmed().size() < 15)
+    // The first Form 143 quarter has no earlier Form 143 statement to name.
+    if (!calendar::firstForm143Quarter(year.text(), q.number) && ack.trimmed().size() < 15)
         out << QStringLiteral(
             "Please provide proper Accepted Previous Quarter Acknowledgement Number");
     return out;
@@ -114,11 +118,18 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
     request.ack = ack;
     request.workDir = work.root();
     request.xcat = session.xcat;
+    if (o.fvuFolder) {
+        request.fvuFolder = *o.fvuFolder;
+    } else {
+        QSettings stored;
+        request.fvuFolder = AppSettings::load(stored).fvuFolder;
+    }
     const returns::EReturnResult result = returns::makeEReturn(global, company, request);
     if (!result.written) {
         for (const returns::EReturnMessage& m : result.stop)
             err << m.text << '\n';
-        return 1;
+        // Told, not failed: a Form 143 quarter without collections has nothing to file.
+        return result.nothingToReport ? 3 : 1;
     }
     for (const returns::EReturnMessage& m : returns::afterMessages(result)) {
         // Without the validator there is no validation to announce.
@@ -148,12 +159,12 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
             return 1;
         }
     }
-    const QString problem = returns::startValidator(
-        launcher, work.root(), returns::validatorArguments(result, request, csi));
-    if (!problem.isEmpty()) {
-        err << problem << '\n';
+    const returns::ValidatorOutcome v = returns::runValidator(launcher, result, request, csi);
+    if (!v.started) {
+        err << v.text << '\n';
         return 1;
     }
+    if (!v.text.isEmpty()) out << v.text << '\n';
     return written;
 }
 

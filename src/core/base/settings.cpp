@@ -14,6 +14,7 @@ AppSettings AppSettings::load(QSettings& s) {
     a.legacyPasswordOffset =
         s.value(QStringLiteral("users/legacyOffset"), a.legacyPasswordOffset).toInt();
     a.backupFolders = s.value(QStringLiteral("backup/folders"), a.backupFolders).toStringList();
+    a.fvuFolder = s.value(QStringLiteral("validator/fvuFolder"), a.fvuFolder).toString();
     a.downloadUrl = s.value(QStringLiteral("web/downloadUrl"), a.downloadUrl).toString();
     a.newsUrl = s.value(QStringLiteral("web/newsUrl"), a.newsUrl).toString();
     a.incomeTaxHost = s.value(QStringLiteral("web/incomeTaxHost"), a.incomeTaxHost).toString();

@@ -19,6 +19,8 @@ struct AppSettings {
     int legacyPasswordOffset = 10;
     // Off Windows: the folders a backup may go to, first existing one wins (empty = home).
     QStringList backupFolders;
+    // The folder of the 1.x validator of Form 143, when it is not in the working folder.
+    QString fvuFolder;
 
     // The web: every address the program reaches is one of these.
     // The folder the outside utilities and their SHA256SUMS list are fetched from.

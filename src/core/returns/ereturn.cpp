@@ -489,6 +489,9 @@ EReturnResult makeEReturn(store::Tables& global, store::Tables& company,
     const auto format = formOf(global, c, request);
     result.totals = generate(c, company, request, both, &result.stop, *format);
     if (!result.stop.isEmpty()) {
+        const QList<EReturnMessage> empty = format->withoutRecords();
+        result.nothingToReport = !empty.isEmpty() && result.stop.size() == empty.size() &&
+                                 result.stop.first().text == empty.first().text;
         first.cancelWriting();
         second.cancelWriting();
         result.totals = {};

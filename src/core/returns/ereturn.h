@@ -60,6 +60,8 @@ struct FileProblem {
 struct EReturnResult {
     bool written = false;
     QString year; // the request's assessment year: it names the form
+    // Not written because the quarter has no collection to report and the form needs one.
+    bool nothingToReport = false;
     // When not written: the messages that stopped the run (missing mobile, PIN, masters).
     QList<EReturnMessage> stop;
     QString firstFile;  // <work>/<ccode>/RETURN/27EQ/<q><tan7>.txt (RETURN/143 for Form 143)

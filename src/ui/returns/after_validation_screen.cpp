@@ -1,6 +1,7 @@
 #include "ui/returns/after_validation_screen.h"
 
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
 #include "core/returns/statement.h"
 #include "core/store/fields.h"
 #include "ui/common/app_context.h"
@@ -27,13 +28,14 @@ const QString kTitle = QStringLiteral("NIMBRAL");
 const QString kReturn = QStringLiteral("return");
 const QString kQuarter = QStringLiteral("quarter");
 
-QList<FieldSpec> fieldTable() {
+QList<FieldSpec> fieldTable(const QString& year) {
     FieldSpec ret;
     ret.name = kReturn;
     ret.caption = QStringLiteral("Return");
     ret.kind = FieldKind::List;
     ret.items = {QStringLiteral("Rerurn 24q"), QStringLiteral("Rerurn 26q"),
-                 QStringLiteral("Rerurn 27q")};
+                 calendar::formIs143(year) ? calendar::rules(year).formTitle
+                                           : QStringLiteral("Rerurn 27q")};
     ret.values = {24, 26, 27};
     FieldSpec quarter;
     quarter.name = kQuarter;
@@ -55,11 +57,11 @@ QString lettersAndDigits(const QString& s) {
 } // namespace
 
 ValidationFiles validationFiles(const store::WorkFolder& work, const QString& ccode, int folder,
-                                int quarter, const QString& tan) {
+                                int quarter, const QString& tan, bool form143) {
     QString dir;
     QString base = QString::number(quarter);
     if (folder == 27) {
-        dir = work.return27eqDir(ccode);
+        dir = form143 ? work.return143Dir(ccode) : work.return27eqDir(ccode);
         base += lettersAndDigits(tan).right(7);
     } else {
         dir = QDir(work.returnDir(ccode)).filePath(QString::number(folder).rightJustified(2, u'0'));
@@ -74,7 +76,7 @@ ValidationFiles validationFiles(const store::WorkFolder& work, const QString& cc
 AfterValidationScreen::AfterValidationScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("repw"), Needs::Company, parent) {
     setWindowTitle(QStringLiteral("After Validation Tools"));
-    form_ = std::make_unique<EntryForm>(*this, QString(), fieldTable());
+    form_ = std::make_unique<EntryForm>(*this, QString(), fieldTable(ctx.session.xyear));
 
     auto* buttons = new QHBoxLayout;
     input_ = button(QStringLiteral("input"), QStringLiteral("Open - Input File"), buttons);
@@ -120,7 +122,8 @@ QString AfterValidationScreen::tan() const {
 }
 
 ValidationFiles AfterValidationScreen::files() const {
-    return validationFiles(ctx_.work, ctx_.session.xccode, folder(), quarter(), tan());
+    return validationFiles(ctx_.work, ctx_.session.xccode, folder(), quarter(), tan(),
+                           calendar::formIs143(ctx_.session.xyear));
 }
 
 ValidationFiles AfterValidationScreen::refresh() {

@@ -22,10 +22,11 @@ struct ValidationFiles {
     QString report; // the validator's report page
 };
 // Folder 24 and 26 keep their files under RETURN\<NN>\ named by the TAN's last seven
-// characters; folder 27 is where the e-return writes (RETURN\27EQ\, the TAN cleaned of
-// signs), so the files of our own statement are the ones found.
+// characters; folder 27 is where the e-return writes (RETURN\27EQ\, or RETURN\143\ in a
+// Form 143 year; the TAN cleaned of signs), so the files of our own statement are the ones
+// found.
 ValidationFiles validationFiles(const store::WorkFolder& work, const QString& ccode, int folder,
-                                int quarter, const QString& tan);
+                                int quarter, const QString& tan, bool form143 = false);
 
 class AfterValidationScreen : public Screen {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "ui/returns/ereturn_screen.h"
 
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
 #include "core/company/startup.h"
 #include "core/returns/csi.h"
 #include "core/returns/ereturn.h"
@@ -125,7 +126,9 @@ EReturnScreen::EReturnScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("pdatf27eq"), Needs::Company, parent) {
     // A dialog without a title bar: it is left through View or Esc.
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("E Return"));
+    const bool f143 = calendar::formIs143(ctx.session.xyear);
+    setWindowTitle(f143 ? QStringLiteral("E Return - ") + core::statementName(ctx.session.xyear)
+                        : QStringLiteral("E Return"));
     form_ = std::make_unique<EntryForm>(*this, kCompany, fieldTable());
     chooseCsiFile = [](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Downloaded CSI file"),
@@ -178,7 +181,10 @@ void EReturnScreen::build() {
     compulsory->setObjectName(QStringLiteral("compulsory"));
     ackRow->addWidget(compulsory);
     ackRow->addStretch();
-    auto* ackLabel = new QLabel(QStringLiteral("Previous Quarter\nAcknowledgement Number"), frame);
+    const bool f143 = calendar::formIs143(ctx_.session.xyear);
+    auto* ackLabel = new QLabel(f143 ? QStringLiteral("Previous Form 143 Statement\nToken Number")
+                                     : QStringLiteral("Previous Quarter\nAcknowledgement Number"),
+                                frame);
     ackLabel->setObjectName(QStringLiteral("ack_label"));
     ackLabel->setBuddy(ack);
     rows->addRow(ackLabel, ackRow);
@@ -190,6 +196,12 @@ void EReturnScreen::build() {
     buttons->addStretch();
 
     auto* inner = new QVBoxLayout(frame);
+    if (f143) {
+        // Which form and which twelve months the statement is of.
+        auto* form = new QLabel(core::statementName(ctx_.session.xyear), frame);
+        form->setObjectName(QStringLiteral("form_name"));
+        inner->addWidget(form);
+    }
     inner->addLayout(rows);
     inner->addLayout(buttons);
 
@@ -243,6 +255,12 @@ void EReturnScreen::loadAck() {
     store::Tables global(ctx_.global);
     const auto row = global.first(kCompany, companyKey(ctx_.session.xccode, place.year));
     form_->box(kAck)->setText(row ? row->text(place.field).trimmed() : QString());
+    // The first Form 143 quarter has no earlier Form 143 statement to name.
+    form_->box(kAck)->setEnabled(!noEarlierStatement());
+}
+
+bool EReturnScreen::noEarlierStatement() const {
+    return calendar::firstForm143Quarter(ctx_.session.xyear, quarter());
 }
 
 Checks EReturnScreen::checks() {
@@ -272,7 +290,7 @@ Checks EReturnScreen::checks() {
     if (pan.mid(3, 1) != u"P")
         panLine(QStringLiteral("Please provide PAN Number of the responsible Person"));
 
-    if (form_->box(kAck)->text().trimmed().size() < 15)
+    if (!noEarlierStatement() && form_->box(kAck)->text().trimmed().size() < 15)
         c.add(QStringLiteral("Please provide proper Accepted Previous Quarter Acknowledgement "
                              "Number"),
               kAck);
@@ -305,6 +323,7 @@ void EReturnScreen::view() {
     request.ack = form_->box(kAck)->text().trimmed();
     request.workDir = ctx_.work.root();
     request.xcat = s.xcat;
+    request.fvuFolder = ctx_.settings.fvuFolder;
 
     std::unique_ptr<QProgressDialog> progress;
     bool cancelled = false;
@@ -361,9 +380,12 @@ void EReturnScreen::view() {
         tell(ctx_.messages, m, this);
 
     const QString csi = company::csiFilePath(ctx_.work, s.xtanno, today);
-    const QStringList args = core::validatorArguments(result, request, csi);
-    const QString told = core::startValidator(ctx_.platform.launcher, ctx_.work.root(), args);
-    if (!told.isEmpty()) ctx_.messages.warning(told, kTitle, this);
+    const core::ValidatorOutcome v =
+        core::runValidator(ctx_.platform.launcher, result, request, csi);
+    if (!v.started)
+        ctx_.messages.warning(v.text, kTitle, this);
+    else if (!v.text.isEmpty())
+        ctx_.messages.info(v.text, kTitle, this);
     closeScreen();
 }
 

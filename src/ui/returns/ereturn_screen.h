@@ -1,6 +1,7 @@
 #pragma once
 // `pdatf27eq`: the quarter, the person responsible, the date of the return and the previous
-// quarter's acknowledgement number for the quarterly e-return. View checks them, keeps them
+// quarter's acknowledgement number (Form 143: the previous statement's token) for the
+// quarterly e-return of the year's form. View checks them, keeps them
 // in the company records, writes the statement and starts the validator on it.
 #include "core/base/checks.h"
 #include "ui/common/screen.h"
@@ -40,6 +41,8 @@ private:
     void build();
     void wireRules();
     void loadAck();
+    // Quarter 1 of the first Form 143 year: the acknowledgement box is not asked for.
+    bool noEarlierStatement() const;
     void keepEntries();
     void view();
     void adoptCsi();

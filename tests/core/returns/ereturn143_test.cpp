@@ -211,6 +211,7 @@ TEST_P(Form143File, aQuarterWithoutCollectionsWritesNoFile) {
         }
         const EReturnResult r = makeEReturn(c.global, c.t, c.request(2, kToken));
         EXPECT_FALSE(r.written);
+        EXPECT_TRUE(r.nothingToReport);
         ASSERT_EQ(r.stop.size(), 1);
         EXPECT_TRUE(r.stop[0].text.contains(QStringLiteral("no Form 143 file was written")));
         EXPECT_TRUE(r.stop[0].text.contains(QStringLiteral("declaration for non-filing")));

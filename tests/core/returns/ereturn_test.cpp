@@ -244,6 +244,7 @@ TEST_P(EReturnFile, stopsWithoutWritingAnything) {
         }
         const EReturnResult r = makeEReturn(c.global, c.t, c.request(1));
         EXPECT_FALSE(r.written);
+        EXPECT_FALSE(r.nothingToReport);
         QStringList texts;
         for (const EReturnMessage& m : r.stop)
             texts << m.text;

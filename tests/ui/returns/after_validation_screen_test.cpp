@@ -20,7 +20,8 @@ const QString kCode = QStringLiteral("C0001");
 struct Env : test::UiFixture {
     AfterValidationScreen* w = nullptr;
 
-    explicit Env(QDate today = QDate(2025, 11, 15)) : UiFixture(today) {
+    explicit Env(QDate today = QDate(2025, 11, 15), const QString& year = {}) : UiFixture(today) {
+        if (!year.isEmpty()) session.xyear = year;
         ui::registerReturnScreens(screens);
         if (!openCompany(details(kCode, QStringLiteral("Zenith Traders"))))
             qFatal("the test company did not open");
@@ -64,6 +65,24 @@ struct Env : test::UiFixture {
 class AfterValidationScreenTest : public QObject {
     Q_OBJECT
 private slots:
+    // A Form 143 year finds its own statement under RETURN/143, not a 27EQ file of the
+    // same name.
+    void aForm143YearFindsTheFilesOfRETURN143() {
+        Env env(QDate(2027, 1, 20), QStringLiteral("2027-28"));
+        env.put(QStringLiteral("27EQ/3A12345B.txt"));
+        QVERIFY(env.openScreen());
+        QComboBox* ret = env.list("return");
+        QCOMPARE(ret->itemText(2), QStringLiteral("Form 143"));
+        ret->setCurrentIndex(2);
+        env.list("quarter")->setCurrentIndex(2);
+        QCOMPARE(env.enabled(), QStringLiteral("---"));
+        env.put(QStringLiteral("143/3A12345B.txt"));
+        env.put(QStringLiteral("143/3A12345Berr.html"));
+        env.list("quarter")->setCurrentIndex(1);
+        env.list("quarter")->setCurrentIndex(2);
+        QCOMPARE(env.enabled(), QStringLiteral("ie-"));
+    }
+
     void opensOnReturn24AndTheLastEndedQuarter() {
         const struct {
             QDate today;

@@ -49,7 +49,8 @@ struct Env : test::UiFixture {
     EReturnScreen* w = nullptr;
 
     // 15 October 2025: the second quarter of the financial year 2025-26 has just ended.
-    Env() : UiFixture(QDate(2025, 10, 15)) {
+    explicit Env(QDate today = QDate(2025, 10, 15), const QString& year = {}) : UiFixture(today) {
+        if (!year.isEmpty()) session.xyear = year;
         activate = true;
         ui::registerReturnScreens(screens);
         auto d = details(kCode, QStringLiteral("Zenith Traders"));
@@ -331,8 +332,91 @@ private slots:
         QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
     }
 
+    // A Form 143 year names the form and the tax year, writes under RETURN/143, starts the
+    // 1.x validator bare and tells which files to pick in it.
+    void aForm143YearWritesForm143AndStartsTheNewValidator() {
+        Env env(QDate(2027, 1, 20), QStringLiteral("2027-28"));
+        test::TempWorkFolder bin, fvu;
+        writeFile(bin.file(QStringLiteral("java")), "#!/bin/sh\n", true);
+        writeFile(fvu.file(QStringLiteral("TDS_STANDALONE_FVU_1.2.jar")), "jar");
+        env.ctx.settings.fvuFolder = fvu.path();
+        const PathOverride path(bin.path());
+        {
+            store::Tables company(env.ctx.company());
+            company.append(QStringLiteral("ot_mast"), {{"ccode", kCode},
+                                                       {"year", env.session.xyear},
+                                                       {"ocode", QStringLiteral("A1")},
+                                                       {"name", QStringLiteral("Alpha")},
+                                                       {"panno", QStringLiteral("AAAPA1111A")},
+                                                       {"status", 2},
+                                                       {"tds_r_at", 1}});
+            const auto money = [](qint64 paise) {
+                return QVariant::fromValue(Money::fromPaise(paise));
+            };
+            company.append(QStringLiteral("payment"),
+                           {{"ccode", kCode},
+                            {"year", env.session.xyear},
+                            {"dno", QStringLiteral("P1")},
+                            {"ocode", QStringLiteral("A1")},
+                            {"date", QDate(2026, 10, 5)},
+                            {"section", QStringLiteral("E")},
+                            {"amount", money(5000000)},
+                            {"tax", money(50000)},
+                            {"total_tds", money(50000)},
+                            {"total_rat", QVariant::fromValue(Rate::fromPercent(1))}});
+            company.append(QStringLiteral("dep_adj"), {{"ccode", kCode},
+                                                       {"year", env.session.xyear},
+                                                       {"section", QStringLiteral("E")},
+                                                       {"ddno", QStringLiteral("D1")},
+                                                       {"pdno", QStringLiteral("P1")},
+                                                       {"adj_amt", money(50000)}});
+        }
+        env.deposit(QStringLiteral("D1"), 7, QDate(2026, 11, 7), 500);
+        QVERIFY(env.openScreen());
+        QCOMPARE(env.w->windowTitle(), QStringLiteral("E Return - Form 143 for Tax Year 2026-27"));
+        QCOMPARE(env.get<QLabel>(QStringLiteral("form_name"))->text(),
+                 QStringLiteral("Form 143 for Tax Year 2026-27"));
+        QCOMPARE(env.quarter()->currentIndex(), 2);
+        env.fillGood();
+        env.box(QStringLiteral("c_r_date"))->setText(QStringLiteral("20/01/2027"));
+        env.messages.clear();
+        env.view()->click();
+        env.settle();
+
+        const QString first = QDir::toNativeSeparators(
+            QDir(env.work.return143Dir(kCode)).filePath(QStringLiteral("3A12345B.txt")));
+        QVERIFY(QFile::exists(first));
+        QVERIFY(QFile::exists(env.work.returnDir(kCode) + QStringLiteral("/27-143-Q3.txt")));
+        QVERIFY(!QFile::exists(env.work.file(QStringLiteral("TDS_FVU.bat"))));
+        QCOMPARE(env.launcher.starts.size(), 1);
+        QCOMPARE(
+            env.launcher.starts[0].args,
+            (QStringList{QStringLiteral("-jar"), QStringLiteral("TDS_STANDALONE_FVU_1.2.jar")}));
+        QVERIFY(env.messages.texts().contains(
+            QStringLiteral("E Return of Form 143 for Tax Year 2026-27 Created in Folder ") +
+            first));
+        QVERIFY(env.messages.texts().last().contains(QStringLiteral("Statement file: ") + first));
+    }
+
+    // Quarter 1 of the first Form 143 year asks no token: there is no Form 143 before it.
+    void theFirstForm143QuarterAsksNoToken() {
+        Env env(QDate(2026, 7, 20), QStringLiteral("2027-28"));
+        QVERIFY(env.openScreen());
+        env.quarter()->setCurrentIndex(0);
+        env.fillGood();
+        env.box(QStringLiteral("c_r_date"))->setText(QStringLiteral("20/07/2026"));
+        env.box(QStringLiteral("ack"))->setText(QString());
+        QVERIFY(!env.box(QStringLiteral("ack"))->isEnabled());
+        QVERIFY(env.w->checks().ok());
+        env.quarter()->setCurrentIndex(1);
+        QVERIFY(env.box(QStringLiteral("ack"))->isEnabled());
+    }
+
     void quarterOneKeepsItsNumberInTheYearBeforeAndAMissingJarIsTold() {
         Env env;
+        // A company made in this release has no record of the year before; one carried over
+        // from the older release has.
+        env.addPreviousYear(QStringLiteral("000000000000000"));
         env.updateRecord(env.session.xyear,
                          {{QStringLiteral("P26Q4"), QStringLiteral("999999999999999")}});
         QVERIFY(env.openScreen());
