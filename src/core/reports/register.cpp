@@ -1,5 +1,7 @@
 #include "core/reports/register.h"
 
+#include "core/masters/collection_code.h"
+
 #include "core/base/financial_year.h"
 #include "core/masters/master_record.h"
 #include "core/store/fields.h"
@@ -254,14 +256,13 @@ QStringList RowSet::plan() const {
 
 // ---------------------------------------------------------------------------------------------
 
-QList<CodeChoice> collectionCodes(store::Tables& global, bool withMix) {
-    namespace S = fld::section;
+QList<CodeChoice> collectionCodes(store::Tables& global, bool withMix, const QString& year) {
     QList<CodeChoice> out{{QString(), QStringLiteral("ALL")}};
-    global.forEach(QStringLiteral("section"), {}, {}, [&](const store::Row& r) {
-        const QString code = r.text(S::code).trimmed();
-        if (code.isEmpty()) return;
-        out.append({code, code + QStringLiteral(" - ") + r.text(S::desc).trimmed()});
-    });
+    const masters::CollectionCodes codes = masters::CollectionCodes::load(global);
+    for (const masters::CollectionCode& c : codes.all()) {
+        const QString label = year.isEmpty() ? c.code : masters::codeLabel(year, c);
+        out.append({c.code, label + QStringLiteral(" - ") + c.desc});
+    }
     if (withMix) out.append({QStringLiteral("X"), QStringLiteral("X - MIX ( Single Challan )")});
     return out;
 }

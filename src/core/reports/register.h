@@ -118,11 +118,14 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Collection codes of the report screens: "ALL" first, then "<code> - <desc>" for every row of
 // the reference section table in table order, then "X - MIX ( Single Challan )" when withMix.
+// Given the open year, a year under the 2025 Act shows each code with its Form 143 code and
+// "394(1)" ("E 1073 394(1) - Scrap"); the first two characters are still the code.
 struct CodeChoice {
     QString code; // empty for "ALL"
     QString text;
 };
-QList<CodeChoice> collectionCodes(store::Tables& global, bool withMix);
+QList<CodeChoice> collectionCodes(store::Tables& global, bool withMix,
+                                  const QString& year = QString());
 // The code a list text stands for: its first two characters, trimmed; "" for "ALL".
 QString codeOfText(const QString& text);
 

@@ -18,7 +18,7 @@ const QString kCategory = QStringLiteral("category");
 QStringList codeTexts(const AppContext& ctx) {
     store::Tables global(ctx.global);
     QStringList out;
-    for (const core::CodeChoice& c : core::collectionCodes(global, false))
+    for (const core::CodeChoice& c : core::collectionCodes(global, false, ctx.session.xyear))
         out << c.text;
     return out;
 }

@@ -25,7 +25,7 @@ const QList<ReportOutput> kAllOutputs{ReportOutput::Screen, ReportOutput::Printe
 QStringList codeTexts(const AppContext& ctx, bool withMix) {
     store::Tables global(ctx.global);
     QStringList out;
-    for (const core::CodeChoice& c : core::collectionCodes(global, withMix))
+    for (const core::CodeChoice& c : core::collectionCodes(global, withMix, ctx.session.xyear))
         out << c.text;
     return out;
 }

@@ -171,6 +171,13 @@ TEST_P(CollectionCodes, ComeFromTheSectionTableWithMixOnlyForDeposits) {
     EXPECT_EQ(codeOfText("MA - Sale of Wrist Watch"), "MA");
     EXPECT_EQ(codeOfText("R - Sale of Goods"), "R");
     EXPECT_EQ(codeOfText("ALL"), "");
+    // Under the 2025 Act each code shows its Form 143 code; the code is still read back.
+    const QList<CodeChoice> taxYear = collectionCodes(c.global, true, "2027-28");
+    EXPECT_EQ(taxYear[2].text, "E 1073 394(1) - Scrap");
+    EXPECT_EQ(taxYear[1].text, "R - Sale of Goods"); // no place in the new Act
+    for (const CodeChoice& ch : taxYear)
+        EXPECT_EQ(codeOfText(ch.text), ch.code) << ch.text.toStdString();
+    EXPECT_EQ(collectionCodes(c.global, false, "2026-27")[2].text, "E - Scrap");
 }
 
 } // namespace
