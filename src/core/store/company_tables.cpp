@@ -132,7 +132,8 @@ bool placeCompanyFolder(const WorkFolder& work, const QString& ccode) {
         const QString target = work.companyDir(ccode);
         if (!QFileInfo::exists(target))
             rename(built, target);
-        else if (!QDir().mkpath(work.return27eqDir(ccode)) || !QDir(built).removeRecursively())
+        else if (!QDir().mkpath(work.return27eqDir(ccode)) ||
+                 !QDir().mkpath(work.return143Dir(ccode)) || !QDir(built).removeRecursively())
             throw StoreError(QStringLiteral("Cannot make the folder of company %1 in %2")
                                  .arg(ccode, work.root()));
         platform::syncFolder(work.root());
@@ -148,7 +149,7 @@ bool placeCompanyFolder(const WorkFolder& work, const QString& ccode) {
         for (const QString& suffix :
              {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
             QFile::remove(work.companyDatabase(ccode) + suffix);
-        if (!QDir().mkpath(work.return27eqDir(ccode)))
+        if (!QDir().mkpath(work.return27eqDir(ccode)) || !QDir().mkpath(work.return143Dir(ccode)))
             throw StoreError(QStringLiteral("Cannot make the folder of company %1 in %2")
                                  .arg(ccode, work.root()));
         rename(builtDb, work.companyDatabase(ccode));
