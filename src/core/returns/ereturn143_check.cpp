@@ -3,6 +3,7 @@
 // dates inside the quarter, PAN shapes and the fields that may not be empty.
 #include "core/base/release_calendar.h"
 #include "core/returns/ereturn.h"
+#include "core/returns/ereturn_parts.h"
 #include "core/text/field_text.h"
 
 #include <QByteArrayView>
@@ -376,23 +377,8 @@ private:
 
 QList<FileProblem> checkEReturn143(QIODevice& in) {
     Checker c;
-    int lineNo = 0;
     QList<Field> fields;
-    const auto checkLine = [&](QByteArrayView raw) {
-        ++lineNo;
-        if (!raw.endsWith("\r\n")) {
-            c.problems.append({lineNo, 0, QStringLiteral("the line does not end in CR LF")});
-            while (raw.endsWith('\n') || raw.endsWith('\r'))
-                raw.chop(1);
-        } else {
-            raw.chop(2);
-        }
-        for (char ch : raw)
-            if (uchar(ch) >= 0x80 || uchar(ch) < 0x20) {
-                c.problems.append(
-                    {lineNo, 0, QStringLiteral("a character that is not plain ASCII")});
-                break;
-            }
+    const int lines = detail::forEachFileLine(in, c.problems, [&](int lineNo, QByteArrayView raw) {
         // N fields are N-1 carets: a caret after the last field is one field too many.
         fields.clear();
         qsizetype from = 0;
@@ -400,21 +386,8 @@ QList<FileProblem> checkEReturn143(QIODevice& in) {
             fields.append(raw.sliced(from, at - from));
         fields.append(raw.sliced(from));
         c.record(lineNo, fields);
-    };
-    // Read in large pieces, checked line by line: a quarter's file can be very large.
-    QByteArray pending;
-    while (true) {
-        const QByteArray piece = in.read(1 << 20);
-        if (piece.isEmpty()) break;
-        pending += piece;
-        const QByteArrayView view(pending);
-        qsizetype from = 0;
-        for (qsizetype at; (at = view.indexOf('\n', from)) >= 0; from = at + 1)
-            checkLine(view.sliced(from, at + 1 - from));
-        pending.remove(0, from);
-    }
-    if (!pending.isEmpty()) checkLine(pending);
-    c.finish(lineNo);
+    });
+    c.finish(lines);
     return c.problems;
 }
 

@@ -2,6 +2,7 @@
 // shapes of PANs, TANs, dates and amounts. A problem found here is one the user can still
 // correct before the validator refuses the file.
 #include "core/returns/ereturn.h"
+#include "core/returns/ereturn_parts.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -268,14 +269,15 @@ private:
 
 } // namespace
 
-QList<FileProblem> checkEReturn(QIODevice& in) {
-    Checker c;
+namespace detail {
+
+int forEachFileLine(QIODevice& in, QList<FileProblem>& problems,
+                    const std::function<void(int, QByteArrayView)>& fn) {
     int lineNo = 0;
-    QList<Field> fields;
-    const auto checkLine = [&](QByteArrayView raw) {
+    const auto oneLine = [&](QByteArrayView raw) {
         ++lineNo;
         if (!raw.endsWith("\r\n")) {
-            c.problems.append({lineNo, 0, QStringLiteral("the line does not end in CR LF")});
+            problems.append({lineNo, 0, QStringLiteral("the line does not end in CR LF")});
             while (raw.endsWith('\n') || raw.endsWith('\r'))
                 raw.chop(1);
         } else {
@@ -283,10 +285,32 @@ QList<FileProblem> checkEReturn(QIODevice& in) {
         }
         for (char ch : raw)
             if (uchar(ch) >= 0x80 || uchar(ch) < 0x20) {
-                c.problems.append(
-                    {lineNo, 0, QStringLiteral("a character that is not plain ASCII")});
+                problems.append({lineNo, 0, QStringLiteral("a character that is not plain ASCII")});
                 break;
             }
+        fn(lineNo, raw);
+    };
+    QByteArray pending;
+    while (true) {
+        const QByteArray piece = in.read(1 << 20);
+        if (piece.isEmpty()) break;
+        pending += piece;
+        const QByteArrayView view(pending);
+        qsizetype from = 0;
+        for (qsizetype at; (at = view.indexOf('\n', from)) >= 0; from = at + 1)
+            oneLine(view.sliced(from, at + 1 - from));
+        pending.remove(0, from);
+    }
+    if (!pending.isEmpty()) oneLine(pending);
+    return lineNo;
+}
+
+} // namespace detail
+
+QList<FileProblem> checkEReturn(QIODevice& in) {
+    Checker c;
+    QList<Field> fields;
+    const int lines = detail::forEachFileLine(in, c.problems, [&](int lineNo, QByteArrayView raw) {
         if (!raw.endsWith('^'))
             c.problems.append(
                 {lineNo, 0, QStringLiteral("the last field is not followed by \"^\"")});
@@ -296,22 +320,8 @@ QList<FileProblem> checkEReturn(QIODevice& in) {
             fields.append(raw.sliced(from, at - from));
         if (from < raw.size()) fields.append(raw.sliced(from));
         c.record(lineNo, fields);
-    };
-    // Read in large pieces and checked line by line from them: a quarter's file can be
-    // hundreds of megabytes.
-    QByteArray pending;
-    while (true) {
-        const QByteArray piece = in.read(1 << 20);
-        if (piece.isEmpty()) break;
-        pending += piece;
-        const QByteArrayView view(pending);
-        qsizetype from = 0;
-        for (qsizetype at; (at = view.indexOf('\n', from)) >= 0; from = at + 1)
-            checkLine(view.sliced(from, at + 1 - from));
-        pending.remove(0, from);
-    }
-    if (!pending.isEmpty()) checkLine(pending);
-    c.finish(lineNo);
+    });
+    c.finish(lines);
     return c.problems;
 }
 

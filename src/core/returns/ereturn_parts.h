@@ -7,10 +7,17 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace nimbral::returns::detail {
+
+// Reads a statement file back line by line, in large pieces (a quarter's file can be hundreds
+// of megabytes). Each line is checked to end in CR LF and to hold plain ASCII, then handed on
+// without its line end, with its number from 1. Returns how many lines there were.
+int forEachFileLine(QIODevice& in, QList<FileProblem>& problems,
+                    const std::function<void(int lineNo, QByteArrayView raw)>& fn);
 
 // Printable ASCII other than the field separator; accented letters lose their accent,
 // anything else becomes a blank.
