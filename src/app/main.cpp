@@ -5,6 +5,7 @@
 #include "core/company/server_credentials.h"
 #include "core/housekeeping/backup.h"
 #include "core/housekeeping/restore.h"
+#include "core/migrate/sealing.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
 #include "core/platform/network_share.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         messages.show({restored->ok ? ui::MessageKind::Information : ui::MessageKind::Stop,
                        QStringLiteral("NIMBRAL"), restored->message, false, 0});
     // So does bringing in the earlier release's data, which replaces the global tables.
-    ui::housekeeping::bringInRequestedMigration(work, messages);
+    ui::housekeeping::bringInRequestedMigration(work, keys, messages);
 
     std::unique_ptr<store::Database> global;
     try {
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
         // A company creation cut short is finished (its records were committed) or removed.
         store::Tables tables(*global);
         company::settleUnfinishedCreations(tables, work);
+        // Portal passwords an earlier release kept in the clear are sealed now.
+        if (const auto sealed = migrate::sealClearPasswords(tables, keys);
+            !sealed.problem.isEmpty())
+            messages.warning(sealed.problem);
     } catch (const store::StoreError& e) {
         messages.stop(e.message());
         return 1;

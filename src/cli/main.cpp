@@ -15,6 +15,7 @@
 #include "core/company/server_credentials.h"
 #include "core/housekeeping/restore.h"
 #include "core/migrate/migration.h"
+#include "core/migrate/sealing.h"
 #include "core/platform/host.h"
 #include "core/platform/instance_lock.h"
 #include "core/store/backend.h"
@@ -77,8 +78,10 @@ int openCompany(const store::WorkFolder& work, store::Database& global, const QS
 
 // Brings in an earlier release's data folder, showing one progress line as it reads.
 int migrateFolder(const store::WorkFolder& work, const QString& from, bool replace) {
+    platform::FileKeyStore keys;
     migrate::MigrationOptions options;
     options.replace = replace;
+    options.keys = &keys;
     options.progress = [](const migrate::MigrationProgress& p) {
         const QString table = p.ccode.isEmpty() ? p.table : p.ccode + u'/' + p.table;
         out() << "\rReading " << table.leftJustified(16) << ' ' << p.done << " of " << p.total
@@ -211,7 +214,18 @@ int main(int argc, char** argv) {
     const bool migrating = args.first() == u"migrate";
     const store::WorkFolder work(migrating && parser.isSet(to) ? parser.value(to)
                                                                : parser.value(dir));
-    if (migrating) QDir().mkpath(work.root());
+    if (migrating) {
+        // The whole old folder is read before the target is made, so a missing or damaged one
+        // leaves nothing behind.
+        if (!parser.isSet(from)) parser.showHelp(1);
+        const QString old = QFileInfo(parser.value(from)).absoluteFilePath();
+        if (const migrate::FolderCheck check = migrate::checkEarlierRelease(old); !check.ok) {
+            err() << "The data of " << QDir::toNativeSeparators(old)
+                  << " cannot be brought in: " << check.problem << '\n';
+            return 1;
+        }
+        QDir().mkpath(work.root());
+    }
     // Opening writes (upgrades, indexing): never while the program or another run works here.
     platform::InstanceLock instance(work.root());
     if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
@@ -246,7 +260,6 @@ int main(int argc, char** argv) {
         return result.ok ? 0 : 1;
     }
     if (migrating) {
-        if (!parser.isSet(from)) parser.showHelp(1);
         return migrateFolder(work, QFileInfo(parser.value(from)).absoluteFilePath(),
                              parser.isSet(replace));
     }
@@ -262,6 +275,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<store::Database> global;
     try {
         global = store::openGlobalDatabase(work);
+        {
+            // Portal passwords an earlier release kept in the clear are sealed now.
+            platform::FileKeyStore keys;
+            store::Tables tables(*global);
+            if (const auto sealed = migrate::sealClearPasswords(tables, keys);
+                !sealed.problem.isEmpty())
+                err() << "note: " << sealed.problem << '\n';
+        }
         const QString command = args.first();
         const QString defaultYear = calendar::selectionYear(QDate::currentDate());
         if (command == u"companies") return listCompanies(*global, args.value(1, defaultYear));

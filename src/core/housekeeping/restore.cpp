@@ -292,8 +292,8 @@ bool backward(const store::WorkFolder& work, const QList<Move>& moves) {
 // Unpacking folders no journal names: left by a restore killed before its first move.
 void removeStages(const store::WorkFolder& work, const QString& keep = {}) {
     const QDir root(work.root());
-    for (const QString& name : root.entryList({kStagePrefix + u'*'},
-                                              QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString& name :
+         root.entryList({kStagePrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (name != keep) QDir(root.filePath(name)).removeRecursively();
 }
 
@@ -382,8 +382,8 @@ QString restoreQuestion(const BackupArchive& archive, const ArchiveContents& con
 
 RestoreResult restoreArchive(const store::WorkFolder& work, const QString& archive,
                              const QDateTime& now, const RestoreMoveHook& beforeMove) {
-    if (auto settled = settleInterruptedRestore(work); settled && !settled->ok &&
-                                                        QFileInfo::exists(journalPath(work))) {
+    if (auto settled = settleInterruptedRestore(work);
+        settled && !settled->ok && QFileInfo::exists(journalPath(work))) {
         settled->message = refused(archive, settled->message);
         return *settled;
     }
@@ -426,11 +426,11 @@ RestoreResult restoreArchive(const store::WorkFolder& work, const QString& archi
             removeJournal(work);
             QDir(work.file(aside)).removeRecursively();
         }
-        r.message = refused(archive, what + (undone ? QStringLiteral("; nothing was changed")
-                                                    : QStringLiteral("; the replaced files are "
-                                                                     "in ") +
-                                                          QDir::toNativeSeparators(
-                                                              work.file(aside))));
+        r.message =
+            refused(archive, what + (undone ? QStringLiteral("; nothing was changed")
+                                            : QStringLiteral("; the replaced files are "
+                                                             "in ") +
+                                                  QDir::toNativeSeparators(work.file(aside))));
         if (!undone) stage.setAutoRemove(false);
         return r;
     };
@@ -442,15 +442,15 @@ RestoreResult restoreArchive(const store::WorkFolder& work, const QString& archi
     }
     QString failed;
     if (!forward(work, journal.moves, beforeMove, &failed))
-        return fail(QStringLiteral("%1 cannot be moved")
-                        .arg(QDir::toNativeSeparators(work.file(failed))));
+        return fail(
+            QStringLiteral("%1 cannot be moved").arg(QDir::toNativeSeparators(work.file(failed))));
     if (beforeMove) beforeMove(int(journal.moves.size()));
     removeJournal(work);
     r.ok = true;
     r.asideFolder = work.file(aside);
-    r.message = QStringLiteral("The backup %1 is restored. The files it replaced are in %2")
-                    .arg(QDir::toNativeSeparators(archive),
-                         QDir::toNativeSeparators(r.asideFolder));
+    r.message =
+        QStringLiteral("The backup %1 is restored. The files it replaced are in %2")
+            .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(r.asideFolder));
     return r;
 }
 

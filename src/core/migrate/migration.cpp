@@ -1,6 +1,8 @@
 #include "core/migrate/migration.h"
 
 #include "core/migrate/dbf_reader.h"
+#include "core/migrate/sealing.h"
+#include "core/platform/durable.h"
 #include "core/store/backend.h"
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
@@ -8,7 +10,9 @@
 #include "core/store/upgrade.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 #include <memory>
 
 namespace nimbral::migrate {
@@ -205,6 +209,111 @@ private:
     qint64 total_ = 0;
 };
 
+// Every table file of the old folder opened and checked; the company folders found.
+void readFolder(const QString& oldFolder, Run& run, QStringList& codes) {
+    const QDir old(oldFolder);
+    if (oldFolder.isEmpty() || !old.exists())
+        throw DbfError(
+            QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(oldFolder)));
+    for (const QString& table : kGlobalTables) {
+        const QString path = findFile(old, table + QStringLiteral(".dbf"));
+        if (!path.isEmpty()) run.open({}, table, path);
+    }
+    for (const QString& entry : old.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString code = entry.toUpper();
+        if (!store::isCompanyCode(code)) continue;
+        bool any = false;
+        for (const QString& table : kCompanyTables) {
+            const QString path =
+                findFile(QDir(old.filePath(entry)), table + QStringLiteral(".dbf"));
+            if (!path.isEmpty()) run.open(code, table, path), any = true;
+        }
+        if (any) codes.append(code);
+    }
+    if (run.sources().empty())
+        throw DbfError(QStringLiteral("%1 holds no tables of the earlier release")
+                           .arg(QDir::toNativeSeparators(oldFolder)));
+    // A register code names a folder of the working folder: anything but five letters or
+    // digits could point elsewhere.
+    for (const Source& s : run.sources()) {
+        if (s.table != u"company" && s.table != u"company2") continue;
+        const int field = s.reader->fieldIndex(QStringLiteral("ccode"));
+        if (field < 0) continue;
+        for (int rec = 0; rec < s.reader->recordCount(); ++rec) {
+            if (s.reader->isDeleted(rec)) continue;
+            const QString code = s.reader->value(rec, field).toString().trimmed();
+            if (!store::isCompanyCode(code))
+                throw DbfError(QStringLiteral("%1 record %2: the company code \"%3\" is not five "
+                                              "letters or digits")
+                                   .arg(QFileInfo(s.reader->path()).fileName())
+                                   .arg(rec + 1)
+                                   .arg(code));
+        }
+    }
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(path.toStdU16String());
+}
+
+bool rename(const QString& from, const QString& to) {
+    std::error_code ec;
+    std::filesystem::rename(fsPath(from), fsPath(to), ec);
+    return !ec;
+}
+
+const QStringList kLogSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"),
+                                  QStringLiteral("-journal")};
+
+// Company folders put in place while the register's unit of work is still open, each move
+// undone when that unit does not land. A company already here keeps its other files; its
+// replaced tables wait in the built folder until the register is committed.
+class Placement {
+public:
+    explicit Placement(const store::WorkFolder& work) : work_(work) {}
+    ~Placement() { undo(); }
+
+    void place(const QString& code) {
+        const QString built = store::unfinishedCompanyDir(work_, code);
+        const QString target = work_.companyDir(code);
+        if (!QFileInfo::exists(target)) {
+            move(built, target);
+            return;
+        }
+        const QString db = work_.companyDatabase(code);
+        const QString kept = QDir(built).filePath(QStringLiteral("replaced"));
+        if (!QDir().mkpath(kept)) fail(kept);
+        // The log of the old database goes with it: it must never be replayed into the new.
+        for (const QString& suffix : QStringList{QString()} + kLogSuffixes)
+            if (QFileInfo::exists(db + suffix))
+                move(db + suffix, QDir(kept).filePath(QStringLiteral("company.db") + suffix));
+        if (!QDir().mkpath(work_.return27eqDir(code))) fail(work_.return27eqDir(code));
+        move(QDir(built).filePath(QStringLiteral("company.db")), db);
+    }
+    // The register landed: the moves stay and the replaced tables go.
+    void keep() {
+        moves_.clear();
+        platform::syncFolder(work_.root());
+    }
+
+private:
+    void move(const QString& from, const QString& to) {
+        if (!rename(from, to)) fail(from);
+        moves_.append({from, to});
+    }
+    [[noreturn]] void fail(const QString& path) {
+        throw store::StoreError(
+            QStringLiteral("%1 cannot be put in place").arg(QDir::toNativeSeparators(path)));
+    }
+    void undo() {
+        for (auto m = moves_.crbegin(); m != moves_.crend(); ++m)
+            rename(m->second, m->first);
+        moves_.clear();
+    }
+    const store::WorkFolder& work_;
+    QList<std::pair<QString, QString>> moves_;
+};
+
 // Data the target already holds: a second run would mix two copies.
 bool holdsData(const store::WorkFolder& target, const QStringList& codes) {
     if (QFileInfo::exists(target.globalDatabase())) {
@@ -273,13 +382,29 @@ bool looksLikeEarlierRelease(const QString& folder) {
     return false;
 }
 
+FolderCheck checkEarlierRelease(const QString& folder) {
+    FolderCheck check;
+    MigrationOptions none;
+    MigrationResult unused;
+    Run run(none, unused);
+    try {
+        readFolder(folder, run, check.companies);
+        check.ok = true;
+    } catch (const DbfError& e) {
+        check.problem = e.message();
+        check.companies.clear();
+    }
+    return check;
+}
+
 MigrationResult migrateFolder(const QString& oldFolder, const store::WorkFolder& target,
                               const MigrationOptions& options) {
     MigrationResult result;
     Run run(options, result);
-    const QDir old(oldFolder);
     QStringList codes;
     QStringList built;
+    const bool hadRegister = QFileInfo::exists(target.globalDatabase());
+    std::unique_ptr<store::Database> global;
     try {
         // Each company is filled in the file of the folder built for it; a server's schemas
         // are filled from such a folder by the copy.
@@ -288,36 +413,18 @@ MigrationResult migrateFolder(const QString& oldFolder, const store::WorkFolder&
                                           "earlier release into a local working folder, then "
                                           "put it on the server with nimbral-cli copy")
                                .arg(QDir::toNativeSeparators(target.root())));
-        if (!old.exists())
-            throw DbfError(
-                QStringLiteral("%1: no such folder").arg(QDir::toNativeSeparators(oldFolder)));
-        for (const QString& table : kGlobalTables) {
-            const QString path = findFile(old, table + QStringLiteral(".dbf"));
-            if (!path.isEmpty()) run.open({}, table, path);
-        }
-        for (const QString& entry : old.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            const QString code = entry.toUpper();
-            if (!store::isCompanyCode(code)) continue;
-            bool any = false;
-            for (const QString& table : kCompanyTables) {
-                const QString path =
-                    findFile(QDir(old.filePath(entry)), table + QStringLiteral(".dbf"));
-                if (!path.isEmpty()) run.open(code, table, path), any = true;
-            }
-            if (any) codes.append(code);
-        }
-        if (run.sources().empty())
-            throw DbfError(QStringLiteral("%1 holds no tables of the earlier release")
-                               .arg(QDir::toNativeSeparators(oldFolder)));
+        readFolder(oldFolder, run, codes);
         if (!options.replace && holdsData(target, codes))
             throw DbfError(
                 QStringLiteral("%1 already holds data; bring it in again only to replace it")
                     .arg(QDir::toNativeSeparators(target.root())));
 
-        QDir().mkpath(target.root());
+        if (!QDir().mkpath(target.root()))
+            throw store::StoreError(
+                QStringLiteral("%1 cannot be made").arg(QDir::toNativeSeparators(target.root())));
         for (const QString& code : codes) {
+            built.append(code); // a build cut short by the disk leaves a part to remove
             const QString dir = store::buildCompanyFolder(target, code);
-            built.append(code);
             auto db = store::Database::open(QDir(dir).filePath(QStringLiteral("company.db")),
                                             store::Access::Sole);
             store::Tables tables(*db);
@@ -327,32 +434,63 @@ MigrationResult migrateFolder(const QString& oldFolder, const store::WorkFolder&
             store::upgradeCompanyTables(tables);
             tx.commit();
         }
-        auto global = store::openGlobalDatabase(target);
+        global = store::openGlobalDatabase(target);
         store::Tables globalTables(*global);
-        {
-            store::Transaction tx(*global);
-            for (Source& s : run.sources())
-                if (s.ccode.isEmpty()) run.load(globalTables, s);
-            store::upgradeCompanyLayout(globalTables);
-            tx.commit();
+        store::Transaction tx(*global);
+        for (Source& s : run.sources())
+            if (s.ccode.isEmpty()) run.load(globalTables, s);
+        store::upgradeCompanyLayout(globalTables);
+        if (options.keys) {
+            if (const SealResult sealed = sealClearPasswords(globalTables, *options.keys);
+                !sealed.problem.isEmpty())
+                throw store::StoreError(sealed.problem);
+        } else {
+            for (const store::Row& r : globalTables.select(QStringLiteral("company")))
+                if (!r.text(QStringLiteral("password")).isEmpty() ||
+                    !r.text(QStringLiteral("itpassword")).isEmpty())
+                    throw store::StoreError(QStringLiteral(
+                        "The register holds portal passwords and no key is at hand to seal them"));
         }
-        for (const QString& code : codes)
-            store::placeCompanyFolder(target, code);
-        built.clear();
-        // The old index files are not read: every company gets its tags made afresh.
+        // The old index files are not read: every company gets its tags made afresh, in the
+        // folder built for it, before anything is in place.
         for (const QString& code : codes) {
-            auto company = store::openCompanyDatabase(target, code);
-            store::Tables tables(*company);
-            store::ncindex(globalTables, tables);
+            const QString path = QDir(store::unfinishedCompanyDir(target, code))
+                                     .filePath(QStringLiteral("company.db"));
+            {
+                auto company = store::Database::open(path, store::Access::Sole);
+                store::Tables tables(*company);
+                store::ncindex(globalTables, tables);
+            } // closed: one file, nothing left in its log
+            if (!platform::syncFile(path))
+                throw store::StoreError(
+                    QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(path)));
         }
+        Placement placement(target);
+        for (const QString& code : codes)
+            placement.place(code);
+        tx.commit();
+        placement.keep();
+        for (const QString& code : codes)
+            store::discardUnfinishedCompany(target, code);
+        built.clear();
         result.ok = true;
     } catch (const DbfError& e) {
         result.error = e.message();
     } catch (const store::StoreError& e) {
         result.error = e.message();
     }
-    for (const QString& code : built)
-        store::discardUnfinishedCompany(target, code);
+    global.reset();
+    for (const QString& code : built) {
+        try {
+            store::discardUnfinishedCompany(target, code);
+        } catch (const store::StoreError&) {
+            // Left under a name no company takes; the next run removes it.
+        }
+    }
+    // A register made only for this run goes with it.
+    if (!result.ok && !hadRegister && QFileInfo::exists(target.globalDatabase()))
+        for (const QString& suffix : QStringList{QString()} + kLogSuffixes)
+            QFile::remove(target.globalDatabase() + suffix);
     if (!result.ok) result.tables.clear(), result.refused.clear();
     return result;
 }

@@ -41,7 +41,7 @@ void removeMigrationRequest(const store::WorkFolder& work) {
 }
 
 std::optional<RequestedMigration>
-runRequestedMigration(const store::WorkFolder& work,
+runRequestedMigration(const store::WorkFolder& work, platform::KeyStore& keys,
                       std::function<void(const MigrationProgress&)> progress) {
     const auto request = requestedMigration(work);
     if (!request) return std::nullopt;
@@ -55,6 +55,7 @@ runRequestedMigration(const store::WorkFolder& work,
     MigrationOptions options;
     options.replace = request->replace;
     options.progress = std::move(progress);
+    options.keys = &keys;
     run.result = migrateFolder(request->from, work, options);
     return run;
 }

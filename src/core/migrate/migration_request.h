@@ -30,8 +30,9 @@ struct RequestedMigration {
 // Runs a recorded request with the working folder's databases closed. The request goes
 // before the run, so a migration that fails, or ends the program, is not tried again at
 // every start; nullopt when none was recorded.
+// The portal passwords brought in are sealed under `keys`.
 std::optional<RequestedMigration>
-runRequestedMigration(const store::WorkFolder& work,
+runRequestedMigration(const store::WorkFolder& work, platform::KeyStore& keys,
                       std::function<void(const MigrationProgress&)> progress = {});
 
 } // namespace nimbral::migrate

@@ -113,6 +113,14 @@ void MigrateScreen::bringIn() {
         focusField(folder_->objectName());
         return;
     }
+    // Every table is read now, so a damaged folder is told here and not after a restart.
+    if (const migrate::FolderCheck check = migrate::checkEarlierRelease(folder); !check.ok) {
+        ctx_.messages.stop(QStringLiteral("The data of %1 cannot be brought in: %2")
+                               .arg(native(folder), check.problem),
+                           kTitle, this);
+        focusField(folder_->objectName());
+        return;
+    }
     // The users and banks a new working folder starts with are replaced without a word;
     // companies are what the user would lose.
     store::Tables global(ctx_.global);
@@ -139,7 +147,8 @@ void MigrateScreen::bringIn() {
     quit_();
 }
 
-bool bringInRequestedMigration(const store::WorkFolder& work, Messages& messages) {
+bool bringInRequestedMigration(const store::WorkFolder& work, platform::KeyStore& keys,
+                               Messages& messages) {
     if (!migrate::requestedMigration(work)) return false;
     QProgressDialog dialog(QStringLiteral("Bringing in the earlier release's data"), QString(), 0,
                            1000);
@@ -151,13 +160,16 @@ bool bringInRequestedMigration(const store::WorkFolder& work, Messages& messages
     dialog.setMinimumWidth(420);
     dialog.show();
     dialog.setValue(0);
-    const auto run = migrate::runRequestedMigration(work, [&](const migrate::MigrationProgress& p) {
-        const QString table = p.ccode.isEmpty() ? p.table : p.ccode + u'/' + p.table;
-        dialog.setLabelText(
-            QStringLiteral("Bringing in %1: %2 of %3 records").arg(table).arg(p.done).arg(p.total));
-        // A modal dialog lets the window repaint on each step.
-        dialog.setValue(p.total > 0 ? int(p.done * 1000 / p.total) : 0);
-    });
+    const auto run =
+        migrate::runRequestedMigration(work, keys, [&](const migrate::MigrationProgress& p) {
+            const QString table = p.ccode.isEmpty() ? p.table : p.ccode + u'/' + p.table;
+            dialog.setLabelText(QStringLiteral("Bringing in %1: %2 of %3 records")
+                                    .arg(table)
+                                    .arg(p.done)
+                                    .arg(p.total));
+            // A modal dialog lets the window repaint on each step.
+            dialog.setValue(p.total > 0 ? int(p.done * 1000 / p.total) : 0);
+        });
     dialog.close();
     if (!run) return false;
     const migrate::MigrationResult& r = run->result;

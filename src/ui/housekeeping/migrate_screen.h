@@ -2,6 +2,7 @@
 // "Bring in Earlier Release Data": the user chooses the earlier release's data folder; it
 // is looked over, the user is asked before data already here are replaced, and the program
 // closes so that the next start brings the data in with no database open.
+#include "core/platform/platform.h"
 #include "core/store/paths.h"
 #include "ui/common/screen.h"
 
@@ -35,6 +36,7 @@ private:
 
 // At start-up, before any database is open: a requested migration runs under a progress
 // dialog and its summary (or why it failed) is shown. False when none was requested.
-bool bringInRequestedMigration(const store::WorkFolder& work, Messages& messages);
+bool bringInRequestedMigration(const store::WorkFolder& work, platform::KeyStore& keys,
+                               Messages& messages);
 
 } // namespace nimbral::ui::housekeeping

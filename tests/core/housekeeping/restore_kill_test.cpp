@@ -65,8 +65,8 @@ struct Folder {
         return store::Tables(*db).count(QStringLiteral("company"));
     }
     QStringList entries(const QString& pattern) const {
-        return QDir(work.root()).entryList({pattern}, QDir::AllEntries | QDir::Hidden |
-                                                          QDir::NoDotAndDotDot);
+        return QDir(work.root())
+            .entryList({pattern}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
     // The restore in a child that kills itself before move `at`.
     void killedAt(int at) const {

@@ -1,6 +1,7 @@
 #include "core/migrate/migration_request.h"
 
 #include "core/migrate/dbf_writer.h"
+#include "core/platform/fakes.h"
 #include "core/store/global_db.h"
 #include "support/test_support.h"
 
@@ -33,6 +34,7 @@ protected:
     test::TempWorkFolder old;
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
+    platform::MemoryKeyStore keys;
 };
 
 TEST_F(MigrationRequestTest, aRequestReadsBackAsWrittenUntilRemoved) {
@@ -51,14 +53,14 @@ TEST_F(MigrationRequestTest, aRequestReadsBackAsWrittenUntilRemoved) {
     }
     removeMigrationRequest(work);
     EXPECT_FALSE(requestedMigration(work));
-    EXPECT_FALSE(runRequestedMigration(work));
+    EXPECT_FALSE(runRequestedMigration(work, keys));
 }
 
 TEST_F(MigrationRequestTest, theStartUpRunBringsTheFolderInAndRemovesTheRequest) {
     writeOldFolder(old.path());
     ASSERT_TRUE(requestMigration(work, {old.path(), false}));
     qint64 lastDone = 0, total = 0;
-    const auto run = runRequestedMigration(work, [&](const MigrationProgress& p) {
+    const auto run = runRequestedMigration(work, keys, [&](const MigrationProgress& p) {
         lastDone = p.done;
         total = p.total;
     });
@@ -77,12 +79,12 @@ TEST_F(MigrationRequestTest, theStartUpRunBringsTheFolderInAndRemovesTheRequest)
 
     // The request's replace reaches the migration: without it a second run is refused.
     ASSERT_TRUE(requestMigration(work, {old.path(), false}));
-    const auto again = runRequestedMigration(work);
+    const auto again = runRequestedMigration(work, keys);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->result.ok);
     EXPECT_TRUE(again->result.error.contains(QStringLiteral("already holds data")));
     ASSERT_TRUE(requestMigration(work, {old.path(), true}));
-    EXPECT_TRUE(runRequestedMigration(work)->result.ok);
+    EXPECT_TRUE(runRequestedMigration(work, keys)->result.ok);
 }
 
 TEST_F(MigrationRequestTest, aFailedRunSaysWhyAndIsNotTriedAgain) {
@@ -101,7 +103,7 @@ TEST_F(MigrationRequestTest, aFailedRunSaysWhyAndIsNotTriedAgain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(requestMigration(work, {c.from, true}));
-        const auto run = runRequestedMigration(work);
+        const auto run = runRequestedMigration(work, keys);
         ASSERT_TRUE(run);
         EXPECT_FALSE(run->result.ok);
         EXPECT_TRUE(run->result.error.contains(QString::fromLatin1(c.says)))

@@ -1,11 +1,16 @@
 #include "core/migrate/migration.h"
 
 #include "core/base/clock.h"
+#include "core/company/credentials.h"
 #include "core/company/users.h"
 #include "core/migrate/dbf_writer.h"
+#include "core/platform/fakes.h"
 #include "core/store/backend.h"
 #include "core/store/global_db.h"
+#include "support/small_disk.h"
 #include "support/test_support.h"
+
+#include <QDirIterator>
 
 #include <gtest/gtest.h>
 
@@ -27,7 +32,7 @@ protected:
         company.add(recordOf(cat::legacyCompany54(), {{"year", "2024-25"},
                                                       {"ccode", "A0001"},
                                                       {"cname", "Jos\xe9 \x80 Traders"},
-                                                      {"password", "secret"},
+                                                      {"password", "Old#Portal9"},
                                                       {"l_date", "20240630"},
                                                       {"caddchange", "Y"}}));
         company.write(old.file(QStringLiteral("COMPANY.DBF")));
@@ -66,13 +71,37 @@ protected:
         otMast.write(old.file(QStringLiteral("a0001/OT_MAST.DBF")));
     }
 
+    MigrationOptions options(bool replace = false) {
+        MigrationOptions o;
+        o.replace = replace;
+        o.keys = &keys;
+        return o;
+    }
+
     test::TempWorkFolder old;
     test::TempWorkFolder work;
     store::WorkFolder target{work.path()};
+    platform::MemoryKeyStore keys;
 };
 
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every name under a folder, hidden ones too.
+QStringList namesUnder(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
 TEST_F(MigrationTest, bringsOlderLayoutsInAsTheCurrentOnes) {
-    const MigrationResult result = migrateFolder(old.path(), target);
+    const MigrationResult result = migrateFolder(old.path(), target, options());
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.rows(), 4);
     EXPECT_EQ(result.recycled(), 1);
@@ -89,6 +118,13 @@ TEST_F(MigrationTest, bringsOlderLayoutsInAsTheCurrentOnes) {
     EXPECT_EQ(c->text(QStringLiteral("cname")), QString::fromUtf8("José € Traders"));
     EXPECT_EQ(c->date(QStringLiteral("l_date")), QDate(2024, 6, 30));
     EXPECT_TRUE(c->logical(QStringLiteral("caddchange")));
+    // The portal password arrives sealed, and its clear text is nowhere in the file.
+    const QString sealed = c->text(QStringLiteral("password"));
+    EXPECT_TRUE(company::Credentials::isProtected(sealed)) << sealed.toStdString();
+    company::Credentials credentials(keys);
+    EXPECT_EQ(credentials.reveal(sealed), QStringLiteral("Old#Portal9"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")})
+        EXPECT_FALSE(bytesOf(target.globalDatabase() + suffix).contains("Old#Portal9"));
     // The old reversible password logs in once and is rehashed.
     company::Users users(g, 10);
     const FixedClock clock(QDateTime(QDate(2024, 7, 1), QTime(10, 0)));
@@ -123,14 +159,12 @@ TEST_F(MigrationTest, bringsOlderLayoutsInAsTheCurrentOnes) {
 }
 
 TEST_F(MigrationTest, refusesASecondRunUnlessReplacing) {
-    ASSERT_TRUE(migrateFolder(old.path(), target).ok);
-    const MigrationResult again = migrateFolder(old.path(), target);
+    ASSERT_TRUE(migrateFolder(old.path(), target, options()).ok);
+    const MigrationResult again = migrateFolder(old.path(), target, options());
     EXPECT_FALSE(again.ok);
     EXPECT_TRUE(again.error.contains(QStringLiteral("already holds data")));
 
-    MigrationOptions replace;
-    replace.replace = true;
-    const MigrationResult replaced = migrateFolder(old.path(), target, replace);
+    const MigrationResult replaced = migrateFolder(old.path(), target, options(true));
     ASSERT_TRUE(replaced.ok) << replaced.error.toStdString();
     auto db = store::openCompanyDatabase(target, QStringLiteral("A0001"));
     store::Tables t(*db);
@@ -143,7 +177,7 @@ TEST_F(MigrationTest, refusesASecondRunUnlessReplacing) {
 TEST_F(MigrationTest, refusesAFolderThatKeepsItsDataOnAServer) {
     store::setStoreBackend(target, {store::StoreBackend::Kind::Server,
                                     QStringLiteral("host=127.0.0.1 port=1 dbname=none")});
-    const MigrationResult r = migrateFolder(old.path(), target);
+    const MigrationResult r = migrateFolder(old.path(), target, options());
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.contains(QStringLiteral("local working folder")) &&
                 r.error.contains(QStringLiteral("nimbral-cli copy")))
@@ -167,7 +201,22 @@ TEST_F(MigrationTest, writesNothingWhenATableIsMalformed) {
          QStringLiteral("USERS.DBF"),
          {},
          "USERS.DBF: 2 fields; no layout of users"},
+        {"garbage", QStringLiteral("COMPANY.DBF"), QByteArray(700, '\x7f'), "COMPANY.DBF"},
+        {"a register code climbing out",
+         QStringLiteral("COMPANY.DBF"),
+         {},
+         "COMPANY.DBF record 2: the company code \"../x\" is not five letters or digits"},
+        {"a blank register code",
+         QStringLiteral("COMPANY.DBF"),
+         {},
+         "COMPANY.DBF record 1: the company code \"\" is not five letters or digits"},
     };
+    for (const char* code : {"../x", ""}) {
+        DbfWriter company(columnsOf(cat::legacyCompany54()));
+        if (*code) company.add(recordOf(cat::legacyCompany54(), {{"ccode", "A0001"}}));
+        company.add(recordOf(cat::legacyCompany54(), {{"ccode", code}}));
+        cases[*code ? 3 : 4].bytes = company.bytes();
+    }
     {
         QFile f(old.file(QStringLiteral("a0001/payment.dbf")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -190,10 +239,127 @@ TEST_F(MigrationTest, writesNothingWhenATableIsMalformed) {
         QFile::remove(copy.file(c.file));
         DbfWriter::writeFile(copy.file(c.file), c.bytes);
 
-        const MigrationResult r = migrateFolder(copy.path(), target);
+        // The screen and nimbral-cli check the folder before asking or closing, with the
+        // same words the migration would stop with.
+        const FolderCheck check = checkEarlierRelease(copy.path());
+        EXPECT_FALSE(check.ok);
+        EXPECT_TRUE(check.problem.startsWith(c.message)) << check.problem.toStdString();
+        const MigrationResult r = migrateFolder(copy.path(), target, options());
         EXPECT_FALSE(r.ok);
-        EXPECT_TRUE(r.error.startsWith(c.message)) << r.error.toStdString();
+        EXPECT_EQ(r.error, check.problem);
         EXPECT_TRUE(QDir(work.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+        EXPECT_FALSE(QFileInfo::exists(QDir(work.path()).filePath(QStringLiteral("../x"))));
+    }
+}
+
+TEST_F(MigrationTest, aFolderThatDoesNotExistLeavesNothingBehind) {
+    const QString missing = old.file(QStringLiteral("no-such-folder"));
+    const store::WorkFolder fresh(work.file(QStringLiteral("new")));
+    EXPECT_FALSE(checkEarlierRelease(missing).ok);
+    const MigrationResult r = migrateFolder(missing, fresh, options());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("no such folder"))) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fresh.root()));
+    EXPECT_TRUE(namesUnder(work.path()).isEmpty());
+}
+
+// No password is stored in the clear: without a key store to seal it, nothing is written.
+TEST_F(MigrationTest, refusesPasswordsItCannotSeal) {
+    const MigrationResult r = migrateFolder(old.path(), target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("portal passwords"))) << r.error.toStdString();
+    EXPECT_TRUE(namesUnder(work.path()).isEmpty())
+        << namesUnder(work.path()).join(u' ').toStdString();
+}
+
+// A disk that fills at any point of the run: either everything lands, or the working folder
+// is as it was (empty, or the data brought in before), never one company and its register
+// row. Several sizes catch the failure at each stage (company tables, tags, register).
+TEST_F(MigrationTest, aFullDiskLeavesAllOrNothing) {
+    // A second company with enough collections to fill a small disk.
+    QDir(old.path()).mkpath(QStringLiteral("B0002"));
+    DbfWriter company(columnsOf(cat::legacyCompany54()), 0x30, 0x00);
+    company.add(recordOf(cat::legacyCompany54(), {{"year", "2024-25"}, {"ccode", "A0001"}}));
+    company.add(recordOf(cat::legacyCompany54(), {{"year", "2024-25"}, {"ccode", "B0002"}}));
+    QFile::remove(old.file(QStringLiteral("COMPANY.DBF")));
+    company.write(old.file(QStringLiteral("COMPANY.DBF")));
+    DbfWriter payment(columnsOf(cat::legacyPayment33()));
+    for (int i = 0; i < 3000; ++i)
+        payment.add(recordOf(cat::legacyPayment33(),
+                             {{"ccode", "B0002"},
+                              {"year", "2024-25"},
+                              {"ocode", QByteArray("C") + QByteArray::number(i)},
+                              {"oname", QByteArray("PARTY NUMBER ") + QByteArray::number(i)},
+                              {"date", "20240415"},
+                              {"amount", "1000.00"},
+                              {"section", "A"}}));
+    payment.write(old.file(QStringLiteral("B0002/PAYMENT.DBF")));
+
+    // How much a whole run takes.
+    {
+        test::TempWorkFolder probe;
+        ASSERT_TRUE(migrateFolder(old.path(), store::WorkFolder(probe.path()), options()).ok);
+        qint64 bytes = 0;
+        QDirIterator it(probe.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            bytes += QFileInfo(it.next()).size();
+        ASSERT_GT(bytes, 0);
+        int failed = 0;
+        // One run on a disk of `kb`; true when it went through.
+        auto attempt = [&](qint64 kb, bool replacing) {
+            const QByteArray size = "size=" + QByteArray::number(kb) + "k";
+            SCOPED_TRACE(size.toStdString() + (replacing ? " replacing" : " fresh"));
+            test::SmallDisk disk(size.constData());
+            const store::WorkFolder onDisk(disk.path());
+            if (replacing) {
+                // The data brought in before: the first company only.
+                test::TempWorkFolder first;
+                QFile::copy(old.file(QStringLiteral("Users.dbf")),
+                            first.file(QStringLiteral("Users.dbf")));
+                DbfWriter one(columnsOf(cat::legacyCompany54()));
+                one.add(
+                    recordOf(cat::legacyCompany54(), {{"year", "2024-25"}, {"ccode", "A0001"}}));
+                one.write(first.file(QStringLiteral("COMPANY.DBF")));
+                QDir(first.path()).mkpath(QStringLiteral("A0001"));
+                QFile::copy(old.file(QStringLiteral("a0001/OT_MAST.DBF")),
+                            first.file(QStringLiteral("A0001/OT_MAST.DBF")));
+                if (!migrateFolder(first.path(), onDisk, options()).ok) return false;
+            }
+            const QStringList before = namesUnder(disk.path());
+            const MigrationResult r = migrateFolder(old.path(), onDisk, options(replacing));
+            if (r.ok) {
+                auto global = store::openGlobalDatabase(onDisk);
+                EXPECT_EQ(store::Tables(*global).count(QStringLiteral("company")), 2);
+                auto b = store::openCompanyDatabase(onDisk, QStringLiteral("B0002"));
+                EXPECT_EQ(store::Tables(*b).count(QStringLiteral("payment")), 3000);
+                return true;
+            }
+            ++failed;
+            EXPECT_FALSE(r.error.isEmpty());
+            EXPECT_EQ(namesUnder(disk.path()).join(u' ').toStdString(),
+                      before.join(u' ').toStdString())
+                << r.error.toStdString();
+            if (replacing) {
+                auto global = store::openGlobalDatabase(onDisk);
+                EXPECT_EQ(store::Tables(*global).count(QStringLiteral("company")), 1);
+                EXPECT_FALSE(QFileInfo::exists(onDisk.companyDir(QStringLiteral("B0002"))));
+            }
+            return false;
+        };
+        if (!test::SmallDisk("size=64k").mounted())
+            GTEST_SKIP() << "mounting a small disk is not allowed here";
+        const qint64 kb = bytes / 1024;
+        for (const bool replacing : {false, true}) {
+            // Coarse steps up to the first size that holds the run, then fine steps below
+            // it, where the disk fills in the last stages (tags, register, placing).
+            int enough = 20;
+            while (enough <= 600 && !attempt(kb * enough / 100, replacing))
+                enough += 20;
+            ASSERT_LE(enough, 600);
+            for (int tenths = (enough - 20) * 10; tenths < enough * 10; tenths += 5)
+                attempt(kb * tenths / 1000, replacing);
+        }
+        EXPECT_GT(failed, 0) << "no size was small enough to fail the run";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "core/migrate/dbf_writer.h"
 #include "core/migrate/migration_request.h"
+#include "core/platform/fakes.h"
 #include "ui/fixtures/ui_fixture.h"
 #include "ui/housekeeping/housekeeping_screens.h"
 #include "ui/housekeeping/migrate_screen.h"
@@ -83,6 +84,43 @@ private slots:
         }
     }
 
+    // The whole folder is read before the question and before the program closes: a damaged
+    // one is told at once, with the file and the reason.
+    void aDamagedFolderIsRefusedBeforeAskingOrClosing() {
+        const struct {
+            const char* label;
+            QByteArray company;
+            const char* says;
+        } cases[] = {
+            {"garbage", QByteArray(600, '\x11'), "company.dbf"},
+            {"a register code climbing out", {}, "the company code \"../x\""},
+        };
+        for (const auto& c : cases) {
+            Env env;
+            QVERIFY(env.openCompany(Env::details(QStringLiteral("A0001"), QStringLiteral("New"))));
+            QVERIFY2(env.openScreen(), c.label);
+            QByteArray bytes = c.company;
+            if (bytes.isEmpty()) {
+                DbfWriter company(columnsOf(cat::company()));
+                company.add(recordOf(cat::company(), {{"year", "2025-26"}, {"ccode", "../x"}}));
+                bytes = company.bytes();
+            }
+            QFile::remove(env.old.file(QStringLiteral("company.dbf")));
+            DbfWriter::writeFile(env.old.file(QStringLiteral("company.dbf")), bytes);
+            env.folderBox()->setText(env.old.path());
+            env.press("bringIn");
+            QVERIFY2(env.messages.shown.size() == 1, c.label);
+            const ui::Message m = env.messages.shown[0];
+            QVERIFY2(!m.yesNo, c.label);
+            QCOMPARE(m.kind, ui::MessageKind::Stop);
+            QVERIFY2(m.text.contains(QStringLiteral("cannot be brought in")), qPrintable(m.text));
+            QVERIFY2(m.text.contains(QString::fromLatin1(c.says)), qPrintable(m.text));
+            QVERIFY(!migrate::requestedMigration(env.work));
+            QCOMPARE(env.quits, 0);
+            QVERIFY(env.ctx.companyOpen());
+        }
+    }
+
     void aGoodFolderIsRequestedForTheNextStart() {
         Env env;
         QVERIFY(env.openScreen());
@@ -121,11 +159,12 @@ private slots:
         test::TempWorkFolder folder;
         const store::WorkFolder work(folder.path());
         ui::RecordingMessages messages;
-        QVERIFY(!ui::housekeeping::bringInRequestedMigration(work, messages));
+        platform::MemoryKeyStore keys;
+        QVERIFY(!ui::housekeeping::bringInRequestedMigration(work, keys, messages));
         QVERIFY(messages.shown.isEmpty());
 
         QVERIFY(migrate::requestMigration(work, {old.path(), true}));
-        QVERIFY(ui::housekeeping::bringInRequestedMigration(work, messages));
+        QVERIFY(ui::housekeeping::bringInRequestedMigration(work, keys, messages));
         QCOMPARE(messages.shown.size(), 1);
         const ui::Message m = messages.shown[0];
         QCOMPARE(m.kind, ui::MessageKind::Information);
@@ -139,7 +178,7 @@ private slots:
         // A failure says why, and the request is gone as well.
         messages.clear();
         QVERIFY(migrate::requestMigration(work, {old.file(QStringLiteral("gone")), true}));
-        QVERIFY(ui::housekeeping::bringInRequestedMigration(work, messages));
+        QVERIFY(ui::housekeeping::bringInRequestedMigration(work, keys, messages));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown[0].kind, ui::MessageKind::Stop);
         QVERIFY(messages.shown[0].text.contains(QStringLiteral("were not brought in")));
