@@ -3,6 +3,7 @@
 #include "core/store/company_tables.h"
 #include "core/store/fields.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace nimbral::company {
@@ -32,6 +33,12 @@ bool pinComplete(const QString& pin) {
 bool gstnComplete(const QString& gstn) {
     return gstn.trimmed().size() >= kGstnLength;
 }
+bool emailShaped(const QString& email) {
+    static const QRegularExpression shape(
+        QStringLiteral("^[^@\\s]+@[^@\\s.]+(\\.[^@\\s.]+)+$"));
+    return shape.match(email.trimmed()).hasMatch();
+}
+
 bool gstApplies(int n2) {
     return n2 != 2;
 }
@@ -99,6 +106,7 @@ const QList<DetailText>& detailTexts() {
         {&D::c20, F2::c20, Stored::Company2},
         {&D::c21, F2::c21, Stored::Company2},
         {&D::c22, F2::c22, Stored::Company2},
+        {&D::c_r_email, F2::c_r_email, Stored::Company2},
     };
     return list;
 }

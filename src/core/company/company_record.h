@@ -11,6 +11,11 @@ namespace nimbral::company {
 inline constexpr int kCodeLength = 5; // a code names the company's folder
 inline constexpr int kPinLength = 6;
 inline constexpr int kGstnLength = 15;
+inline constexpr int kAinLength = 7; // the accounts office identification number
+
+// The shape of an e-mail address: one "@" with something before it and a dotted domain
+// after it, no blanks.
+bool emailShaped(const QString& email);
 
 // The code is long enough to look up (shorter ones are refused before any look-up).
 bool codeComplete(const QString& ccode);

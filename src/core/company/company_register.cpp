@@ -128,6 +128,13 @@ CompanyFormCheck checkCompanyForm(const CompanyDetails& d, bool newCompany, bool
         c.add(c.ok() ? QStringLiteral("=> Enter Mobile No") : QStringLiteral("=> Enter Mobile no"),
               QStringLiteral("c_r_tele"));
     if (blank(d.c1)) c.add(QStringLiteral("=> Enter proper Email address"), QStringLiteral("c1"));
+    // Optional, but a statement carries it: when given it must be an address.
+    if (!blank(d.c_r_email) && !emailShaped(d.c_r_email))
+        c.add(QStringLiteral("=> Enter proper Email address of the Responsible Person"),
+              QStringLiteral("c_r_email"));
+    // The AIN is kept only for the categories that fill the government fields.
+    if (enablesGovernmentFields(d.cat) && !blank(d.c22) && d.c22.trimmed().size() != kAinLength)
+        c.add(QStringLiteral("=> AIN Reg No must be of 7 characters"), QStringLiteral("c22"));
     if (blank(d.tan_no))
         c.add(QStringLiteral("=> TAN Number is Blank"), QStringLiteral("tan_no"));
     else if (d.tan_no.trimmed().size() != 10)
@@ -221,7 +228,7 @@ LoadedCompany CompanyRegister::load(const QString& ccode, const QString& year) {
     out.company2Row = r2;
     for (const DetailText& t : detailTexts()) {
         const auto& row = t.stored == Stored::Company2 ? r2 : r;
-        if (row) d.*t.member = row->text(t.field);
+        if (row && row->has(t.field)) d.*t.member = row->text(t.field);
     }
     d.ccode = ccode.trimmed().toUpper();
     if (r) {
@@ -265,6 +272,7 @@ QVariantMap CompanyRegister::company2Values(const CompanyDetails& d, const QStri
     v.insert(QStringLiteral("year"), year);
     v.insert(QStringLiteral("ccode"), d.ccode.trimmed().toUpper());
     v.insert(QStringLiteral("n2"), d.n2);
+    v.insert(QStringLiteral("c_r_email"), d.c_r_email.trimmed().toLower());
     v.insert(QStringLiteral("c24"), categoryLetter(d.cat));
     v.insert(QStringLiteral("n1"), d.n1);
     // Only the Central Government categories keep the government fields.

@@ -91,6 +91,10 @@ QList<FieldSpec> companyFields(const company::CompanyLists& lists) {
     // The stored name is wider than the 40 characters the return takes.
     person.width = 40;
 
+    // The AIN of a government's accounts office is seven characters.
+    FieldSpec ain = text(F2::c22, QStringLiteral("AIN Reg No"), P, kCompany2);
+    ain.width = company::kAinLength;
+
     QList<FieldSpec> f = {
         code,
         withStatus(text(F::cname, QStringLiteral("Company Name"), U),
@@ -121,7 +125,7 @@ QList<FieldSpec> companyFields(const company::CompanyLists& lists) {
         text(F2::c16, QStringLiteral("Ministry Name Other"), P, kCompany2),
         text(F2::c20, QStringLiteral("PAO Reg No"), P, kCompany2),
         text(F2::c21, QStringLiteral("DDO Registration No"), P, kCompany2),
-        text(F2::c22, QStringLiteral("AIN Reg No"), P, kCompany2),
+        ain,
         person,
         text(F2::c_r_son, QStringLiteral("Father's name"), P, kCompany2),
         text(F::c_r_design, QStringLiteral("Designation"), P),
@@ -133,6 +137,8 @@ QList<FieldSpec> companyFields(const company::CompanyLists& lists) {
         choice(F::c_r_state, QStringLiteral("State"), states, stateCodes),
         text(F2::c_r_fax, QStringLiteral("STD Code"), LetterCase::None, kCompany2),
         text(F2::c_r_tele, QStringLiteral("Mobile No."), LetterCase::None, kCompany2),
+        withStatus(text(F2::c_r_email, QStringLiteral("E-mail"), LetterCase::Lower, kCompany2),
+                   QStringLiteral("Enter E-mail of the person responsible (optional)")),
         choice(F::c_r_adchan, QStringLiteral("Address change"), kYesNo, yesNoFlags),
         text(F::c_r_pan, QStringLiteral("PAN"), U),
         withStatus(text(F::userid, QStringLiteral("CPC UserID")),

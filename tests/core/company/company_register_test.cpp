@@ -337,6 +337,17 @@ TEST(CompanyRegister, modifyKeepsStoredPasswordsThatCouldNotBeReadUnlessRetyped)
     }
 }
 
+TEST(CompanyRegister, responsiblePersonsEmailIsStoredInSmallLettersAndReadBack) {
+    Register r;
+    CompanyDetails d = complete();
+    d.c_r_email = QStringLiteral(" Ravi.K@Zenith.CO.IN ");
+    r.reg.createCompany(d, QStringLiteral("2027-28"), NewStart::KeepData);
+    const auto row = *r.global.first(QStringLiteral("company2"));
+    EXPECT_EQ(row.text(QStringLiteral("c_r_email")), QStringLiteral("ravi.k@zenith.co.in"));
+    EXPECT_EQ(r.reg.load(d.ccode, QStringLiteral("2027-28")).details.c_r_email,
+              QStringLiteral("ravi.k@zenith.co.in"));
+}
+
 TEST(CompanyRegister, governmentFieldsAreKeptOnlyForTheCentralCategories) {
     struct Case {
         int cat;
@@ -500,6 +511,57 @@ TEST(CompanyForm, eachCheckGivesItsOwnLine) {
          false,
          {"=> Enter proper PAN Number"},
          "c_r_pan"},
+        {"no responsible e-mail", [](CompanyDetails& d) { d.c_r_email = " "; }, true, false, {}, ""},
+        {"responsible e-mail",
+         [](CompanyDetails& d) { d.c_r_email = "ravi.k@zenith.co.in"; },
+         true,
+         false,
+         {},
+         ""},
+        {"responsible e-mail without a domain",
+         [](CompanyDetails& d) { d.c_r_email = "ravi@zenith"; },
+         true,
+         false,
+         {"=> Enter proper Email address of the Responsible Person"},
+         "c_r_email"},
+        {"responsible e-mail with a blank",
+         [](CompanyDetails& d) { d.c_r_email = "ravi k@zenith.in"; },
+         true,
+         false,
+         {"=> Enter proper Email address of the Responsible Person"},
+         "c_r_email"},
+        {"responsible e-mail with two at signs",
+         [](CompanyDetails& d) { d.c_r_email = "ravi@x@zenith.in"; },
+         true,
+         false,
+         {"=> Enter proper Email address of the Responsible Person"},
+         "c_r_email"},
+        {"AIN of 7",
+         [](CompanyDetails& d) {
+             d.cat = 1;
+             d.c22 = "1234567";
+         },
+         true,
+         false,
+         {},
+         ""},
+        {"no AIN", [](CompanyDetails& d) { d.cat = 1; }, true, false, {}, ""},
+        {"AIN of 6",
+         [](CompanyDetails& d) {
+             d.cat = 3;
+             d.c22 = "123456";
+         },
+         true,
+         false,
+         {"=> AIN Reg No must be of 7 characters"},
+         "c22"},
+        // A category without government fields drops whatever the box held.
+        {"AIN of 6 of a company",
+         [](CompanyDetails& d) { d.c22 = "123456"; },
+         true,
+         false,
+         {},
+         ""},
     };
     for (const Case& c : cases) {
         CompanyDetails d = complete();

@@ -129,6 +129,51 @@ private slots:
         QVERIFY(f.tables.count(QStringLiteral("company")) == 0);
     }
 
+    void responsiblePersonsEmailIsOptionalCheckedAndStoredInSmallLetters() {
+        CompanyFixture f;
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        QLineEdit* email = box(form, "c_r_email");
+        QVERIFY(email);
+        fillValid(form);
+        email->setText(QStringLiteral("ravi.acme"));
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(),
+                 QStringList{
+                     QStringLiteral("=> Enter proper Email address of the Responsible Person")});
+        QCOMPARE(form->focusWidget(), email);
+        QVERIFY(f.tables.count(QStringLiteral("company2")) == 0);
+
+        f.messages.clear();
+        email->setText(QStringLiteral("Ravi@Acme.Example"));
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(), QStringList());
+        const auto row = *f.tables.first(QStringLiteral("company2"));
+        QCOMPARE(row.text(QStringLiteral("c_r_email")), QStringLiteral("ravi@acme.example"));
+    }
+
+    void ainOfAGovernmentCollectorIsSevenCharacters() {
+        CompanyFixture f;
+        f.session.xchoice = 1;
+        QWidget* form = f.open(QStringLiteral("ncomp"));
+        fillValid(form);
+        list(form, "cat")->setCurrentIndex(0); // A - Central Government
+        QLineEdit* ain = box(form, "c22");
+        QVERIFY(ain->isEnabled());
+        QCOMPARE(ain->maxLength(), 7);
+        ain->setText(QStringLiteral("12345"));
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(),
+                 QStringList{QStringLiteral("=> AIN Reg No must be of 7 characters")});
+        QCOMPARE(form->focusWidget(), ain);
+        f.messages.clear();
+        ain->setText(QStringLiteral("1234567"));
+        button(form, "save")->click();
+        QCOMPARE(f.messages.texts(), QStringList());
+        QCOMPARE(f.tables.first(QStringLiteral("company2"))->text(QStringLiteral("c22")),
+                 QStringLiteral("1234567"));
+    }
+
     void enteringAndLeavingRules() {
         CompanyFixture f;
         f.addCompany(CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME")));
@@ -201,7 +246,9 @@ private slots:
         box(form, "password")->setText(QStringLiteral("Changed#3"));
         button(form, "save")->click();
         company::CompanyRegister reg(f.tables, f.work, f.credentials);
-        QCOMPARE(reg.load(QStringLiteral("ABC12"), QStringLiteral("2025-26")).details.password,
+        // Credentials go into every year the code is kept for.
+        QCOMPARE(reg.load(QStringLiteral("ABC12"), company::CompanyRegister::afreshYears().first())
+                     .details.password,
                  QStringLiteral("Changed#3"));
 
         for (const bool yes : {false, true}) {
@@ -309,14 +356,16 @@ private slots:
             fillValid(form);
             box(form, "cname")->setText(QStringLiteral("OTHER"));
             button(form, "save")->click();
+            QStringList others = company::CompanyRegister::afreshYears();
+            others.removeAll(f.session.xyear);
             QCOMPARE(f.messages.texts(),
-                     QStringList{QStringLiteral(
-                         "Code ABC12 is kept for 2025-26, 2027-28 and cannot be started afresh."
-                         "\nAdd 2026-27 to it on its kept data ?")});
+                     QStringList{QStringLiteral("Code ABC12 is kept for %1 and cannot be started "
+                                                "afresh.\nAdd %2 to it on its kept data ?")
+                                     .arg(others.join(QStringLiteral(", ")), f.session.xyear)});
             QCOMPARE(f.messages.shown.first().kind, ui::MessageKind::Question);
             auto cdb = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
             QCOMPARE(store::Tables(*cdb).count(QStringLiteral("ot_mast")), 1);
-            QCOMPARE(reg.load(QStringLiteral("ABC12"), QStringLiteral("2025-26")).details.cname,
+            QCOMPARE(reg.load(QStringLiteral("ABC12"), others.first()).details.cname,
                      QStringLiteral("ACME"));
             QCOMPARE(reg.hasRecord(QStringLiteral("ABC12"), f.session.xyear), addYear);
             QCOMPARE(f.tables.count(QStringLiteral("company")), addYear ? 3 : 2);
