@@ -47,7 +47,11 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
         }
         const FinancialYear year(o.year);
         store::Tables company(lifecycle.database());
-        const im::ImportPlan plan = im::planImport(company, year, im::readImportFile(path));
+        // A collection code may be given as its letter or its four-digit Form 143 code.
+        store::Tables globalTables(*global);
+        const auto codes = masters::CollectionCodes::load(globalTables);
+        const im::ImportPlan plan =
+            im::planImport(company, year, im::readImportFile(path), &codes);
         if (!plan.ok()) {
             err << "Nothing was imported. " << plan.failure->text() << '\n';
             return 1;

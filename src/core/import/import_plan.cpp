@@ -75,9 +75,15 @@ struct Fields {
     int width(const store::TableDef& t, const QString& f) const { return t.field(f)->width; }
 };
 
+bool fourDigits(const QString& t) {
+    static const QRegularExpression re(QStringLiteral("^\\d{4}$"));
+    return re.match(t).hasMatch();
+}
+
 class Planner {
 public:
-    Planner(ImportPlan& plan) : plan_(plan) {}
+    Planner(ImportPlan& plan, const masters::CollectionCodes* codes)
+        : plan_(plan), codes_(codes) {}
 
     bool collection(const FileRow& r);
     bool deposit(const FileRow& r);
@@ -127,21 +133,37 @@ private:
         return true;
     }
 
+    // The letter of a collection code given as a letter or a four-digit code; `legacy` is
+    // what a value the table does not know is read as. Empty for an unknown four-digit code.
+    QString codeLetter(const QString& value, const QString& legacy) const {
+        const QString v = value.trimmed();
+        if (codes_)
+            if (const QString letter = codes_->letterOf(v); !letter.isEmpty()) return letter;
+        return fourDigits(v) ? QString() : legacy.toUpper();
+    }
+    bool unknownCode(const FileRow& r, const QString& column, const QString& value) {
+        return fail(r, column,
+                    QStringLiteral("\"%1\" is not a collection code").arg(value.trimmed()));
+    }
+
     ImportPlan& plan_;
+    const masters::CollectionCodes* codes_;
     Fields fields_;
 };
 
 bool Planner::collection(const FileRow& r) {
     CollectionRow c;
     c.line = r.line;
-    c.letter = r.at('b').trimmed().left(1).toUpper();
+    const QString b = r.at('b').trimmed();
+    c.letter = codeLetter(b, b.left(1));
     if (!date(r, 'f', QStringLiteral("date of collection"), c.date)) return false;
     if (c.date.isNull()) {
         plan_.notes.append({r.line, QStringLiteral("no date of collection: the row is left out")});
         return true;
     }
-    if (c.letter.isEmpty())
+    if (b.isEmpty())
         return fail(r, QStringLiteral("B (collection code)"), QStringLiteral("it is empty"));
+    if (c.letter.isEmpty()) return unknownCode(r, QStringLiteral("B (collection code)"), b);
     c.code = cut(r, r.at('c').trimmed(), fields_.width(fields_.otMast, M::ocode),
                  QStringLiteral("collectee code"));
     const QString pan = r.at('d').trimmed().toUpper();
@@ -165,9 +187,11 @@ bool Planner::collection(const FileRow& r) {
 bool Planner::deposit(const FileRow& r) {
     DepositRow d;
     d.line = r.line;
-    d.section = r.at('c').trimmed().right(1).toUpper();
-    if (d.section.isEmpty())
+    const QString column = r.at('c').trimmed();
+    d.section = codeLetter(column, column.right(1));
+    if (column.isEmpty())
         return fail(r, QStringLiteral("C (collection code)"), QStringLiteral("it is empty"));
+    if (d.section.isEmpty()) return unknownCode(r, QStringLiteral("C (collection code)"), column);
     d.month = int(kMonths.indexOf(r.at('d').trimmed().toUpper())) + 1;
     if (!date(r, 'e', QStringLiteral("date of deposit"), d.date)) return false;
     namespace D = fld::dp_trans;
@@ -223,7 +247,8 @@ bool ImportPlan::existingData() const {
     return sum > Money();
 }
 
-ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file) {
+ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file,
+                      const masters::CollectionCodes* codes) {
     ImportPlan plan;
     plan.path = file.path;
     plan.notes = file.notes;
@@ -233,7 +258,7 @@ ImportPlan planImport(store::Tables& company, const FinancialYear& year, const F
     }
     plan.digest = file.digest;
     plan.earlier = earlierImport(company, year.text(), file.digest);
-    Planner planner(plan);
+    Planner planner(plan, codes);
     for (const FileRow& r : file.rows) {
         const QString kind = r.at('b').trimmed().toUpper();
         if (kind.startsWith(u"MAST") || kind.startsWith(u"TRAN")) continue;

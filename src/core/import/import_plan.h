@@ -6,6 +6,7 @@
 #include "core/base/money.h"
 #include "core/import/import_file.h"
 #include "core/import/import_record.h"
+#include "core/masters/collection_code.h"
 #include "core/store/table.h"
 
 #include <QHash>
@@ -15,7 +16,7 @@ namespace nimbral::import {
 
 struct DepositRow {
     int line = 0;
-    QString section; // the last character of column C
+    QString section; // the code column C names, else its last character
     int month = 0;   // 1 APRIL .. 12 MARCH; 0 stays empty
     QDate date;
     QString bankName, bankAdd1, bankcode, challan;
@@ -63,7 +64,10 @@ struct ImportPlan {
 // Turns the rows into deposits and collections with every number and date checked. Reads
 // (never writes) the company's collections of the period for the existing totals, its
 // masters for the notes about new ones and its imported files for an earlier import.
-ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file);
+// Given the reference codes, a collection code may be a letter or its four-digit Form 143
+// code; the letter is what is stored. Without them only letters are read.
+ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file,
+                      const masters::CollectionCodes* codes = nullptr);
 
 // Messages, as the import shows them.
 inline const QString kOutsideYearMessage =

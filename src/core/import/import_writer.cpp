@@ -122,6 +122,7 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
                 v.set(M::total_rat, QVariant::fromValue(n.totalRate));
                 v.set(M::bac, QStringLiteral("N"));
                 v.set(M::nri, QStringLiteral("N"));
+                if (newMasters.layout().indexOf(M::pe) >= 0) v.set(M::pe, QStringLiteral("N"));
                 newMasters.append(v.values());
                 ++result.masters;
             }

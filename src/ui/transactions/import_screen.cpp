@@ -73,10 +73,13 @@ bool ImportScreen::importFile(const QString& path) {
     Messages& m = ctx_.messages;
     const FinancialYear year(ctx_.session.xyear);
     store::Tables company(ctx_.company());
+    store::Tables global(ctx_.global);
+    // A collection code may be given as its letter or its four-digit Form 143 code.
+    const auto codes = nimbral::masters::CollectionCodes::load(global);
     im::ImportPlan plan;
     {
         Busy busy;
-        plan = im::planImport(company, year, im::readImportFile(path));
+        plan = im::planImport(company, year, im::readImportFile(path), &codes);
     }
     if (!plan.ok()) {
         m.stop(QStringLiteral("Nothing was imported.\r\n") + plan.failure->text(), kTitle, this);

@@ -1,5 +1,6 @@
 #include "ui/transactions/unadjust_screen.h"
 
+#include "core/masters/collection_code.h"
 #include "core/transactions/adjustment_lines.h"
 #include "ui/common/app_context.h"
 #include "ui/common/list_model.h"
@@ -11,6 +12,14 @@
 #include <QVBoxLayout>
 
 namespace nimbral::ui::transactions {
+
+namespace {
+// The chosen code as this year's law names it ("E 1073 394(1)" under the 2025 Act).
+QString codeLabel(AppContext& ctx) {
+    store::Tables global(ctx.global);
+    return nimbral::masters::codeLabelOf(global, ctx.session.xyear, ctx.session.xsec);
+}
+} // namespace
 
 using namespace nimbral::transactions;
 
@@ -76,8 +85,7 @@ UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
             "Unadjustment of Tax Deducted with Deposits - Single deposit for Sections"));
     else
         setWindowTitle(QStringLiteral("Unadjustment of Tax Deducted with Deposits - ") +
-                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") +
-                       ctx.session.xsec.trimmed() + QStringLiteral(")"));
+                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) + QStringLiteral(")"));
     buildControls();
     clearCollections();
     loadDeposits();

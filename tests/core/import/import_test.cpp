@@ -463,3 +463,56 @@ TEST(Import, AnOlderCompanyLacksTheRecordsUntilOpened) {
 }
 
 } // namespace
+
+TEST(Import, ACollectionCodeIsALetterOrItsFourDigitCodeAndTheLetterIsStored) {
+    // The reference codes come from a working folder of their own.
+    test::TempWorkFolder globalFolder;
+    auto globalDb = store::openGlobalDatabase(store::WorkFolder(globalFolder.path()));
+    store::Tables global(*globalDb);
+    Company co;
+    const masters::CollectionCodes codes = masters::CollectionCodes::load(global);
+    const QByteArray bytes = kHeading +
+                             coll("1073", "C1", "", "By Form Code", "01/05/2025", "100", "1", "1") +
+                             coll("e", "C2", "", "By Letter", "02/05/2025", "100", "1", "1") +
+                             coll("QE", "C3", "", "Two Letters", "03/05/2025", "100", "2", "2") +
+                             coll("1076", "C4", "", "Watch", "04/05/2025", "100", "1", "1") +
+                             dep("1087", "MAY", "07/05/2025", "5") + dep("QE", "MAY", "07/05/2025", "2");
+    co.file(bytes);
+    const ImportPlan p = planImport(co.t, co.year, readImportFile(co.path), &codes);
+    ASSERT_TRUE(p.ok()) << p.failure->text().toStdString();
+    QStringList letters;
+    for (const CollectionRow& c : p.collections)
+        letters << c.letter;
+    // A two-letter code is no longer cut to its first letter.
+    EXPECT_EQ(letters, (QStringList{"E", "E", "QE", "MA"}));
+    ASSERT_EQ(p.deposits.size(), 2);
+    EXPECT_EQ(p.deposits[0].section, QStringLiteral("Q"));
+    EXPECT_EQ(p.deposits[1].section, QStringLiteral("QE"));
+
+    WriteOptions o;
+    o.deleteAfter = co.path;
+    writeImport(co.t, p, kCcode, co.year, o);
+    QStringList stored;
+    for (const store::Row& r : co.rows(QStringLiteral("payment")))
+        stored << r.text(P::section);
+    EXPECT_EQ(stored, (QStringList{"E", "E", "QE", "MA"}));
+    for (const store::Row& r : co.rows(QStringLiteral("ot_mast")))
+        EXPECT_EQ(r.text(M::pe), QStringLiteral("N"));
+
+    // A four-digit code the table does not have stops the import at its row.
+    struct Case {
+        QByteArray row;
+        QString failure;
+    };
+    for (const Case& c :
+         {Case{coll("1099", "C1", "", "A", "01/05/2025", "1", "1", "1"),
+               "Line 2, column B (collection code): \"1099\" is not a collection code"},
+          Case{dep("9999", "MAY", "07/05/2025", "1"),
+               "Line 2, column C (collection code): \"9999\" is not a collection code"}}) {
+        Company bad;
+        bad.file(kHeading + c.row);
+        const ImportPlan refused = planImport(bad.t, bad.year, readImportFile(bad.path), &codes);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.failure->text(), c.failure);
+    }
+}

@@ -110,6 +110,17 @@ struct Env : test::UiFixture {
 class TransactionsNpaymentTest : public QObject {
     Q_OBJECT
 private slots:
+    void captionNamesTheCodeAsTheYearsLawDoes() {
+        for (const auto& [year, title] :
+             {std::pair{"2026-27", "Payment - Scrap - Code (E)"},
+              std::pair{"2027-28", "Payment - Scrap - Code (E 1073 394(1))"}}) {
+            Env env;
+            env.session.xyear = QString::fromLatin1(year);
+            QVERIFY(env.open());
+            QCOMPARE(env.w->windowTitle(), QString::fromLatin1(title));
+        }
+    }
+
     // Another user rewrites or deletes the collection while it is open here: the change is not
     // written over theirs, and the stored one is shown again.
     void aCollectionChangedOrDeletedByAnotherUserIsShownAgain() {
