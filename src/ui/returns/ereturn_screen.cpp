@@ -1,5 +1,7 @@
 #include "ui/returns/ereturn_screen.h"
 
+#include <QEvent>
+
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
 #include "core/company/startup.h"
@@ -33,6 +35,21 @@
 namespace nimbral::ui::returns {
 
 namespace {
+
+// A masked number box types after the digits already in it wherever a click lands: in an
+// empty masked box a click in the middle would leave the cursor there and the digits typed
+// would fall off its end.
+class TypeAfterEntered : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::MouseButtonRelease || ev->type() == QEvent::MouseButtonDblClick)
+            if (auto* box = qobject_cast<QLineEdit*>(obj); box && box->selectedText().isEmpty())
+                box->setCursorPosition(int(box->text().size()));
+        return false;
+    }
+};
+
 
 namespace core = nimbral::returns;
 namespace F = fld::company;
@@ -171,6 +188,7 @@ void EReturnScreen::build() {
     form_->box(F::c_r_pan)->setMaximumWidth(charWidth * 14);
     QLineEdit* ack = form_->box(kAck);
     ack->setInputMask(QStringLiteral("999999999999999"));
+    ack->installEventFilter(new TypeAfterEntered(ack));
     ack->setMaximumWidth(charWidth * 22);
 
     auto* rows =

@@ -157,6 +157,13 @@ private slots:
         ack->clear();
         QTest::keyClicks(ack, QStringLiteral("12ab3"));
         QCOMPARE(ack->text(), QStringLiteral("123"));
+        // A click anywhere in the box types after the digits already there.
+        for (const QString& before : {QString(), QStringLiteral("1234")}) {
+            ack->setText(before);
+            QTest::mouseClick(ack, Qt::LeftButton, {}, QPoint(ack->width() * 3 / 4, ack->height() / 2));
+            QTest::keyClicks(ack, QStringLiteral("123456789012345").mid(before.size()));
+            QCOMPARE(ack->text(), QStringLiteral("123456789012345"));
+        }
         QLineEdit* pan = env.box(QStringLiteral("c_r_pan"));
         pan->setFocus(Qt::TabFocusReason);
         pan->setText(QStringLiteral("abcpd1234e"));
