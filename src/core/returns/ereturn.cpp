@@ -516,7 +516,8 @@ QString wide(qint64 n, int width) {
     return QString::number(n).rightJustified(width);
 }
 
-// Form 143 is never NIL (it needs a collectee record) and names its collections.
+// Form 143 is never NIL (it needs a collectee record) and names its collections. What to pick
+// in the validator's window is told once it has really started (runValidator).
 QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
     using K = EReturnMessage::Kind;
     const EReturnTotals& t = result.totals;
@@ -525,9 +526,6 @@ QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
         K::Information,
         QStringLiteral("E Return of %1 Created in Folder ").arg(statementName(result.year)) +
             result.firstFile);
-    out << message(K::Information,
-                   QStringLiteral("File validation with FVU version 1.x: choose the files it "
-                                  "asks for in its window"));
     out << message(
         K::Information,
         QStringList{
