@@ -25,6 +25,9 @@ public:
     bool modified() const;
     QPlainTextEdit* editor() const { return editor_; }
 
+    // Wide enough for a line-printed report; the main window bounds it to its area.
+    QSize sizeHint() const override { return {1100, 620}; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -153,8 +153,10 @@ void MainWindow::showScreen(QWidget* screen) {
     // A screen that closes itself takes its frame with it.
     connect(
         screen, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
-    // The frame takes the size the screen asks for, so nothing of it is cut.
-    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()));
+    // The frame takes the size the screen asks for, so nothing of it is cut, within the area.
+    sub->resize(sub->sizeHint()
+                    .expandedTo(sub->minimumSizeHint())
+                    .boundedTo(mdi_->viewport()->size().expandedTo(sub->minimumSizeHint())));
     sub->show();
     const QSize room = mdi_->viewport()->size() - sub->size();
     sub->move(std::max(0, room.width() / 2), std::max(0, room.height() / 2));
