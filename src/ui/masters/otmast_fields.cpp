@@ -1,5 +1,7 @@
 #include "ui/masters/otmast_fields.h"
 
+#include "core/base/release_calendar.h"
+
 #include "core/masters/master_record.h"
 #include "core/masters/master_rules.h"
 #include "core/store/fields.h"
@@ -56,7 +58,7 @@ QVariantList numbered(qsizetype count) {
 
 } // namespace
 
-QList<FieldSpec> masterFieldTable(const QList<store::Row>& states) {
+QList<FieldSpec> masterFieldTable(const QList<store::Row>& states, const QString& year) {
     QStringList stateNames;
     for (const auto& s : states)
         stateNames << s.text(fld::state::name);
@@ -107,7 +109,10 @@ QList<FieldSpec> masterFieldTable(const QList<store::Row>& states) {
         listField(F::pe, QStringLiteral("Permanent establishment in India"),
                   QStringLiteral("Has the non-resident a permanent establishment in India"), yesNo,
                   yn),
-        listField(F::bac, QStringLiteral("Opting u/s 115BAC (1A)"), {}, yesNo, yn),
+        listField(F::bac,
+                  calendar::underAct2025(year) ? QStringLiteral("Opting out u/s 202(1)")
+                                               : QStringLiteral("Opting u/s 115BAC (1A)"),
+                  {}, yesNo, yn),
     };
 }
 

@@ -7,6 +7,8 @@
 namespace nimbral::ui::masters {
 
 // states are the state rows the State list offers.
-QList<FieldSpec> masterFieldTable(const QList<store::Row>& states);
+// The boxes of the master screen; the year names the option the collectee may take (the
+// 1961 Act's s.115BAC(1A), the 2025 Act's s.202(1)).
+QList<FieldSpec> masterFieldTable(const QList<store::Row>& states, const QString& year);
 
 } // namespace nimbral::ui::masters

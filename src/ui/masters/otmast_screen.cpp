@@ -90,7 +90,7 @@ void OtmastScreen::buildControls() {
     category_->setReadOnly(true);
     category_->setFocusPolicy(Qt::NoFocus);
     form_ =
-        std::make_unique<EntryForm>(*this, QStringLiteral("ot_mast"), masterFieldTable(states_));
+        std::make_unique<EntryForm>(*this, QStringLiteral("ot_mast"), masterFieldTable(states_, ctx_.session.xyear));
     box(F::total_rat)->setReadOnly(true);
     // Names are typed in capitals like the rest, and shown proper-cased on leaving.
     hooks().upperCase(box(F::name));

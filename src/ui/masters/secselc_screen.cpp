@@ -24,12 +24,17 @@ QTableView* makeSectionList(QWidget* parent, const QString& name,
                                 parent);
     QList<ListRow> rows;
     rows.reserve(sections.size());
-    for (int i = 0; i < sections.size(); ++i)
+    for (int i = 0; i < sections.size(); ++i) {
+        const auto code = nimbral::masters::collectionCodeOf(sections[i]);
+        // Under the 2025 Act the category is the code's serial in the Table of s.394(1).
+        const QString category = labelled && !code.sl394.isEmpty()
+                                     ? QStringLiteral("Table Sl. ") + code.sl394
+                                     : sections[i].text(F::section);
         rows.append({i,
-                     {labelled ? nimbral::masters::codeLabel(
-                                     year, nimbral::masters::collectionCodeOf(sections[i]))
+                     {labelled ? nimbral::masters::codeLabel(year, code)
                                : sections[i].text(F::code),
-                      sections[i].text(F::desc), sections[i].text(F::section)}});
+                      sections[i].text(F::desc), category}});
+    }
     model->setRows(std::move(rows));
     QTableView* view = makeListView(parent, name, model);
     // A click on a cell chooses by its column, so cells are selected, not rows.

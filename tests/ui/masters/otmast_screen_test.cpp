@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -374,6 +375,20 @@ private slots:
                  QStringList{QStringLiteral(
                      "Please note this deductee having no PAN rate of TDS will be 20%")});
         QCOMPARE(s.stored("Q1")->number("trate"), 20000);
+    }
+
+    void theRegimeOptionNamesTheSectionOfTheYearsLaw() {
+        for (const auto& [year, caption] :
+             {std::pair{"2026-27", "Opting u/s 115BAC (1A)"},
+              std::pair{"2027-28", "Opting out u/s 202(1)"}}) {
+            Screen s;
+            s.env.session.xyear = QString::fromLatin1(year);
+            QVERIFY(s.open());
+            QStringList labels;
+            for (const QLabel* l : s.w->findChildren<QLabel*>())
+                labels << l->text();
+            QVERIFY2(labels.contains(QString::fromLatin1(caption)), year);
+        }
     }
 
     void permanentEstablishmentOpensForANonResidentAndLiftsTheNoPanRate() {

@@ -50,11 +50,11 @@ private slots:
     void codesShowTheirFormCodeUnderThe2025ActOnly() {
         struct Case {
             QString year;
-            QString e, qe;
+            QString e, qe, category;
         };
-        for (const Case& c : {Case{"2026-27", "E", "QE"},
-                              Case{"2027-28", "E 1073 394(1)", "QE 1086 394(1)"},
-                              Case{"2028-29", "E 1073 394(1)", "QE 1086 394(1)"}}) {
+        for (const Case& c : {Case{"2026-27", "E", "QE", "206C(1)"},
+                              Case{"2027-28", "E 1073 394(1)", "QE 1086 394(1)", "Table Sl. 4"},
+                              Case{"2028-29", "E 1073 394(1)", "QE 1086 394(1)", "Table Sl. 4"}}) {
             test::MastersEnv env;
             env.session.xyear = c.year;
             QVERIFY(env.ctx.open(QStringLiteral("secselc")));
@@ -63,6 +63,8 @@ private slots:
                 return grid->model()->index(rowOf(grid, code), 0).data().toString();
             };
             QCOMPARE(label(QStringLiteral("E")), c.e);
+            QCOMPARE(grid->model()->index(rowOf(grid, QStringLiteral("E")), 2).data().toString(),
+                     c.category);
             QCOMPARE(label(QStringLiteral("QE")), c.qe);
             QCOMPARE(label(QStringLiteral("MJ")).section(u' ', 0, 0), QStringLiteral("MJ"));
         }
