@@ -9,7 +9,7 @@
 #include "core/returns/ereturn.h"
 #include "core/store/fields.h"
 #include "core/store/table.h"
-#include "core/text/pan_tan.h"
+#include "core/returns/statement_checks.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -22,34 +22,6 @@ namespace C = fld::company;
 
 store::Where companyKey(const QString& ccode, const QString& year) {
     return store::Where::equals({{C::ccode, ccode}, {C::year, year}});
-}
-
-// The checks the e-return screen makes before it stores anything: the date checks stop at
-// the first failure, the others are all made.
-QStringList screenChecks(QDate date, const QString& pan, const QString& ack,
-                         const FinancialYear& year, const returns::Quarter& q, QDate today) {
-    QStringList out;
-    if (date > today)
-        out << QStringLiteral(
-            "Date of furnishing Return is Greater Then System Date According to NSDL Guidelines");
-    else if (!date.isValid() || date < year.fydate())
-        out << QStringLiteral("Date Cannot be before financial year");
-    else if (date < q.earliestReturn)
-        out << QStringLiteral("Date Cannot be before quarter");
-    const QString p = pan.trimmed();
-    const text::ShapeCheck shape = text::panchk(p);
-    if (p.size() < 10) {
-        out << QStringLiteral("Please provide proper PAN Number");
-    } else if (!shape.ok) {
-        out << shape.message << QStringLiteral("Please provide proper PAN Number");
-    }
-    if (p.size() >= 4 && p.at(3) != u'P')
-        out << QStringLiteral("Please provide PAN Number of the responsible Person");
-    // The first Form 143 quarter has no earlier Form 143 statement to name.
-    if (!calendar::firstForm143Quarter(year.text(), q.number) && ack.trimmed().size() < 15)
-        out << QStringLiteral(
-            "Please provide proper Accepted Previous Quarter Acknowledgement Number");
-    return out;
 }
 
 } // namespace
@@ -100,8 +72,9 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
         o.ack ? o.ack->trimmed() : (ackRecord ? ackRecord->text(place.field).trimmed() : QString());
     const QDate date = s.date ? *s.date : record->date(C::c_r_date);
 
-    const QStringList refused = screenChecks(date, record->text(C::c_r_pan), ack, year,
-                                             returns::quarterOf(year, s.quarter), today);
+    const QStringList refused =
+        returns::statementEntryChecks({date, record->text(C::c_r_pan), ack}, year, s.quarter, today)
+            .lines;
     if (!refused.isEmpty()) {
         for (const QString& m : refused)
             err << m << '\n';

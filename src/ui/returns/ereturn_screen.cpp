@@ -1,5 +1,7 @@
 #include "ui/returns/ereturn_screen.h"
 
+#include "core/returns/statement_checks.h"
+
 #include <QEvent>
 
 #include "core/base/financial_year.h"
@@ -65,7 +67,6 @@ constexpr qint64 kLargeQuarter = 5000;
 // A longer list of file problems ends in a count; the rest are in the file itself.
 constexpr int kProblemLines = 40;
 
-const QString kPanMessage = QStringLiteral("Please provide proper PAN Number");
 
 FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
                 int width = -1, const QString& status = {}) {
@@ -282,37 +283,10 @@ bool EReturnScreen::noEarlierStatement() const {
 }
 
 Checks EReturnScreen::checks() {
-    Checks c;
-    const FinancialYear year(ctx_.session.xyear);
-    const QDate today = ctx_.clock.today();
-    const QDate date = form_->value(F::c_r_date).toDate();
-    // One date message is enough: each later one follows from the earlier.
-    if (date.isValid() && date > today)
-        c.add(QStringLiteral("Date of furnishing Return is Greater Then System Date According "
-                             "to NSDL Guidelines"),
-              F::c_r_date);
-    else if (!date.isValid() || date < year.fydate())
-        c.add(QStringLiteral("Date Cannot be before financial year"), F::c_r_date);
-    else if (date < core::quarterOf(year, quarter()).earliestReturn)
-        c.add(QStringLiteral("Date Cannot be before quarter"), F::c_r_date);
-
-    const QString pan = form_->box(F::c_r_pan)->text().trimmed().toUpper();
-    auto panLine = [&c](const QString& line) {
-        if (!c.lines.contains(line)) c.add(line, F::c_r_pan);
-    };
-    if (pan.size() < 10) panLine(kPanMessage);
-    if (const text::ShapeCheck shape = text::panchk(pan); !shape.ok) {
-        panLine(shape.message);
-        panLine(kPanMessage);
-    }
-    if (pan.mid(3, 1) != u"P")
-        panLine(QStringLiteral("Please provide PAN Number of the responsible Person"));
-
-    if (!noEarlierStatement() && form_->box(kAck)->text().trimmed().size() < 15)
-        c.add(QStringLiteral("Please provide proper Accepted Previous Quarter Acknowledgement "
-                             "Number"),
-              kAck);
-    return c;
+    return core::statementEntryChecks({form_->value(F::c_r_date).toDate(),
+                                       form_->box(F::c_r_pan)->text(), form_->box(kAck)->text()},
+                                      FinancialYear(ctx_.session.xyear), quarter(),
+                                      ctx_.clock.today());
 }
 
 void EReturnScreen::keepEntries() {
