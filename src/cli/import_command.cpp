@@ -50,8 +50,7 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
         // A collection code may be given as its letter or its four-digit Form 143 code.
         store::Tables globalTables(*global);
         const auto codes = masters::CollectionCodes::load(globalTables);
-        const im::ImportPlan plan =
-            im::planImport(company, year, im::readImportFile(path), &codes);
+        const im::ImportPlan plan = im::planImportFile(company, year, path, &codes);
         if (!plan.ok()) {
             err << "Nothing was imported. " << plan.failure->text() << '\n';
             return 1;
@@ -61,9 +60,9 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
             return 1;
         }
         int quarter = im::quarterOfFileName(path);
-        if (quarter == 0 && !plan.collections.isEmpty()) quarter = year.quarterOf(plan.start);
+        if (quarter == 0 && plan.collections > 0) quarter = year.quarterOf(plan.start);
         if (quarter > 0) out << "Quarter " << im::quarterTexts().value(quarter - 1) << '\n';
-        if (!plan.collections.isEmpty()) {
+        if (plan.collections > 0) {
             out << lines(im::datesMessage(plan));
             if (!plan.withinYear(year)) {
                 err << im::kOutsideYearMessage.trimmed() << '\n';
@@ -79,15 +78,17 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
             return 1;
         }
         out << lines(im::fileTotalsMessage(plan.fileTotals));
-        out << plan.deposits.size() << " deposits, " << plan.collections.size() << " collections\n";
-        if (!plan.notes.isEmpty()) out << "changed to fit:\n" << lines(im::notesText(plan.notes));
+        out << plan.deposits << " deposits, " << plan.collections << " collections\n";
+        out << lines(im::summaryMessage(plan));
+        if (!plan.notes.isEmpty()) out << "changed to fit:\n" << lines(im::notesText(plan));
         if (!o.yes) {
             out << "Nothing written: run again with --yes to import\n";
             return 0;
         }
-        const im::WriteResult r =
-            im::writeImport(company, plan, ccode, year,
-                            {.deleteAfter = path, .again = o.again, .today = QDate::currentDate()});
+        // The file named on the command line is the user's: it stays where it is, and its
+        // record keeps it from going in twice unasked.
+        const im::WriteResult r = im::writeImport(company, plan, ccode, year,
+                                                  {.again = o.again, .today = QDate::currentDate()});
         if (!r.ok) {
             err << r.message << '\n';
             return 1;

@@ -2,6 +2,7 @@
 
 #include "core/import/import_record.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,44 +24,37 @@ std::optional<QString> findInSample(const store::WorkFolder& work, const QString
     return std::nullopt;
 }
 
-// Spreadsheet workbooks saved under a text file's name: zip (.xlsx) and OLE (.xls) headers.
-bool looksLikeWorkbook(const QByteArray& b) {
-    return b.startsWith("PK\x03\x04") || b.startsWith("\xD0\xCF\x11\xE0");
-}
-
+// A line as UTF-8, or as Latin-1 (which keeps every byte) when it is not: spreadsheets on
+// Windows often write the ANSI code page.
 QString decoded(const QByteArray& bytes) {
-    QByteArray b = bytes;
-    if (b.startsWith("\xEF\xBB\xBF")) b.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(b);
-    // Spreadsheets on Windows often write the ANSI code page; Latin-1 keeps every byte.
-    if (utf8.hasError()) s = QString::fromLatin1(b);
+    QString s = utf8.decode(bytes);
+    if (utf8.hasError()) s = QString::fromLatin1(bytes);
     return s;
 }
 
-// The separator of the first line that holds one outside quotes; "^" wins over the others
-// on that line, as names may hold commas.
-QChar detectSeparator(const QString& text) {
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        if (end < 0) end = text.size();
-        bool quoted = false, caret = false, tab = false, comma = false;
-        for (qsizetype i = start; i < end; ++i) {
-            const QChar c = text[i];
-            if (c == u'"') quoted = !quoted;
-            if (quoted) continue;
-            caret = caret || c == u'^';
-            tab = tab || c == u'\t';
-            comma = comma || c == u',';
-        }
-        if (caret) return u'^';
-        if (tab) return u'\t';
-        if (comma) return u',';
-        start = end + 1;
+// The separator a line holds outside quotes; "^" wins over the others, as names may hold
+// commas. Null when it holds none.
+QChar separatorOf(const QString& text) {
+    bool quoted = false, caret = false, tab = false, comma = false;
+    for (const QChar c : text) {
+        if (c == u'"') quoted = !quoted;
+        if (quoted) continue;
+        caret = caret || c == u'^';
+        tab = tab || c == u'\t';
+        comma = comma || c == u',';
     }
-    return u'^';
+    if (caret) return u'^';
+    if (tab) return u'\t';
+    if (comma) return u',';
+    return {};
 }
+
+QString columnName(int i) {
+    return i < 26 ? QString(QChar(u'A' + i)) : QStringLiteral("%1").arg(i + 1);
+}
+
+constexpr qint64 kChunk = 64 * 1024;
 } // namespace
 
 QString quarterFileBase(int quarter) {
@@ -101,144 +95,214 @@ QString ImportFailure::text() const {
     return where.isEmpty() ? message : where + QStringLiteral(": ") + message;
 }
 
-FileRead readImportBytes(const QByteArray& bytes, bool spreadsheet) {
-    FileRead r;
-    r.digest = fileDigest(bytes);
-    if (looksLikeWorkbook(bytes)) {
-        r.failure = ImportFailure{0,
-                                  {},
-                                  QStringLiteral("The file is a spreadsheet workbook, not text: "
-                                                 "save it as CSV (comma delimited) first")};
-        return r;
-    }
-    if (bytes.contains('\0')) {
-        r.failure = ImportFailure{0, {}, QStringLiteral("The file is not a text file")};
-        return r;
-    }
-    const QString text = decoded(bytes);
-    const QChar sep = spreadsheet ? detectSeparator(text) : QChar(u'^');
-    r.separator = sep;
+bool spreadsheetFile(const QString& path) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    return ext == u"csv" || ext == u"txt";
+}
 
-    FileRow row;
-    QString field;
-    int column = 0;
-    int line = 1;
-    int rowStart = 1;
-    bool quoted = false;  // inside a quoted field
-    bool anyText = false; // the row holds something besides separators
-    auto endField = [&] {
-        if (column < 10) {
-            QString& target = row.f[size_t(column)];
-            target = field;
-            if (target.size() > kRowFieldWidth) {
-                r.notes.append({rowStart, QStringLiteral("column %1 cut to %2 characters")
-                                              .arg(kColumns[column].toUpper())
-                                              .arg(kRowFieldWidth)});
-                target.truncate(kRowFieldWidth);
+ImportReader::ImportReader(const QString& path)
+    : shown_(QDir::toNativeSeparators(path)), spreadsheet_(spreadsheetFile(path)),
+      hash_(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256)) {
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        fail(0, {}, QStringLiteral("%1 is not there").arg(shown_));
+        return;
+    }
+    if (info.size() > kMaxImportFileBytes) {
+        fail(0, {},
+             QStringLiteral("%1 is too large to import (%2 MB; at most %3 MB)")
+                 .arg(shown_)
+                 .arg(info.size() / (1024 * 1024))
+                 .arg(kMaxImportFileBytes / (1024 * 1024)));
+        return;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly)) {
+        fail(0, {}, QStringLiteral("%1 cannot be read: %2").arg(shown_, file->errorString()));
+        return;
+    }
+    device_ = std::move(file);
+}
+
+ImportReader::ImportReader(const QByteArray& bytes, bool spreadsheet)
+    : spreadsheet_(spreadsheet),
+      hash_(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256)) {
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    device_ = std::move(buffer);
+}
+
+ImportReader::~ImportReader() = default;
+
+void ImportReader::fail(int line, const QString& column, const QString& message) {
+    const QString text =
+        line == 0 && !shown_.isEmpty() && !message.startsWith(shown_) ? shown_ + QStringLiteral(": ") + message
+                                                                      : message;
+    failure_ = ImportFailure{line, column, text};
+}
+
+QList<ImportNote> ImportReader::takeNotes() {
+    return std::exchange(notes_, {});
+}
+
+// One line without its end (CR LF, LF or CR alone); false at the end of the file.
+bool ImportReader::readLine(QByteArray& line) {
+    line.clear();
+    for (;;) {
+        for (qsizetype i = pos_; i < buffer_.size(); ++i) {
+            const char c = buffer_[i];
+            if (c != '\r' && c != '\n') continue;
+            // A CR at the chunk's end may be the first half of CR LF.
+            if (c == '\r' && i + 1 == buffer_.size() && !eof_) break;
+            line += QByteArrayView(buffer_).sliced(pos_, i - pos_);
+            pos_ = i + 1;
+            if (c == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+            return true;
+        }
+        if (eof_) {
+            if (pos_ >= buffer_.size()) return !line.isEmpty();
+            line += QByteArrayView(buffer_).sliced(pos_);
+            pos_ = buffer_.size();
+            return true;
+        }
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+        const QByteArray chunk = device_->read(kChunk);
+        if (chunk.isEmpty()) {
+            const auto* file = qobject_cast<QFileDevice*>(device_.get());
+            if (file && file->error() != QFileDevice::NoError) {
+                fail(0, {}, QStringLiteral("%1 cannot be read: %2").arg(shown_, device_->errorString()));
+                return false;
+            }
+            eof_ = true;
+            digest_ = hash_->result().toHex();
+            continue;
+        }
+        if (first_) {
+            first_ = false;
+            // Spreadsheet workbooks saved under a text file's name: zip (.xlsx), OLE (.xls).
+            if (chunk.startsWith("PK\x03\x04") || chunk.startsWith("\xD0\xCF\x11\xE0")) {
+                fail(0, {},
+                     QStringLiteral("The file is a spreadsheet workbook, not text: save it as "
+                                    "CSV (comma delimited) first"));
+                return false;
             }
         }
-        ++column;
-        field.clear();
-    };
-    auto endRow = [&] {
-        endField();
-        if (anyText) {
-            row.line = rowStart;
-            r.rows.append(row);
+        if (chunk.contains('\0')) {
+            fail(0, {}, QStringLiteral("The file is not a text file"));
+            return false;
+        }
+        hash_->addData(chunk);
+        buffer_ += chunk;
+    }
+}
+
+bool ImportReader::next(FileRow& row) {
+    if (failure_ || !device_) return false;
+    QByteArray bytes;
+    while (readLine(bytes)) {
+        ++line_;
+        if (line_ == 1 && bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        const QString text = decoded(bytes);
+        if (!sepKnown_) {
+            if (!spreadsheet_) {
+                sep_ = u'^';
+                sepKnown_ = true;
+            } else if (const QChar s = separatorOf(text); !s.isNull()) {
+                sep_ = s;
+                sepKnown_ = true;
+            }
         }
         row = FileRow();
-        column = 0;
-        anyText = false;
-    };
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"') {
-                if (i + 1 < n && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    quoted = false;
+        row.line = line_;
+        QString field;
+        int column = 0;
+        bool quoted = false;  // inside a quoted field
+        int quoteColumn = 0;  // where it opened
+        bool anyText = false; // the row holds something besides separators
+        auto endField = [&] {
+            if (column < 10) {
+                QString& target = row.f[size_t(column)];
+                target = field;
+                if (target.size() > kRowFieldWidth) {
+                    notes_.append({line_, QStringLiteral("column %1 cut to %2 characters")
+                                              .arg(columnName(column))
+                                              .arg(kRowFieldWidth)});
+                    target.truncate(kRowFieldWidth);
                 }
-                continue;
             }
-            if (c == u'\r' || c == u'\n') {
-                if (!spreadsheet) {
-                    // The workbook's rows are lines: an unclosed quote ends with its line.
-                    quoted = false;
-                    --i;
+            ++column;
+            field.clear();
+        };
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = text[i];
+            if (quoted) {
+                if (c == u'"') {
+                    if (i + 1 < n && text[i + 1] == u'"') {
+                        field += u'"';
+                        ++i;
+                    } else {
+                        quoted = false;
+                    }
                     continue;
                 }
-                if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-                ++line;
-                field += u'\n';
+                field += c;
                 continue;
             }
+            if (c == u'"' && field.trimmed().isEmpty()) {
+                field.clear();
+                quoted = true;
+                quoteColumn = column;
+                anyText = true;
+                continue;
+            }
+            if (sepKnown_ && c == sep_) {
+                endField();
+                continue;
+            }
+            if (!c.isSpace()) anyText = true;
             field += c;
-            continue;
         }
-        if (c == u'"' && field.trimmed().isEmpty()) {
-            field.clear();
-            quoted = true;
-            anyText = true;
-            continue;
+        if (quoted) {
+            notes_.clear();
+            fail(line_, columnName(quoteColumn),
+                 QStringLiteral("a quote opens and does not close on its line"));
+            return false;
         }
-        if (c == sep) {
-            endField();
-            continue;
-        }
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-            endRow();
-            ++line;
-            rowStart = line;
-            continue;
-        }
-        if (!c.isSpace()) anyText = true;
-        field += c;
+        endField();
+        if (anyText) return true;
+        notes_.clear();
     }
-    if (quoted) {
-        r.failure = ImportFailure{rowStart,
-                                  {},
-                                  QStringLiteral("a quoted field is not closed before the end of "
-                                                 "the file (is the file cut short?)")};
-        return r;
+    return false;
+}
+
+namespace {
+FileRead readAll(ImportReader& reader, const QString& path) {
+    FileRead r;
+    r.path = path;
+    r.spreadsheet = reader.spreadsheet();
+    FileRow row;
+    while (reader.next(row)) {
+        r.rows.append(row);
+        r.notes += reader.takeNotes();
     }
-    endRow();
+    r.failure = reader.failure();
+    r.digest = reader.digest();
+    r.separator = reader.separator().isNull() ? QChar(u'^') : reader.separator();
     return r;
+}
+} // namespace
+
+FileRead readImportBytes(const QByteArray& bytes, bool spreadsheet) {
+    ImportReader reader(bytes, spreadsheet);
+    return readAll(reader, {});
 }
 
 FileRead readImportFile(const QString& path) {
-    FileRead r;
-    r.path = path;
-    const QFileInfo info(path);
-    const QString shown = QDir::toNativeSeparators(path);
-    if (!info.isFile()) {
-        r.failure = ImportFailure{0, {}, QStringLiteral("%1 is not there").arg(shown)};
-        return r;
-    }
-    if (info.size() > kMaxImportFileBytes) {
-        r.failure = ImportFailure{0,
-                                  {},
-                                  QStringLiteral("%1 is too large to import (%2 MB; at most %3 MB)")
-                                      .arg(shown)
-                                      .arg(info.size() / (1024 * 1024))
-                                      .arg(kMaxImportFileBytes / (1024 * 1024))};
-        return r;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        r.failure = ImportFailure{
-            0, {}, QStringLiteral("%1 cannot be read: %2").arg(shown, file.errorString())};
-        return r;
-    }
-    const QString ext = info.suffix().toLower();
-    FileRead read = readImportBytes(file.readAll(), ext == u"csv" || ext == u"txt");
-    read.path = path;
-    if (read.failure && read.failure->line == 0)
-        read.failure->message = shown + QStringLiteral(": ") + read.failure->message;
-    return read;
+    ImportReader reader(path);
+    return readAll(reader, path);
 }
 
 TemplateOutcome writeImportTemplate(const store::WorkFolder& work, int quarter) {

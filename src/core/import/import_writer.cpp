@@ -16,6 +16,7 @@ namespace D = fld::dp_trans;
 
 namespace {
 struct Cancelled {};
+struct FileChanged {};
 
 int leadingNumber(const QString& text) {
     int n = 0;
@@ -52,7 +53,7 @@ int nextImportNumber(store::Tables& company, const QString& table, const QString
 WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QString& ccode,
                         const FinancialYear& year, const WriteOptions& options) {
     WriteResult result;
-    const int total = int(plan.deposits.size() + plan.collections.size());
+    const int total = plan.deposits + plan.collections;
     int written = 0;
     auto rowDone = [&] {
         ++written;
@@ -76,76 +77,102 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
                 return result;
             }
         // Worked out again inside the unit: another user may have added masters meanwhile.
-        const MasterPlan masters = planMasters(company, year.text(), plan.collections);
-
+        MasterResolver masters(company, year.text());
         store::Inserter deposits(company, QStringLiteral("dp_trans"));
-        int number = nextImportNumber(company, QStringLiteral("dp_trans"), year.text());
-        for (const DepositRow& d : plan.deposits) {
-            line = d.line;
-            RowValues v(deposits.layout());
-            v.set(D::ccode, ccode);
-            v.set(D::year, year.text());
-            v.set(D::section, d.section);
-            v.set(D::dno, QStringLiteral("E") + d.section + QString::number(number++));
-            if (d.month > 0) v.set(D::month, d.month);
-            v.set(D::dp_date, d.date);
-            v.set(D::bank_name, d.bankName);
-            v.set(D::bank_add1, d.bankAdd1);
-            v.set(D::bankcode, d.bankcode);
-            v.set(D::challan, d.challan);
-            v.set(D::tds, QVariant::fromValue(d.amount));
-            v.set(D::amount, QVariant::fromValue(d.amount));
-            deposits.append(v.values());
-            ++result.deposits;
-            rowDone();
-        }
-
         store::Inserter newMasters(company, QStringLiteral("ot_mast"));
         store::Inserter payments(company, QStringLiteral("payment"));
-        number = nextImportNumber(company, QStringLiteral("payment"), year.text());
-        for (int i = 0; i < plan.collections.size(); ++i) {
-            const CollectionRow& c = plan.collections[i];
-            line = c.line;
-            if (const int m = masters.addedBefore[i]; m >= 0) {
-                const NewMaster& n = masters.added[m];
-                RowValues v(newMasters.layout());
-                v.set(M::ccode, ccode);
-                v.set(M::year, year.text());
-                v.set(M::ocode, n.ocode);
-                v.set(M::name, n.name);
-                v.set(M::panno, n.panno);
-                v.set(M::section, n.section);
-                v.set(M::status, masters::statusFromPan(n.panno));
-                v.set(M::s_status, 1);
-                v.set(M::tds_r_at, 1);
-                v.set(M::trate, QVariant::fromValue(n.trate));
-                v.set(M::total_rat, QVariant::fromValue(n.totalRate));
-                v.set(M::bac, QStringLiteral("N"));
-                v.set(M::nri, QStringLiteral("N"));
-                if (newMasters.layout().indexOf(M::pe) >= 0) v.set(M::pe, QStringLiteral("N"));
-                newMasters.append(v.values());
-                ++result.masters;
+        int depositNumber = nextImportNumber(company, QStringLiteral("dp_trans"), year.text());
+        int paymentNumber = nextImportNumber(company, QStringLiteral("payment"), year.text());
+
+        // The file is read a second time, row by row, by the same rules as when it was
+        // checked; anything else than what was checked stops the import.
+        std::optional<ImportReader> file;
+        if (!plan.rows) file.emplace(plan.path);
+        qsizetype next = 0;
+        FileRow row;
+        const auto nextRow = [&] {
+            if (file) return file->next(row);
+            if (next >= plan.rows->size()) return false;
+            row = (*plan.rows)[next++];
+            return true;
+        };
+        RowReader reader(year.text(), plan.codes, {});
+        while (nextRow()) {
+            line = row.line;
+            switch (reader.read(row)) {
+            case RowReader::Kind::Failed:
+                throw FileChanged{};
+            case RowReader::Kind::Skipped:
+            case RowReader::Kind::Undated:
+                break;
+            case RowReader::Kind::Deposit: {
+                const DepositRow& d = reader.deposit();
+                // ccode is not filled in: the company's own database says whose rows they are.
+                RowValues v(deposits.layout());
+                v.set(D::year, year.text());
+                v.set(D::section, d.section);
+                v.set(D::dno, QStringLiteral("E") + d.section + QString::number(depositNumber++));
+                if (d.month > 0) v.set(D::month, d.month);
+                v.set(D::dp_date, d.date);
+                v.set(D::bank_name, d.bankName);
+                v.set(D::bank_add1, d.bankAdd1);
+                v.set(D::bankcode, d.bankcode);
+                v.set(D::challan, d.challan);
+                v.set(D::tds, QVariant::fromValue(d.amount));
+                v.set(D::amount, QVariant::fromValue(d.amount));
+                deposits.append(v.values());
+                ++result.deposits;
+                rowDone();
+                break;
             }
-            const Rate rate = c.storedRate();
-            RowValues v(payments.layout());
-            v.set(P::ccode, ccode);
-            v.set(P::year, year.text());
-            v.set(P::dno, QStringLiteral("E") + c.letter + QString::number(number++));
-            v.set(P::ocode, masters.ocodes[i]);
-            v.set(P::oname, c.name);
-            v.set(P::date, c.date);
-            v.set(P::amount, QVariant::fromValue(c.amount));
-            v.set(P::tax, QVariant::fromValue(c.tax));
-            v.set(P::total_tds, QVariant::fromValue(c.tax));
-            // The same due date as a collection entered by hand.
-            v.set(P::due_date, transactions::dueDate(c.date, year));
-            v.set(P::trate, QVariant::fromValue(rate));
-            v.set(P::total_rat, QVariant::fromValue(rate));
-            v.set(P::section, c.letter);
-            payments.append(v.values());
-            ++result.collections;
-            rowDone();
+            case RowReader::Kind::Collection: {
+                const CollectionRow& c = reader.collection();
+                const MasterResolver::Resolved m = masters.resolve(c);
+                if (m.added) {
+                    const NewMaster& n = *m.added;
+                    RowValues v(newMasters.layout());
+                    v.set(M::year, year.text());
+                    v.set(M::ocode, n.ocode);
+                    v.set(M::name, n.name);
+                    v.set(M::panno, n.panno);
+                    v.set(M::section, n.section);
+                    v.set(M::status, masters::statusFromPan(n.panno));
+                    v.set(M::s_status, 1);
+                    v.set(M::tds_r_at, 1);
+                    v.set(M::trate, QVariant::fromValue(n.trate));
+                    v.set(M::total_rat, QVariant::fromValue(n.totalRate));
+                    v.set(M::bac, QStringLiteral("N"));
+                    v.set(M::nri, QStringLiteral("N"));
+                    if (newMasters.layout().indexOf(M::pe) >= 0) v.set(M::pe, QStringLiteral("N"));
+                    newMasters.append(v.values());
+                    ++result.masters;
+                }
+                const Rate rate = c.storedRate();
+                RowValues v(payments.layout());
+                v.set(P::year, year.text());
+                v.set(P::dno, QStringLiteral("E") + c.letter + QString::number(paymentNumber++));
+                v.set(P::ocode, m.ocode);
+                v.set(P::oname, c.name);
+                v.set(P::date, c.date);
+                v.set(P::amount, QVariant::fromValue(c.amount));
+                v.set(P::tax, QVariant::fromValue(c.tax));
+                v.set(P::total_tds, QVariant::fromValue(c.tax));
+                // The same due date as a collection entered by hand.
+                v.set(P::due_date, transactions::dueDate(c.date, year));
+                v.set(P::trate, QVariant::fromValue(rate));
+                v.set(P::total_rat, QVariant::fromValue(rate));
+                v.set(P::section, c.letter);
+                payments.append(v.values());
+                ++result.collections;
+                rowDone();
+                break;
+            }
+            }
         }
+        line = 0;
+        if (file && (file->failure() || file->digest() != plan.digest)) throw FileChanged{};
+        if (result.deposits != plan.deposits || result.collections != plan.collections)
+            throw FileChanged{};
         line = 0;
         if (!plan.digest.isEmpty())
             recordImport(company, ccode, year.text(),
@@ -154,6 +181,12 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
                           result.deposits, result.collections, result.masters});
         if (options.beforeCommit) options.beforeCommit();
         unit.commit();
+    } catch (const FileChanged&) {
+        result = {};
+        result.message = QStringLiteral("Nothing was imported. %1 changed after it was checked: "
+                                        "import it again")
+                             .arg(QDir::toNativeSeparators(plan.path));
+        return result;
     } catch (const Cancelled&) {
         result = {};
         result.message = kCancelledMessage;

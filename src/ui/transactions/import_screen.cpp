@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressDialog>
@@ -79,7 +78,7 @@ bool ImportScreen::importFile(const QString& path) {
     im::ImportPlan plan;
     {
         Busy busy;
-        plan = im::planImport(company, year, im::readImportFile(path), &codes);
+        plan = im::planImportFile(company, year, path, &codes);
     }
     if (!plan.ok()) {
         m.stop(QStringLiteral("Nothing was imported.\r\n") + plan.failure->text(), kTitle, this);
@@ -89,7 +88,7 @@ bool ImportScreen::importFile(const QString& path) {
         m.info(im::emptyFileMessage(path), kTitle, this);
         return false;
     }
-    if (!plan.collections.isEmpty()) {
+    if (plan.collections > 0) {
         m.info(im::datesMessage(plan), kTitle, this);
         if (!plan.withinYear(year)) {
             m.info(im::kOutsideYearMessage, kTitle, this);
@@ -99,23 +98,15 @@ bool ImportScreen::importFile(const QString& path) {
     if (const QString existing = im::existingDataMessage(plan.existingTotals); !existing.isEmpty())
         m.stop(existing, kTitle, this);
     // Left in place by a crash or a failed delete after its import: its rows are in already.
+    // No leaves the file as it is: it is the user's.
     if (plan.earlier &&
         !m.show({MessageKind::Warning, kTitle, im::reimportMessage(*plan.earlier), true, 0, true},
-                this)) {
-        if (QFile::exists(path) && !QFile::remove(path))
-            m.warning(QStringLiteral("%1 could not be deleted: delete it, or it is offered for "
-                                     "import again")
-                          .arg(QDir::toNativeSeparators(path)),
-                      kTitle, this);
-        else
-            m.info(QStringLiteral("%1 is deleted.").arg(QDir::toNativeSeparators(path)), kTitle,
-                   this);
+                this))
         return false;
-    }
     m.info(im::fileTotalsMessage(plan.fileTotals), kTitle, this);
+    m.info(im::summaryMessage(plan, kShownMasters), kTitle, this);
     if (!plan.notes.isEmpty())
-        m.warning(QStringLiteral("The import changes these values to fit:\r\n") +
-                      im::notesText(plan.notes, 30),
+        m.warning(im::kChangedToFitHeading + QStringLiteral("\r\n") + im::notesText(plan, 30),
                   kTitle, this);
     if (!m.ask(im::kContinueQuestion, kTitle, this, MessageKind::Plain)) return false;
 
@@ -123,7 +114,7 @@ bool ImportScreen::importFile(const QString& path) {
     options.deleteAfter = path;
     options.again = plan.earlier.has_value();
     options.today = ctx_.clock.today();
-    const int rows = int(plan.deposits.size() + plan.collections.size());
+    const int rows = plan.deposits + plan.collections;
     std::unique_ptr<QProgressDialog> progress;
     if (rows > kProgressRows) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Importing ..."),

@@ -27,6 +27,8 @@ private:
 
 // Rows above which the import shows its progress.
 inline constexpr int kProgressRows = 2000;
+// New masters named in the summary box; the rest are counted.
+inline constexpr int kShownMasters = 30;
 
 // Starts the year's workbook; when it cannot be started, says why and offers to write the
 // empty template of the default quarter in sample/.

@@ -46,18 +46,13 @@ TEST(ImportFile, ReadsQuotedFieldsLineEndsAndSeparators) {
          false,
          {{"", "R", "C1", "", ""}, {"", "E", "C2", "", ""}},
          {1, 3}},
-        {"workbook file: an unclosed quote ends with its line",
-         "^R^\"C1^x\n^E^C2\n",
-         false,
-         {{"", "R", "C1^x", "", ""}, {"", "E", "C2", "", ""}},
-         {1, 2}},
-        {"csv with commas, doubled quotes, a quoted line break",
-         "x,R,C1,ABCPK1234L,\"Shah \"\"Ram\"\", Pune\"\r\n,E,C2,,\"two\nlines\"\r\n,O,C3\r\n",
+        {"csv with commas, doubled quotes, old Mac line ends",
+         "x,R,C1,ABCPK1234L,\"Shah \"\"Ram\"\", Pune\"\r,E,C2,,\"two\"\r\n,O,C3\r\n",
          true,
          {{"x", "R", "C1", "ABCPK1234L", "Shah \"Ram\", Pune"},
-          {"", "E", "C2", "", "two\nlines"},
+          {"", "E", "C2", "", "two"},
           {"", "O", "C3", "", ""}},
-         {1, 2, 4}},
+         {1, 2, 3}},
         {"csv whose first line holds a caret: caret separated",
          "^R^A,B^x\n",
          true,
@@ -165,11 +160,14 @@ TEST(ImportFile, OddFilesGetAClearMessage) {
             }
         }
     }
-    const FileRead open = readImportBytes("x,R,\"unclosed\r\n", true);
-    ASSERT_FALSE(open.ok());
-    EXPECT_EQ(open.failure->text(),
-              QStringLiteral("Line 1: a quoted field is not closed before the end of the file (is "
-                             "the file cut short?)"));
+    // A quote open at its line's end would swallow the next line into a name.
+    for (const bool spreadsheet : {false, true}) {
+        const QByteArray bytes = spreadsheet ? "x,R,C1\r\n,E,\"two\nlines\"\r\n" : "^R^C1\n^E^\"C2^x\n^O\n";
+        const FileRead open = readImportBytes(bytes, spreadsheet);
+        ASSERT_FALSE(open.ok());
+        EXPECT_EQ(open.failure->text(),
+                  QStringLiteral("Line 2, column C: a quote opens and does not close on its line"));
+    }
     // Random bytes: refused as binary when they hold a NUL, else read as text of some rows.
     for (int i = 0; i < 200; ++i) {
         QByteArray junk(int(rng.bounded(1, 4000)), Qt::Uninitialized);

@@ -46,10 +46,16 @@ struct Env : test::UiFixture {
     }
 };
 
-const QByteArray kRows = "^MAST^CODE\r\n"
-                         "^R^C1^ABCPK1234L^\"Ram\"^01/05/2025^1000^1^10\r\n"
+const QByteArray kRows = "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE^TAX\r\n"
+                         "^L^C1^ABCPK1234L^\"Ram\"^01/05/2025^1000^1^10\r\n"
                          "^E^^^\"No Pan\"^02/06/2025^500^1^5\r\n"
-                         "^DEPS^R^MAY^07/06/2025^Bank^Pune^0510001^11^10\r\n";
+                         "^DEPS^L^MAY^07/06/2025^Bank^Pune^0510001^11^10\r\n";
+const QString kSummary = QStringLiteral("To be imported:\r\n"
+                                        "L: 1 collections, 1 deposits, 1 new masters\r\n"
+                                        "E: 1 collections, 0 deposits, 1 new masters\r\n"
+                                        "New masters:\r\n"
+                                        "L  C1  Ram\r\n"
+                                        "E  E_  No Pan\r\n");
 
 class ImportScreenTest : public QObject {
     Q_OBJECT
@@ -62,7 +68,7 @@ private slots:
                     {{"year", env.session.xyear},
                      {"dno", "P1"},
                      {"date", QDate(2025, 5, 20)},
-                     {"section", "R"},
+                     {"section", "L"},
                      {"total_tds", QVariant::fromValue(Money::fromRupees(40))}});
         QWidget* w = env.openImport();
         QCOMPARE(w->windowTitle(), QStringLiteral("EXCEL IMPORT - RESIDENT "));
@@ -76,10 +82,11 @@ private slots:
              QStringLiteral("STARTING DATE      01/05/2025\r\nENDING DATE         02/06/2025\r\n")},
             {MessageKind::Stop,
              QStringLiteral(
-                 "Data EXITS for the Period in Software\r\nSale of Goods        40\r\n")},
+                 "Data EXITS for the Period in Software\r\nMotor Vehicle        40\r\n")},
             {MessageKind::Information, QStringLiteral("Data to Import from EXCEL\r\n"
-                                                      "Sale of Goods        10\r\n"
-                                                      "Scrap         5\r\n")},
+                                                      "Scrap         5\r\n"
+                                                      "Motor Vehicle        10\r\n")},
+            {MessageKind::Information, kSummary},
             {MessageKind::Warning, QStringLiteral("The import changes these values to fit:\r\n"
                                                   "Line 3: no PAN; master E_ gets PANNOTAVBL")},
             {MessageKind::Plain, QStringLiteral(" Continue Data Import in Software")},
@@ -109,22 +116,29 @@ private slots:
              {true, false},
              {QStringLiteral("STARTING DATE      01/05/2025\r\nENDING DATE         02/06/2025\r\n"),
               QStringLiteral(
-                  "Data to Import from EXCEL\r\nSale of Goods        10\r\nScrap         5\r\n"),
+                  "Data to Import from EXCEL\r\nScrap         5\r\nMotor Vehicle        10\r\n"),
+              kSummary,
               QStringLiteral("The import changes these values to fit:\r\nLine 3: no PAN; master E_ "
                              "gets PANNOTAVBL"),
               QStringLiteral(" Continue Data Import in Software")},
              true},
             {"outside the year",
-             "^R^C1^ABCPK1234L^Ram^01/04/2026^1^1^1\r\n",
+             "^L^C1^ABCPK1234L^Ram^01/04/2026^1^1^1\r\n",
              {true},
              {QStringLiteral("STARTING DATE      01/04/2026\r\nENDING DATE         01/04/2026\r\n"),
               QStringLiteral("Date is not within Financial Year, Cant'Proceed ")},
              true},
-            {"a malformed amount",
-             "^R^C1^ABCPK1234L^Ram^01/04/2025^1x^1^1\r\n",
+            {"a negative amount",
+             "^L^C1^ABCPK1234L^Ram^01/04/2025^-1^1^1\r\n",
              {true},
-             {QStringLiteral("Nothing was imported.\r\nLine 1, column G (amount): \"1x\" is not a "
-                             "number")},
+             {QStringLiteral("Nothing was imported.\r\nLine 1, column G (amount): \"-1\" is "
+                             "negative: amounts below 0 are not imported")},
+             true},
+            {"a code the year has closed",
+             "^R^C1^ABCPK1234L^Ram^01/04/2025^1^1^1\r\n",
+             {true},
+             {QStringLiteral("Nothing was imported.\r\nLine 1, column B (collection code): R is "
+                             "not a collection code of 2026-27")},
              true},
         };
         for (const Case& c : cases) {
@@ -145,7 +159,7 @@ private slots:
     }
 
     // The file left in place after its import (a crash before the delete): the user is told
-    // and asked, No by default; No deletes the leftover, Yes imports it a second time.
+    // and asked, No by default; No leaves the file as it is, Yes imports it a second time.
     void aFileImportedBeforeIsAskedAbout() {
         struct Case {
             const char* name;
@@ -166,11 +180,11 @@ private slots:
                 QStringLiteral("This file was imported on 10/06/2025 (2 collections, 1 "
                                "deposits); importing it again adds them a second time.");
             const QStringList texts = env.messages.texts();
-            QVERIFY2(texts.size() > 4, c.name);
+            QVERIFY2(texts.size() >= 4, c.name);
             QCOMPARE(texts.mid(2, 2),
                      QStringList({QStringLiteral("Data EXITS for the Period in Software\r\n"
-                                                 "Sale of Goods        10\r\n"
-                                                 "Scrap         5\r\n"),
+                                                 "Scrap         5\r\n"
+                                                 "Motor Vehicle        10\r\n"),
                                   earlier}));
             const ui::Message& asked = env.messages.shown[3];
             QVERIFY(asked.yesNo && asked.defaultNo);
@@ -178,11 +192,11 @@ private slots:
             if (c.again)
                 QCOMPARE(texts.last(), QStringLiteral("DATA import successfully !"));
             else
-                QCOMPARE(texts.mid(4), QStringList({QDir::toNativeSeparators(path) +
-                                                    QStringLiteral(" is deleted.")}));
+                QCOMPARE(texts.size(), 4);
             QCOMPARE(env.count("payment"), c.payments);
             QCOMPARE(env.count("imp_file"), c.again ? 2 : 1);
-            QVERIFY2(!QFile::exists(path), c.name);
+            // No never touches the user's file.
+            QCOMPARE(QFile::exists(path), !c.again);
         }
     }
 
