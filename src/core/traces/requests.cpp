@@ -1,7 +1,6 @@
 #include "core/traces/requests.h"
 
 #include "core/base/financial_year.h"
-#include "core/returns/statement.h"
 #include "core/store/database.h"
 #include "core/store/fields.h"
 #include "core/store/table.h"
@@ -87,19 +86,26 @@ QList<QuarterChallan> quarterChallans(store::Tables& company, const QString& dat
                                       int quarter) {
     namespace D = fld::dp_trans;
     namespace A = fld::dep_adj;
-    const returns::Quarter q = returns::quarterOf(FinancialYear(dataYear), quarter);
     QList<QuarterChallan> out;
+    if (quarter < 1 || quarter > 4) return out;
+    const FinancialYear fy(dataYear);
+    const int firstMonth = FinancialYear::fyMonth(fy.quarterStart(quarter));
+    const int lastMonth = FinancialYear::fyMonth(fy.quarterEnd(quarter));
     company.forEach(QStringLiteral("dp_trans"),
                     store::Where(QStringLiteral("\"year\" = ? AND \"month\" BETWEEN ? AND ?"),
-                                 {dataYear, q.firstMonth, q.lastMonth}),
+                                 {dataYear, firstMonth, lastMonth}),
                     store::byTag(QStringLiteral("yearsect")), [&](const store::Row& r) {
                         out.append({r.text(D::dno).trimmed(), r.text(D::bankcode).trimmed(),
                                     r.text(D::challan).trimmed(), r.date(D::dp_date),
                                     r.money(D::amount), 0});
                     });
-    for (QuarterChallan& c : out)
-        c.links = company.count(QStringLiteral("dep_adj"),
-                                store::Where::equals({{A::year, dataYear}, {A::ddno, c.dno}}));
+    if (out.isEmpty()) return out;
+    // The links of every challan of the year in one grouped count, not a count per challan.
+    QHash<QString, int> links;
+    for (const store::GroupTotal& g : company.groupSum(QStringLiteral("dep_adj"), {A::ddno}, {},
+                                                       store::Where::equals({{A::year, dataYear}})))
+        links[g.keys.value(0).toString().trimmed()] += int(g.count);
+    for (QuarterChallan& c : out) c.links = links.value(c.dno);
     return out;
 }
 

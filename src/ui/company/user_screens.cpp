@@ -3,7 +3,7 @@
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
-#include "ui/shell/screen_frame.h"
+#include "ui/common/screen_frame.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

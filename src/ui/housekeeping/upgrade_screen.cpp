@@ -3,7 +3,7 @@
 #include "core/base/release_calendar.h"
 #include "core/housekeeping/upgrade.h"
 #include "ui/common/app_context.h"
-#include "ui/shell/screen_frame.h"
+#include "ui/common/screen_frame.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -4,8 +4,8 @@
 #include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
 #include "ui/common/press_checks.h"
+#include "ui/common/screen_frame.h"
 #include "ui/returns/tcs_challan.h"
-#include "ui/shell/screen_frame.h"
 
 #include <QApplication>
 #include <QComboBox>

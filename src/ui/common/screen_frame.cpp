@@ -1,4 +1,4 @@
-#include "ui/shell/screen_frame.h"
+#include "ui/common/screen_frame.h"
 
 #include <QMdiSubWindow>
 #include <QWidget>
