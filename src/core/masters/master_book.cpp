@@ -59,7 +59,8 @@ qint64 MasterBook::add(const MasterEntry& e) {
     store::Transaction tx(t_.db());
     if (const auto used = e.ocode.trimmed().isEmpty() ? std::nullopt : sectionOfCode(e.ocode))
         throw store::TakenMeanwhile(codeUsedMessage(*used));
-    const qint64 recno = t_.append(kOtMast, newMasterFields(e, ccode_, year_));
+    // ccode is not filled in: the company's own database says whose masters they are.
+    const qint64 recno = t_.append(kOtMast, newMasterFields(e, QString(), year_));
     tx.commit();
     return recno;
 }

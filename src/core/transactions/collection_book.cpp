@@ -103,7 +103,7 @@ QVariantMap CollectionBook::written(const CollectionEntry& e) const {
 
 qint64 CollectionBook::add(const CollectionEntry& e) {
     QVariantMap v = written(e);
-    v.insert(F::ccode, ccode_);
+    // ccode is not filled in: the company's own database says whose rows they are.
     v.insert(F::year, year_.text());
     v.insert(F::dno, documentNumber(e.dno));
     v.insert(F::ddno, QString());

@@ -123,7 +123,7 @@ qint64 DepositBook::add(const DepositEntry& e) {
     DepositEntry fresh = e;
     fresh.cheque = 0;
     QVariantMap v = written(fresh);
-    v.insert(F::ccode, ccode_);
+    // ccode is not filled in: the company's own database says whose rows they are.
     v.insert(F::year, year_.text());
     v.insert(F::section, section_);
     v.insert(F::dno, documentNumber(e.dno));

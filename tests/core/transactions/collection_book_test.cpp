@@ -177,7 +177,7 @@ TEST_P(Collections, storesWhatTheEntryHoldsAndRewritesAllButYearAndNumber) {
     EXPECT_EQ(row->text("dno"), QStringLiteral("X5"));
     EXPECT_EQ(row->text("year"), kYear);
     EXPECT_EQ(row->text("section"), QStringLiteral("E"));
-    EXPECT_EQ(row->text("ccode"), kCcode);
+    EXPECT_TRUE(row->text("ccode").isEmpty());
     EXPECT_EQ(row->money("total_tds"), Money::fromRupees(1144));
     EXPECT_EQ(row->rate("total_rat"), *Rate::parse("1.144"));
     EXPECT_EQ(row->date("due_date"), QDate(2026, 4, 7));
