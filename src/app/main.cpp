@@ -134,6 +134,6 @@ int main(int argc, char** argv) {
     }
     if (!window.start()) return 1;
     const int code = app.exec();
-    ctx.closeCompany();
+    ctx.closeCompanyNow();
     return code;
 }

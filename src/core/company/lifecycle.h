@@ -23,7 +23,8 @@ struct OpenNotices {
     QStringList keyNotices;             // what the key store had to say (a key made private)
 };
 
-enum class OpenStatus { Opened, NoRecord, Failed };
+// Refused: the company open before stays open (a screen holds work not yet saved).
+enum class OpenStatus { Opened, NoRecord, Failed, Refused };
 
 struct OpenOutcome {
     OpenStatus status = OpenStatus::Failed;

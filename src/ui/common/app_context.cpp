@@ -1,5 +1,7 @@
 #include "ui/common/app_context.h"
 
+#include "ui/common/screen.h"
+
 #include <QMdiSubWindow>
 
 namespace nimbral::ui {
@@ -30,12 +32,36 @@ void closeScreenNow(QWidget* screen) {
 
 company::OpenOutcome AppContext::openCompany(const QString& ccode,
                                              const company::OpenSteps& steps) {
-    closeCompany();
+    if (const QString why = companyCloseRefusal(); !why.isEmpty())
+        return {company::OpenStatus::Refused, why, {}};
+    closeCompanyNow();
     companies->setChanged([this] { changed(); });
     return companies->open(session, work, global, platform.keys, ccode, steps);
 }
 
-void AppContext::closeCompany() {
+QString AppContext::companyCloseRefusal() const {
+    if (!companyOpen()) return {};
+    for (const QPointer<QWidget>& w : std::as_const(*shown)) {
+        const auto* screen = qobject_cast<const Screen*>(w.data());
+        if (!screen || !needsCompany(screen)) continue;
+        if (const QString what = screen->unsavedWork(); !what.isEmpty())
+            return QStringLiteral("The company stays open: %1 (%2). Save or cancel it, then try "
+                                  "again.")
+                .arg(what, screen->windowTitle());
+    }
+    return {};
+}
+
+bool AppContext::closeCompany() {
+    if (const QString why = companyCloseRefusal(); !why.isEmpty()) {
+        messages.warning(why);
+        return false;
+    }
+    closeCompanyNow();
+    return true;
+}
+
+void AppContext::closeCompanyNow() {
     auto list = shown;
     companies->setAboutToClose([list] {
         for (const QPointer<QWidget>& w : QList<QPointer<QWidget>>(*list))

@@ -52,8 +52,14 @@ struct AppContext {
 
     // Opens a company for session.xyear; the screens of the one open before close first.
     company::OpenOutcome openCompany(const QString& ccode, const company::OpenSteps& steps = {});
-    // Closes every screen that needs the company, then the company.
-    void closeCompany();
+    // Closes every screen that needs the company, then the company. Each screen is asked
+    // first: when one holds work not yet saved nothing is closed, the user is told, and false
+    // is returned.
+    bool closeCompany();
+    // Why the company cannot close now (a screen's unsaved work); empty when it can.
+    QString companyCloseRefusal() const;
+    // Closes it whatever the screens hold: the program is ending.
+    void closeCompanyNow();
 
     // Creates the named screen and shows it; false when it does not exist or cannot
     // open now (a screen that needs a company when none is open says so).

@@ -50,6 +50,9 @@ public:
 
     // Closes the screen and its sub-window.
     void closeScreen();
+    // Non-empty while the screen holds work not yet saved (an entry half made, a record being
+    // modified): the company is not closed under it. Says what, in a few words.
+    virtual QString unsavedWork() const { return {}; }
 
     // A push button of the screen, named for tests; Enter presses it once the keyboard has
     // reached it, as Space does. Added to `row` when given.

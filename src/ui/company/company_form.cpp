@@ -453,8 +453,9 @@ void CompanyForm::finishClose() {
     closed_ = true;
     Session& s = ctx_.session;
     const QString code = mode_ == 1 ? created_ : s.xccode.trimmed();
-    // The form leaves no company open: the company's screens close with it.
-    ctx_.closeCompany();
+    // The form leaves no company open: the company's screens close with it (the selection
+    // that led here already asked them).
+    ctx_.closeCompanyNow();
     if (mode_ != 3 && !code.isEmpty()) {
         try {
             auto db = store::openCompanyDatabase(ctx_.work, code);

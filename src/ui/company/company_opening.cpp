@@ -66,6 +66,10 @@ bool openCompanyAndYear(AppContext& ctx, const QString& ccode) {
         ctx.messages.warning(kNoCompany);
         return false;
     }
+    if (out.status == company::OpenStatus::Refused) {
+        ctx.messages.warning(out.error);
+        return false;
+    }
     if (!out.ok()) {
         ctx.messages.stop(out.error);
         return false;

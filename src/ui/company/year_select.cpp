@@ -190,8 +190,8 @@ void YearSelect::toForm(int choice) {
             return;
         }
         // The form works on the chosen company; the one open before is closed first,
-        // with its screens.
-        ctx_.closeCompany();
+        // with its screens, unless one of them holds unsaved work.
+        if (!ctx_.closeCompany()) return;
         ctx_.session.xccode = code;
     }
     ctx_.session.xchoice = choice;

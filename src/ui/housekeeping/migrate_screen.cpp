@@ -133,13 +133,18 @@ void MigrateScreen::bringIn() {
         return;
     }
     const QString from = QDir(folder).absolutePath();
+    // The program ends after the request: a screen's unsaved work is not thrown away for it.
+    if (const QString why = ctx_.companyCloseRefusal(); !why.isEmpty()) {
+        ctx_.messages.warning(why, kTitle, this);
+        return;
+    }
     if (!migrate::requestMigration(ctx_.work, {from, true})) {
         ctx_.messages.stop(
             QStringLiteral("The working folder %1 cannot be written").arg(native(ctx_.work.root())),
             kTitle, this);
         return;
     }
-    ctx_.closeCompany();
+    ctx_.closeCompanyNow();
     ctx_.messages.info(QStringLiteral("NIMBRAL will close now. The data of %1 are brought in "
                                       "when NIMBRAL is started again.")
                            .arg(native(from)),

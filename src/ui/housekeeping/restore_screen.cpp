@@ -86,13 +86,18 @@ void RestoreScreen::restore() {
         return;
     }
     if (!ctx_.messages.ask(hk::restoreQuestion(archive, contents), kTitle, this)) return;
+    // The program ends after the request: a screen's unsaved work is not thrown away for it.
+    if (const QString why = ctx_.companyCloseRefusal(); !why.isEmpty()) {
+        ctx_.messages.warning(why, kTitle, this);
+        return;
+    }
     if (!hk::requestRestore(ctx_.work, archive.path)) {
         ctx_.messages.stop(QStringLiteral("The working folder %1 cannot be written")
                                .arg(QDir::toNativeSeparators(ctx_.work.root())),
                            kTitle, this);
         return;
     }
-    ctx_.closeCompany();
+    ctx_.closeCompanyNow();
     ctx_.messages.info(hk::kRestoreClosesMessage, kTitle, this);
     quit_();
 }

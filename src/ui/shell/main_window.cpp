@@ -283,7 +283,7 @@ void MainWindow::runBackup() {
         QStringLiteral("NIMBRAL"), this);
     showMinimized();
     // The open company's tables are closed; the backup copies them through its own connection.
-    ctx_.closeCompany();
+    ctx_.closeCompanyNow();
     QProgressDialog progress(QStringLiteral("Backup in Progress"), QString(), 0, 100);
     progress.setObjectName(QStringLiteral("backupProgress"));
     progress.setWindowTitle(QStringLiteral("NIMBRAL"));

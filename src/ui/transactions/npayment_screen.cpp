@@ -314,6 +314,10 @@ bool NpaymentScreen::closable() const {
            !limited_ && !held_;
 }
 
+QString NpaymentScreen::unsavedWork() const {
+    return closable() ? QString() : QStringLiteral("a collection is being entered or changed");
+}
+
 void NpaymentScreen::closeEvent(QCloseEvent* ev) {
     if (!closable()) {
         ev->ignore();

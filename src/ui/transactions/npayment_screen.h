@@ -32,6 +32,7 @@ public:
     // Whether the screen may close now (not while a collection is loaded, a match list is
     // up, the list is limited to one collectee or an adjusted collection was refused).
     bool closable() const;
+    QString unsavedWork() const override;
 
 protected:
     void closeEvent(QCloseEvent* ev) override;

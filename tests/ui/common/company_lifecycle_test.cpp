@@ -3,6 +3,7 @@
 
 #include "ui/company/company_opening.h"
 #include "ui/company/company_screens.h"
+#include "ui/common/screen.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +26,21 @@ QPointer<QWidget> openMasters(MastersEnv& env) {
     return w;
 }
 
+// A screen of the open company that holds an entry not yet saved while `held` is set.
+class HoldingScreen : public ui::Screen {
+public:
+    HoldingScreen(ui::AppContext& ctx, const bool* held)
+        : Screen(ctx, QStringLiteral("holder"), Needs::Company), held_(held) {
+        setWindowTitle(QStringLiteral("Holder"));
+    }
+    QString unsavedWork() const override {
+        return *held_ ? QStringLiteral("an entry is half made") : QString();
+    }
+
+private:
+    const bool* held_;
+};
+
 QPushButton* button(QWidget* w, const char* name) {
     return w->findChild<QPushButton*>(QString::fromLatin1(name));
 }
@@ -45,6 +61,40 @@ private slots:
         QCOMPARE(env.session.xccode, QStringLiteral("C0002"));
         QVERIFY(env.ctx.companyOpen());
         QCOMPARE(env.ctx.company().path(), env.work.companyDatabase(QStringLiteral("C0002")));
+    }
+
+    // A screen holding unsaved work keeps its company open; once it is saved the company goes.
+    void aScreenWithUnsavedWorkKeepsTheCompanyOpen() {
+        MastersEnv env;
+        env.addCompany(MastersEnv::details(QStringLiteral("C0002"), QStringLiteral("Other Ltd")));
+        bool held = true;
+        env.screens.add(
+            QStringLiteral("holder"),
+            [&held](ui::AppContext& ctx) -> QWidget* { return new HoldingScreen(ctx, &held); },
+            ui::Needs::Company);
+        const QString open = env.session.xccode;
+        QVERIFY(env.ctx.open(QStringLiteral("holder")));
+        QPointer<QWidget> holder = env.top();
+        env.messages.clear();
+
+        QVERIFY(!env.ctx.closeCompany());
+        QVERIFY(holder);
+        QVERIFY(env.ctx.companyOpen());
+        const QString told = QStringLiteral(
+            "The company stays open: an entry is half made (Holder). Save or cancel it, then "
+            "try again.");
+        QCOMPARE(env.messages.texts(), QStringList{told});
+        // Opening another company is refused the same way and changes nothing.
+        env.messages.clear();
+        QVERIFY(!ui::openCompanyAndYear(env.ctx, QStringLiteral("C0002")));
+        QCOMPARE(env.messages.texts(), QStringList{told});
+        QCOMPARE(env.session.xccode, open);
+        QVERIFY(holder);
+
+        held = false;
+        QVERIFY(env.ctx.closeCompany());
+        QVERIFY(!holder);
+        QVERIFY(!env.ctx.companyOpen());
     }
 
     void aFailedOpeningLeavesNoCompanyOpen() {
