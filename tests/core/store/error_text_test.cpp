@@ -2,6 +2,7 @@
 
 #include "core/store/database.h"
 #include "core/store/table.h"
+#include "support/pg_server.h"
 #include "support/small_disk.h"
 
 #include <QDir>
@@ -115,4 +116,28 @@ TEST(ErrorText, aFileOnAFullDiskAndADatabaseOnAReadOnlyFolderSaySo) {
             expectPlain(e.message());
         }
     }
+}
+
+// The server going away in the middle of a unit is told as a lost connection; the unit
+// wrote nothing.
+TEST(ErrorText, aServerLostMidUnitSaysSoAndKeepsNothing) {
+    NIMBRAL_NEED_BACKEND(nimbral::test::Backend::Postgres);
+    nimbral::test::TestStores stores(nimbral::test::Backend::Postgres);
+    auto db = stores.open();
+    db->execScript(QStringLiteral("CREATE TABLE lost (v TEXT)"));
+    auto other = stores.open();
+    try {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("INSERT INTO lost (v) VALUES ('a')"));
+        other->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE "
+                                   "pid <> pg_backend_pid() AND datname = current_database()"));
+        db->exec(QStringLiteral("INSERT INTO lost (v) VALUES ('b')"));
+        tx.commit();
+        FAIL() << "wrote through a lost connection";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.message(), connectionLostText());
+    }
+    Statement count = other->prepare(QStringLiteral("SELECT count(*) FROM lost"));
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.integer(0), 0);
 }
