@@ -1,12 +1,20 @@
 #include "ui/common/screen_frame.h"
 
 #include <QMdiSubWindow>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 namespace nimbral::ui {
 
 namespace {
+// Set while the flags change: showing the frame again shows the screen again, and a screen
+// that sets its flags when shown would otherwise come back here without end (Qt adjusts some
+// hints, so the flags asked for and the flags set need not compare equal).
+bool changingFlags = false;
+
 void setFrameFlags(QWidget* screen, Qt::WindowFlags on, Qt::WindowFlags off) {
+    if (changingFlags) return;
+    const QScopedValueRollback<bool> guard(changingFlags, true);
     QWidget* frame = screenFrame(screen);
     Qt::WindowFlags flags =
         frame->windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | on;

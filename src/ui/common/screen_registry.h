@@ -3,6 +3,7 @@
 // another by name, and a menu entry whose screen is not registered is left out.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -22,6 +23,12 @@ public:
     }
     bool has(const QString& name) const { return entries_.contains(name); }
     Needs needs(const QString& name) const { return entries_.value(name).needs; }
+    // Every registered name, sorted.
+    QStringList names() const {
+        QStringList out = entries_.keys();
+        out.sort();
+        return out;
+    }
     // Null when no such screen is registered. Tells the watcher about every screen made.
     QWidget* create(const QString& name, AppContext& ctx) const {
         auto it = entries_.find(name);
