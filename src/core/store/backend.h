@@ -21,6 +21,9 @@ struct StoreBackend {
     bool onServer() const { return kind == Kind::Server; }
 };
 
+// Whether this build can reach a PostgreSQL server (libpq was found when it was configured).
+bool serverBackendBuilt();
+
 // The schema of the global tables on a server.
 extern const QString kGlobalSchema;
 

@@ -14,12 +14,13 @@
 #include <stdexcept>
 
 struct sqlite3;
-struct sqlite3_stmt;
+
+namespace nimbral::store::detail {
+class Connection;
+class StatementImpl;
+} // namespace nimbral::store::detail
 
 namespace nimbral::store {
-
-class PgConnection;
-class PgStatement;
 
 // Every store failure: a refused value, a missing table, a failed statement.
 class StoreError : public std::runtime_error {
@@ -58,6 +59,7 @@ struct LayoutCache {
     QSet<QString> numbered; // tables known to number rows by AUTOINCREMENT
 };
 
+// One connection to the store, the same for both backends (see connection.h for what differs).
 class Database {
 public:
     // Opens (creating when missing) with WAL and synchronous=FULL.
@@ -74,9 +76,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     const QString& path() const { return path_; }
-    sqlite3* handle() const { return db_; } // null on a server
-    bool onServer() const { return pg_ != nullptr; }
-    PgConnection* server() const { return pg_.get(); }
+    // The SQLite file's own handle, for benchmarks measuring the store against SQLite alone;
+    // null on a server.
+    sqlite3* handle() const;
+    bool onServer() const;
 
     // Runs one statement with positional parameters; returns the rows changed.
     int exec(const QString& sql, const QVariantList& params = {});
@@ -110,36 +113,29 @@ public:
     void layoutChanged();
     LayoutCache& layoutCache() { return layouts_; }
 
+    // The backend itself, for the store's own code.
+    detail::Connection& connection() const { return *conn_; }
+
 private:
     friend class Statement;
-    Database(sqlite3* db, QString path);
-    Database(std::unique_ptr<PgConnection> pg, QString path);
-    sqlite3_stmt* prepareRaw(const QString& sql);
-    void giveBack(const QString& sql, sqlite3_stmt* stmt, int generation);
-    void giveBack(const QString& sql, PgStatement* stmt, int generation);
+    Database(std::unique_ptr<detail::Connection> conn, QString path);
+    // Like stream, but through the cache where the backend steps row by row anyway.
+    Statement streamOrCached(const QString& sql, const QVariantList& params);
+    void giveBack(const QString& sql, detail::StatementImpl* stmt, int generation);
     void dropStatements();
-    // SQLite calls this while another connection holds the lock it needs.
-    static int busyTurn(void* self, int turn);
-    sqlite3* db_ = nullptr;
-    std::unique_ptr<PgConnection> pg_;
-    int busyTimeout_ = 5000;
-    qint64 busySince_ = 0;               // ms since the epoch of the wait's first turn
-    class LockWaitTold* told_ = nullptr; // set while a unit begins
+    std::unique_ptr<detail::Connection> conn_;
     QString path_;
     int layoutGeneration_ = 0;
     LayoutCache layouts_;
-    QHash<QString, sqlite3_stmt*> statements_;
-    QHash<QString, PgStatement*> serverStatements_;
+    QHash<QString, detail::StatementImpl*> statements_;
+    friend class Tables;
 };
 
 class Statement {
 public:
-    Statement(Database& db, sqlite3_stmt* stmt) : db_(&db), stmt_(stmt) {}
     Statement(Statement&& o) noexcept
-        : db_(o.db_), stmt_(o.stmt_), pg_(o.pg_), key_(std::move(o.key_)),
-          generation_(o.generation_) {
-        o.stmt_ = nullptr;
-        o.pg_ = nullptr;
+        : db_(o.db_), impl_(o.impl_), key_(std::move(o.key_)), generation_(o.generation_) {
+        o.impl_ = nullptr;
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -156,20 +152,19 @@ public:
     qint64 integer(int i) const;
     QString text(int i) const;
     QVariant value(int i) const;
-    sqlite3_stmt* handle() const { return stmt_; } // null on a server
-    PgStatement* server() const { return pg_; }
+    // A stored column as rows read it (see Row).
+    QVariant column(int i, const FieldDef& f) const;
 
 private:
     friend class Database;
-    Statement(Database& db, sqlite3_stmt* stmt, QString key, int generation)
-        : db_(&db), stmt_(stmt), key_(std::move(key)), generation_(generation) {}
-    Statement(Database& db, PgStatement* stmt, QString key, int generation)
-        : db_(&db), stmt_(nullptr), pg_(stmt), key_(std::move(key)), generation_(generation) {}
+    friend class Cursor;
+    friend class Inserter;
+    Statement(Database& db, detail::StatementImpl* stmt, QString key, int generation)
+        : db_(&db), impl_(stmt), key_(std::move(key)), generation_(generation) {}
     Database* db_;
-    sqlite3_stmt* stmt_;
-    PgStatement* pg_ = nullptr; // owned unless it goes back to the cache
-    QString key_;               // the SQL, for a statement that goes back to the cache
-    int generation_ = -1;       // the layout generation it was prepared in
+    detail::StatementImpl* impl_; // owned unless it goes back to the cache
+    QString key_;                 // the SQL, for a statement that goes back to the cache
+    int generation_ = -1;         // the layout generation it was prepared in
 };
 
 // A unit of work: rolls back in its destructor unless committed. The outermost one takes
@@ -189,9 +184,6 @@ private:
     bool done_ = false;
     int generation_ = 0;
 };
-
-// Binds one value at a 1-based position, as Database::prepare binds its parameters.
-void bindValue(sqlite3_stmt* stmt, int at, const QVariant& v);
 
 // Quotes a name for SQL ("date", "user" and "desc" are field names here).
 QString quoted(const QString& name);

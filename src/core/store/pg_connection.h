@@ -1,7 +1,8 @@
 #pragma once
-// The PostgreSQL side of Database and Statement: one libpq connection working in one schema
-// (a company's, or the global tables'), and statements run through it with their parameters
-// sent apart from the SQL. Only database.cpp and the table layer use these.
+// The server backend: one libpq connection working in one schema (a company's, or the global
+// tables'), and statements run through it with their parameters sent apart from the SQL.
+// Private to core/store; see connection.h.
+#include "core/store/connection.h"
 #include "core/store/pg_sql.h"
 
 #include <QByteArrayList>
@@ -14,32 +15,62 @@ struct pg_conn;
 struct pg_result;
 
 namespace nimbral::store {
-
 // Whether this build can reach a PostgreSQL server (libpq was found when it was configured).
 bool serverBackendBuilt();
+} // namespace nimbral::store
 
-class PgConnection {
+namespace nimbral::store::detail {
+
+class PgConnection final : public Connection {
 public:
     // Connects, makes the schema when `create` and it is missing, and works in it. Sole: holds
     // the schema's write lock for the whole connection, waiting up to the lock timeout.
     static std::unique_ptr<PgConnection> connect(const QString& connection, const QString& schema,
                                                  bool sole, bool create);
-    ~PgConnection();
+    ~PgConnection() override;
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
     const QString& schema() const { return schema_; }
     bool sole() const { return sole_; }
+    bool onServer() const override { return true; }
+    QString serverPlace() const override { return QStringLiteral("postgres:") + schema_; }
     // Runs statements without parameters; a write outside a unit takes the write lock first.
-    void execScript(const QString& sql);
+    void execScript(const QString& sql) override;
+    std::unique_ptr<StatementImpl> prepare(const QString& sql, bool keep) override;
+    std::unique_ptr<StatementImpl> stream(const QString& sql, const QVariantList& params) override;
     // The outermost unit: begins and takes the schema's write lock (a second writer waits for
     // it, as with SQLite's BEGIN IMMEDIATE, telling `told` on each turn), or fails with the
     // data-in-use message once the lock timeout has passed.
-    void begin(class LockWaitTold& told);
-    bool inTransaction() const;
+    void begin(LockWaitTold& told);
+    void beginWriteUnit(LockWaitTold& told) override { begin(told); }
+    bool inTransaction() const override;
     void setLockTimeout(int milliseconds);
-    int changes() const { return changes_; }
-    qint64 lastInsertId() const { return lastInsertId_; }
+    void setBusyTimeout(int milliseconds) override { setLockTimeout(milliseconds); }
+    int changes() const override { return changes_; }
+    qint64 lastInsertId() const override { return lastInsertId_; }
+    void copyTo(const QString& targetPath) override;
+
+    QString columnType(const FieldDef& f) const override;
+    QString recnoColumn(bool numbered) const override;
+    void countLayoutChange(Database& db) override;
+    QString dataVersionSql() const override;
+    void ensureMeta(Database& db) override;
+    void ensureNumbered(Database& db, const TableDef& def,
+                        const QString& numberedColumns) override;
+    QString insertReturning() const override;
+    void zap(Database& db, const QString& table, const QString& recycle) override;
+    void appendBlankRows(Database& db, const QString& to, const QString& from) override;
+    QStringList indexColumns(Database& db, const QString& index) override;
+    void analyse(Database& db, const QStringList& tables) override;
+    bool hasRawTable(Database& db, const QString& name) override;
+    qint64 numberedUpTo(Database& db, const QString& table) override;
+    void numberFrom(Database& db, const QString& table, qint64 high) override;
+    QString indexNeutral(const QString& column) const override;
+    QString monthOf(const QString& column) const override;
+    QString firstRowJoin(const QString& join, const QString& table, const QString& alias,
+                         const QList<std::pair<QString, QString>>& keys) const override;
+    QString explain(const QString& sql) const override;
 
 private:
     friend class PgStatement;
@@ -64,12 +95,12 @@ private:
 
 // One statement: parameters bound by position (1-based), run on the first step, its rows
 // then read one by one. The whole result is held by the client until reset, unless streamed.
-class PgStatement {
+class PgStatement final : public StatementImpl {
 public:
     // A kept statement is prepared on the server at once under a name of its own, so a wrong
     // name in it fails here and each later run skips the parsing; the others run as given.
     PgStatement(PgConnection& conn, const QString& sql, bool keep = false);
-    ~PgStatement();
+    ~PgStatement() override;
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
 
@@ -80,16 +111,20 @@ public:
     void setStreamed();
     // Runs the statement now rather than at the first step (a wrong name fails here).
     void open();
-    void bind(int at, const QVariant& v);
+    void bind(int at, const QVariant& v) override;
     void clearBindings();
+    void clear() override { clearBindings(); }
     void reset(); // forgets the result; the bindings stay
-    bool step();
-    int columnCount() const;
-    QString columnName(int i) const;
-    bool isNull(int i) const;
-    qint64 integer(int i) const;
-    QString text(int i) const;
-    QVariant value(int i) const;
+    bool step() override;
+    int columnCount() const override;
+    QString columnName(int i) const override;
+    bool isNull(int i) const override;
+    qint64 integer(int i) const override;
+    QString text(int i) const override;
+    QVariant value(int i) const override;
+    QVariant column(int i, const FieldDef& f) const override;
+    QDate date(int i) const override;
+    qint64 insert() override;
     // The column's text as the server sent it (valid until the next step or reset).
     const char* raw(int i, int* length) const;
     const QString& sql() const { return source_; }
@@ -115,4 +150,4 @@ private:
     int cursorUnit_ = 0;
 };
 
-} // namespace nimbral::store
+} // namespace nimbral::store::detail

@@ -1,5 +1,7 @@
 #include "core/store/rebuild.h"
 
+#include "core/store/connection.h"
+
 #include <QDir>
 
 namespace nimbral::store {
@@ -17,20 +19,11 @@ void makeTags(Tables& tables, const QList<TagDef>& tags, const RebuildProgress& 
     }
 }
 
-// Without statistics SQLite weighs every index alike and can send a lookup by year, code
-// and collection code through the collection-code-and-name index, a scan of the whole year.
-// Statistics are taken on a sample of each rebuilt table. PRAGMA optimize alone would not do:
-// before SQLite 3.46 it only looks at tables this connection has already read.
+// Without statistics the planner can send a lookup by year, code and collection code through
+// the collection-code-and-name index, a scan of the whole year; they are taken again for each
+// rebuilt table.
 void refreshStatistics(Database& db, const QStringList& tables) {
-    if (db.onServer()) { // the server's planner has its own statistics; refresh them now
-        for (const QString& t : tables)
-            db.execScript(QStringLiteral("ANALYZE %1").arg(quoted(t)));
-        return;
-    }
-    db.execScript(QStringLiteral("PRAGMA analysis_limit=1000"));
-    for (const QString& t : tables)
-        db.execScript(QStringLiteral("ANALYZE %1").arg(quoted(t)));
-    db.execScript(QStringLiteral("PRAGMA analysis_limit=0; PRAGMA optimize"));
+    db.connection().analyse(db, tables);
 }
 
 const QStringList kGlobalRebuilt = {QStringLiteral("company"), QStringLiteral("company2"),

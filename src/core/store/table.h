@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
@@ -55,8 +56,7 @@ private:
     qint64 recno_ = 0;
     std::shared_ptr<const TableDef> def_;
     QVariantList values_;
-    sqlite3_stmt* live_ = nullptr;        // a cursor's current row, read on demand
-    const PgStatement* livePg_ = nullptr; // the same on a server
+    const detail::StatementImpl* live_ = nullptr; // a cursor's current row, read on demand
 };
 
 // A filter for reads: an SQL condition over quoted field names with positional
@@ -143,6 +143,18 @@ public:
     // Rows (live rows only; the recycle table is read by restore alone)
     qint64 append(const QString& table, const QVariantMap& values);
     void update(const QString& table, qint64 recno, const QVariantMap& values);
+    // One UPDATE of every live row the filter picks. `values` are checked as update checks
+    // them; `copies` (field -> source field) set a field to another field of the same row, as
+    // stored, so both must have the same type and decimals and the value must fit. Returns the
+    // rows changed.
+    int updateWhere(const QString& table, const QVariantMap& values, const Where& where,
+                    const QMap<QString, QString>& copies = {});
+    // One INSERT ... SELECT: a row appended to `to` for each live row of `from` that the filter
+    // picks, in the order given (then record order), numbered as appends are. Fields named in
+    // `copies` (field of `to` -> field of `from`) take the source row's value as stored; the
+    // others take `values` (checked; empty when not given). Returns the rows appended.
+    int appendFrom(const QString& to, const QString& from, const QMap<QString, QString>& copies,
+                   const QVariantMap& values, const Where& where = {}, const Order& order = {});
     // Moves the row into the recycle table; it is gone from every read until restored.
     void remove(const QString& table, qint64 recno);
     int removeWhere(const QString& table, const Where& where);
@@ -193,6 +205,11 @@ public:
 
 private:
     friend class Inserter;
+    friend class RecnoSet;
+    QString orderBy(const TableDef& def, const Order& order);
+    // The columns copied as stored from `from` into the fields of `to`, checked.
+    QString copiedColumn(const TableDef& to, const QString& field, const TableDef& from,
+                         const QString& source, const Where& picked);
     QString selectSql(const TableDef& def, const Where& where, const Order& order, int limit,
                       const TableDef* read = nullptr);
     // Streamed: for cursors, whose rows are read as they come (see Database::stream).
@@ -221,6 +238,21 @@ private:
     Row row_;
 };
 
+// Record numbers held in a scratch table of the connection, so that one statement can work on
+// all of them however many they are (`where()` picks them). One set at a time per connection;
+// it is emptied when it goes.
+class RecnoSet {
+public:
+    RecnoSet(Tables& tables, const QList<qint64>& recnos);
+    ~RecnoSet();
+    RecnoSet(const RecnoSet&) = delete;
+    RecnoSet& operator=(const RecnoSet&) = delete;
+    Where where() const;
+
+private:
+    Tables& tables_;
+};
+
 // Appends many rows to one table through one prepared statement.
 class Inserter {
 public:
@@ -232,7 +264,6 @@ public:
     const TableDef& layout() const { return *def_; }
 
 private:
-    qint64 insertBound();
     Tables& tables_;
     std::shared_ptr<const TableDef> def_;
     Statement st_;

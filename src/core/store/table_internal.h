@@ -2,8 +2,6 @@
 // Helpers shared by the table layer's source files; not for use outside core/store.
 #include "core/store/table.h"
 
-struct sqlite3_stmt;
-
 namespace nimbral::store::detail {
 
 qint64 pow10(int n);
@@ -13,11 +11,9 @@ QString trimRight(const QString& s);
 // "recno" and every field, quoted, in layout order.
 QString columnList(const TableDef& def);
 // One stored column read as rows give it (see Row).
-QVariant readColumn(sqlite3_stmt* stmt, int col, const FieldDef& f);
-QVariant readColumn(const PgStatement& stmt, int col, const FieldDef& f);
 QVariant readColumn(const Statement& stmt, int col, const FieldDef& f);
-QDate readDate(sqlite3_stmt* stmt, int col);
-QDate readDate(const PgStatement& stmt, int col);
+// A stored date's text (YYYY-MM-DD) as a date.
+QDate parseDate(const char* p, int n);
 [[noreturn]] void noField(const QString& table, const QString& field);
 
 } // namespace nimbral::store::detail

@@ -1,10 +1,8 @@
 // Reading rows: typed rows, streaming cursors, aggregates; and the bulk inserter.
 #include "core/store/table.h"
 
-#include "core/store/pg_connection.h"
+#include "core/store/connection.h"
 #include "core/store/table_internal.h"
-
-#include <sqlite3.h>
 
 namespace nimbral::store {
 
@@ -13,8 +11,7 @@ using namespace detail;
 Row::Row(qint64 recno, std::shared_ptr<const TableDef> layout, QVariantList values)
     : recno_(recno), def_(std::move(layout)), values_(std::move(values)) {}
 
-Row::Row(const Row& o)
-    : recno_(o.recno_), def_(o.def_), values_(o.values_), live_(o.live_), livePg_(o.livePg_) {
+Row::Row(const Row& o) : recno_(o.recno_), def_(o.def_), values_(o.values_), live_(o.live_) {
     materialise();
 }
 
@@ -24,21 +21,18 @@ Row& Row::operator=(const Row& o) {
         def_ = o.def_;
         values_ = o.values_;
         live_ = o.live_;
-        livePg_ = o.livePg_;
         materialise();
     }
     return *this;
 }
 
 void Row::materialise() {
-    if (!live_ && !livePg_) return;
+    if (!live_) return;
     values_.clear();
     values_.reserve(def_->fields.size());
     for (int i = 0; i < def_->fields.size(); ++i)
-        values_.append(live_ ? readColumn(live_, i + 1, def_->fields[i])
-                             : readColumn(*livePg_, i + 1, def_->fields[i]));
+        values_.append(live_->column(i + 1, def_->fields[i]));
     live_ = nullptr;
-    livePg_ = nullptr;
 }
 
 bool Row::sameAs(const Row& o) const {
@@ -62,14 +56,12 @@ int Row::at(const QString& f) const {
 }
 
 QVariant Row::valueAt(int i) const {
-    if (live_) return readColumn(live_, i + 1, def_->fields[i]);
-    if (livePg_) return readColumn(*livePg_, i + 1, def_->fields[i]);
+    if (live_) return live_->column(i + 1, def_->fields[i]);
     return values_.value(i);
 }
 
 qint64 Row::integerAt(int i) const {
-    if (live_) return sqlite3_column_int64(live_, i + 1);
-    if (livePg_) return livePg_->integer(i + 1);
+    if (live_) return live_->integer(i + 1);
     return values_.value(i).toLongLong();
 }
 
@@ -91,11 +83,6 @@ QVariant Row::value(const QString& f) const {
 
 QString Row::text(const QString& f) const {
     const int i = at(f);
-    if (live_ && def_->fields[i].type == FieldType::Text) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(live_, i + 1));
-        const int n = sqlite3_column_bytes(live_, i + 1);
-        return n > 0 ? QString::fromUtf8(p, n) : QString();
-    }
     return valueAt(i).toString();
 }
 
@@ -124,8 +111,7 @@ Rate Row::rate(const QString& f) const {
 
 QDate Row::date(const QString& f) const {
     const int i = at(f);
-    if (live_ && def_->fields[i].type == FieldType::Date) return readDate(live_, i + 1);
-    if (livePg_ && def_->fields[i].type == FieldType::Date) return readDate(*livePg_, i + 1);
+    if (live_ && def_->fields[i].type == FieldType::Date) return live_->date(i + 1);
     return valueAt(i).toDate();
 }
 
@@ -149,20 +135,17 @@ Cursor::Cursor(Statement st, std::shared_ptr<const TableDef> def) : st_(std::mov
 
 bool Cursor::next() {
     row_.live_ = nullptr;
-    row_.livePg_ = nullptr;
     if (!st_.step()) return false;
     row_.recno_ = st_.integer(0);
-    row_.live_ = st_.handle();
-    row_.livePg_ = st_.server();
+    row_.live_ = st_.impl_;
     return true;
 }
 
 Statement Tables::prepareOn(const TableDef& def, const QString& sql, const QVariantList& params,
                             bool streamed) {
     try {
-        // SQLite steps every statement row by row; the cache spares the parsing.
-        if (streamed && db_.onServer()) return db_.stream(sql, params);
-        return db_.cached(sql, params);
+        // Where every statement steps row by row anyway, the cache spares the parsing.
+        return streamed ? db_.streamOrCached(sql, params) : db_.cached(sql, params);
     } catch (const StoreError& e) {
         // With double-quoted strings off, a misspelt quoted field is "no such column".
         static const QString kNoColumn = QStringLiteral("no such column: ");
@@ -176,6 +159,12 @@ QString Tables::selectSql(const TableDef& def, const Where& where, const Order& 
     QString sql =
         QStringLiteral("SELECT %1 FROM %2").arg(columnList(read ? *read : def), quoted(def.name));
     if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
+    sql += orderBy(def, order);
+    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
+    return sql;
+}
+
+QString Tables::orderBy(const TableDef& def, const Order& order) {
     QStringList keys;
     for (const QString& f :
          order.tag().isEmpty() ? order.fields() : tagFields(def.name, order.tag())) {
@@ -184,9 +173,7 @@ QString Tables::selectSql(const TableDef& def, const Where& where, const Order& 
         keys << quoted(def.fields[i].name);
     }
     keys << QStringLiteral("recno");
-    sql += QStringLiteral(" ORDER BY ") + keys.join(u", ");
-    if (limit > 0) sql += QStringLiteral(" LIMIT %1").arg(limit);
-    return sql;
+    return QStringLiteral(" ORDER BY ") + keys.join(u", ");
 }
 
 Cursor Tables::cursor(const QString& table, const Where& where, const Order& order) {
@@ -341,9 +328,7 @@ Statement insertStatement(Tables& tables, const TableDef& def) {
         cols << quoted(f.name);
         marks << QStringLiteral("?");
     }
-    // The server tells the new record number with the insert itself.
-    const QString returning =
-        tables.db().onServer() ? QStringLiteral(" RETURNING recno") : QString();
+    const QString returning = tables.db().connection().insertReturning();
     return tables.db().cached(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
             .arg(quoted(def.name), cols.join(u", "), marks.join(u", "), returning));
@@ -362,17 +347,10 @@ Inserter::Inserter(Tables& tables, const QString& table)
 qint64 Inserter::append(const QVariantMap& values) {
     QList<bool> seen;
     const QVariantList stored = tables_.checkedValues(*def_, values, false, &seen);
-    if (PgStatement* pg = st_.server()) {
-        pg->clearBindings();
-        for (int i = 0; i < def_->fields.size(); ++i)
-            pg->bind(i + 1, seen[i] ? stored[i] : empty_[i]);
-        return insertBound();
-    }
-    sqlite3_stmt* st = st_.handle();
-    sqlite3_reset(st);
+    detail::StatementImpl& st = *st_.impl_;
     for (int i = 0; i < def_->fields.size(); ++i)
-        bindValue(st, i + 1, seen[i] ? stored[i] : empty_[i]);
-    return insertBound();
+        st.bind(i + 1, seen[i] ? stored[i] : empty_[i]);
+    return st.insert();
 }
 
 qint64 Inserter::append(const QVariantList& values) {
@@ -381,32 +359,12 @@ qint64 Inserter::append(const QVariantList& values) {
                              .arg(values.size())
                              .arg(def_->fields.size())
                              .arg(def_->name));
-    if (PgStatement* pg = st_.server()) {
-        pg->clearBindings();
-        for (int i = 0; i < def_->fields.size(); ++i)
-            pg->bind(i + 1, i < values.size()
-                                ? tables_.toStored(def_->name, def_->fields[i], values[i])
-                                : empty_[i]);
-        return insertBound();
-    }
-    sqlite3_stmt* st = st_.handle();
-    sqlite3_reset(st);
+    detail::StatementImpl& st = *st_.impl_;
     for (int i = 0; i < def_->fields.size(); ++i)
-        bindValue(st, i + 1,
-                  i < values.size() ? tables_.toStored(def_->name, def_->fields[i], values[i])
-                                    : empty_[i]);
-    return insertBound();
-}
-
-qint64 Inserter::insertBound() {
-    if (PgStatement* pg = st_.server()) {
-        const qint64 recno = pg->step() ? pg->integer(0) : 0;
-        pg->reset();
-        return recno;
-    }
-    st_.step();
-    sqlite3_reset(st_.handle());
-    return tables_.db().lastInsertId();
+        st.bind(i + 1, i < values.size()
+                           ? tables_.toStored(def_->name, def_->fields[i], values[i])
+                           : empty_[i]);
+    return st.insert();
 }
 
 } // namespace nimbral::store

@@ -1,10 +1,8 @@
 // Values into and out of stored form: exact decimals, widths with their sign, money and
 // rates by the field's decimals.
-#include "core/store/pg_connection.h"
 #include "core/store/table_internal.h"
 
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace nimbral::store {
 
@@ -40,8 +38,6 @@ QString columnList(const TableDef& def) {
     return cols.join(u", ");
 }
 
-namespace {
-
 // Dates are stored as YYYY-MM-DD; read that form without the general parser.
 QDate parseDate(const char* p, int n) {
     const auto digits = [&](int from, int count, int& out) {
@@ -59,64 +55,9 @@ QDate parseDate(const char* p, int n) {
     return QDate::fromString(QString::fromUtf8(p, n), Qt::ISODate);
 }
 
-} // namespace
-
-QDate readDate(sqlite3_stmt* stmt, int col) {
-    if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return {};
-    return parseDate(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                     sqlite3_column_bytes(stmt, col));
-}
-
-QDate readDate(const PgStatement& stmt, int col) {
-    int n = 0;
-    const char* p = stmt.raw(col, &n);
-    return p ? parseDate(p, n) : QDate();
-}
-
-QVariant readColumn(const PgStatement& stmt, int col, const FieldDef& f) {
-    switch (f.type) {
-    case FieldType::Text: {
-        int n = 0;
-        const char* p = stmt.raw(col, &n);
-        return n > 0 ? QString::fromUtf8(p, n) : QString();
-    }
-    case FieldType::Number:
-        return QVariant::fromValue<qint64>(stmt.integer(col));
-    case FieldType::Logical:
-        return stmt.integer(col) != 0;
-    case FieldType::Date:
-        return readDate(stmt, col);
-    case FieldType::DateTime:
-        return stmt.isNull(col) ? QDateTime() : QDateTime::fromString(stmt.text(col), Qt::ISODate);
-    }
-    return {};
-}
 
 QVariant readColumn(const Statement& stmt, int col, const FieldDef& f) {
-    return stmt.server() ? readColumn(*stmt.server(), col, f) : readColumn(stmt.handle(), col, f);
-}
-
-QVariant readColumn(sqlite3_stmt* stmt, int col, const FieldDef& f) {
-    switch (f.type) {
-    case FieldType::Text: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        const int n = sqlite3_column_bytes(stmt, col);
-        return n > 0 ? QString::fromUtf8(p, n) : QString();
-    }
-    case FieldType::Number:
-        return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt, col));
-    case FieldType::Logical:
-        return sqlite3_column_int64(stmt, col) != 0;
-    case FieldType::Date:
-        return readDate(stmt, col);
-    case FieldType::DateTime: {
-        if (sqlite3_column_type(stmt, col) == SQLITE_NULL) return QDateTime();
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        return QDateTime::fromString(QString::fromUtf8(p, sqlite3_column_bytes(stmt, col)),
-                                     Qt::ISODate);
-    }
-    }
-    return {};
+    return stmt.column(col, f);
 }
 
 void noField(const QString& table, const QString& field) {

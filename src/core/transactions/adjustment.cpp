@@ -253,92 +253,36 @@ int Adjustment::autoAdjust(const QString& ddno) {
     return int(taken.size());
 }
 
-namespace {
-constexpr int kChunk = 500;
-
-QString placeholders(int n) {
-    QStringList marks;
-    marks.reserve(n);
-    for (int i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(u',');
-}
-} // namespace
-
-// The links of many collections at once, a set-based statement per chunk of them: the
-// collections first, then their links copied from them, in date order.
+// The links of many collections at once, one statement each over all of them: the links
+// copied from the collections as they stand, in date order, then the collections.
 void Adjustment::writeAll(const DepositState& d, const store::Row& dep,
                           const QList<qint64>& recnos) {
     if (recnos.isEmpty()) return;
     const auto pay = t_.layoutOf(kPayment);
     const auto adj = t_.layoutOf(kDepAdj);
-    auto stored = [this](const std::shared_ptr<const store::TableDef>& def, const QString& f,
-                         const QVariant& v) { return t_.toStored(def->name, *def->field(f), v); };
+    // A total copied as stored needs the same scale.
+    const int scale = pay->field(P::total_tds)->decimals;
+    if (scale != pay->field(P::adj_amt)->decimals || scale != adj->field(A::adj_amt)->decimals)
+        throw store::StoreError(QStringLiteral("Adjusted amounts differ in scale from totals"));
     const QVariantMap copied{
         {P::dp_date, dep.date(D::dp_date)},     {P::challan, dep.text(D::challan)},
         {P::bank_name, dep.text(D::bank_name)}, {P::bankcode, dep.text(D::bankcode)},
         {P::bank_add1, dep.text(D::bank_add1)}, {P::bank_add2, dep.text(D::bank_add2)}};
 
-    QStringList sets = {QStringLiteral("%1 = ?").arg(q(P::ddno)),
-                        QStringLiteral("%1 = %2").arg(q(P::adj_amt), q(P::total_tds))};
-    QVariantList setParams = {stored(pay, P::ddno, d.dno)};
-    for (auto it = copied.begin(); it != copied.end(); ++it) {
-        sets << QStringLiteral("%1 = ?").arg(q(it.key()));
-        setParams << stored(pay, it.key(), it.value());
-    }
-    sets << QStringLiteral("%1 = ?").arg(q(P::chq));
-    setParams << stored(pay, P::chq, dep.number(D::cheque));
-
-    // Every field of the link: the collection's own code, number and total, the rest bound.
-    QStringList cols, exprs;
-    QVariantList insertParams;
-    const QHash<QString, QString> fromPayment = {
-        {A::section, P::section}, {A::pdno, P::dno}, {A::adj_amt, P::total_tds}};
-    QVariantMap bound{{A::ccode, ccode_}, {A::year, year_.text()}, {A::ddno, d.dno}};
+    // Every field of the link: the collection's own code, number and total, the rest given.
+    QVariantMap link{{A::ccode, ccode_}, {A::year, year_.text()}, {A::ddno, d.dno}};
     for (auto it = copied.begin(); it != copied.end(); ++it)
-        bound.insert(it.key(), it.value());
-    for (const store::FieldDef& f : adj->fields) {
-        cols << q(f.name);
-        if (const auto src = fromPayment.constFind(f.name); src != fromPayment.cend()) {
-            exprs << q(*src);
-            continue;
-        }
-        exprs << QStringLiteral("?");
-        insertParams << t_.toStored(adj->name, f, bound.value(f.name));
-    }
-    // A total copied as stored needs the same scale (each one's width is checked as it is taken).
-    const int scale = pay->field(P::total_tds)->decimals;
-    if (scale != pay->field(P::adj_amt)->decimals || scale != adj->field(A::adj_amt)->decimals)
-        throw store::StoreError(QStringLiteral("Adjusted amounts differ in scale from totals"));
+        link.insert(it.key(), it.value());
+    QVariantMap collection = copied;
+    collection.insert(P::ddno, d.dno);
+    collection.insert(P::chq, dep.number(D::cheque));
 
-    const QString update =
-        QStringLiteral("UPDATE %1 SET %2 WHERE recno IN (%3)").arg(q(kPayment), sets.join(u", "));
-    store::Inserter numbered(t_, kDepAdj); // numbers the links as single appends do
-    // The chosen collections in a scratch table of this connection, so each copy is one
-    // statement over all of them.
-    store::Database& db = t_.db();
-    db.exec(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS adjust_taken "
-                           "(recno INTEGER PRIMARY KEY)"));
-    db.exec(QStringLiteral("DELETE FROM adjust_taken"));
-    for (qsizetype at = 0; at < recnos.size(); at += kChunk) {
-        const QList<qint64> chunk = recnos.mid(at, kChunk);
-        QVariantList keys;
-        for (qint64 r : chunk)
-            keys << r;
-        db.execCached(
-            QStringLiteral("INSERT INTO adjust_taken (recno) VALUES (%1)")
-                .arg(placeholders(int(chunk.size())).replace(u',', QStringLiteral("),("))),
-            keys);
-    }
-    const QString taken = QStringLiteral("SELECT recno FROM adjust_taken");
+    const store::RecnoSet taken(t_, recnos);
     // Links first read the collections as they stand.
-    db.exec(
-        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE recno IN (%5) ORDER BY "
-                       "%6, recno")
-            .arg(q(kDepAdj), cols.join(u", "), exprs.join(u", "), q(kPayment), taken, q(P::date)),
-        insertParams);
-    db.exec(update.arg(taken), setParams);
-    db.exec(QStringLiteral("DELETE FROM adjust_taken"));
+    t_.appendFrom(kDepAdj, kPayment,
+                  {{A::section, P::section}, {A::pdno, P::dno}, {A::adj_amt, P::total_tds}}, link,
+                  taken.where(), store::Order{P::date});
+    t_.updateWhere(kPayment, collection, taken.where(), {{P::adj_amt, P::total_tds}});
 }
 
 // ---- cancelling
@@ -359,18 +303,7 @@ void Adjustment::resetCollections(const store::Where& where, bool challan) {
     // One statement for all of them: a month's cancel can release thousands of collections.
     QVariantMap reset{{P::ddno, QString()}, {P::adj_amt, money(Money())}, {P::dp_date, QDate()}};
     if (challan) reset.insert(P::challan, QString());
-    const auto layout = t_.layoutOf(kPayment);
-    QStringList sets;
-    QVariantList params;
-    for (auto it = reset.cbegin(); it != reset.cend(); ++it) {
-        sets << store::quoted(it.key()) + QStringLiteral(" = ?");
-        params << t_.toStored(kPayment, *layout->field(it.key()), it.value());
-    }
-    params << where.params;
-    t_.db().exec(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-            .arg(store::quoted(kPayment), sets.join(QStringLiteral(", ")), where.condition),
-        params);
+    t_.updateWhere(kPayment, reset, where);
 }
 
 void Adjustment::cancelEntry(const QString& ddno, const QString& pdno) {
