@@ -1,5 +1,7 @@
 #include "core/housekeeping/restore.h"
 
+#include "core/store/error_text.h"
+
 #include "core/base/financial_year.h"
 #include "core/housekeeping/backup.h"
 #include "core/platform/durable.h"
@@ -87,6 +89,15 @@ QStringList entryNames(const QString& archive, QString* problem) {
     return names;
 }
 
+// A file of the archive that could not be put down: the disk full (told with the folder the
+// data goes to, not the unpacking folder inside it), or the file.
+QString writeProblem(const QFile& out, const QString& target, const QDir& root) {
+    const QString told = store::fileFailureText(out.error(), target);
+    if (store::diskFull(QFileInfo(target).absolutePath()))
+        return store::diskFullText(QFileInfo(root.absolutePath()).absolutePath());
+    return told;
+}
+
 // Writes every entry under `folder`; empty when done, else the fault.
 QString extract(const QString& archive, const QString& folder) {
     int code = 0;
@@ -116,18 +127,22 @@ QString extract(const QString& archive, const QString& folder) {
             break;
         }
         zip_int64_t got = 0;
+        bool written = true;
         while ((got = zip_fread(f, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
             if (out.write(buffer.constData(), got) != got) {
-                got = -1;
+                written = false;
                 break;
             }
         // libzip checks the entry's CRC when its last byte has been read.
-        if (got < 0)
-            problem = name + QStringLiteral(": ") + QString::fromLocal8Bit(zip_file_strerror(f));
+        if (!written)
+            problem = writeProblem(out, target, root);
+        else if (got < 0)
+            problem = QStringLiteral("%1 cannot be read: the archive is damaged").arg(name);
         zip_fclose(f);
         const bool flushed = out.flush();
+        if (problem.isEmpty() && !flushed) problem = writeProblem(out, target, root);
         out.close();
-        if (problem.isEmpty() && !(flushed && platform::syncFile(target)))
+        if (problem.isEmpty() && !platform::syncFile(target))
             problem = QStringLiteral("%1 cannot be written").arg(target);
     }
     zip_discard(za);

@@ -6,6 +6,8 @@
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
 
+#include "core/store/error_text.h"
+#include "support/small_disk.h"
 #include "support/test_support.h"
 
 #include <QCryptographicHash>
@@ -167,6 +169,29 @@ TEST(Restore, refusesACraftedOrDamagedArchiveAndChangesNothing) {
     }
     // The real backup still restores.
     EXPECT_TRUE(housekeeping::restoreArchive(d.work, good, kNow).ok);
+}
+
+// A restore onto a disk that fills says so in plain words and leaves the folder as it was.
+TEST(Restore, aFullDiskIsToldAndChangesNothing) {
+    test::SmallDisk disk("size=1m");
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk is not allowed here";
+    const store::WorkFolder work(disk.path());
+    { auto db = store::openGlobalDatabase(work); }
+    QTemporaryDir tmp;
+    const QString big = tmp.filePath(QStringLiteral("nimbral.db"));
+    {
+        auto db = store::Database::open(big);
+        db->execScript(QStringLiteral("CREATE TABLE pad (b BLOB); "
+                                      "INSERT INTO pad VALUES (zeroblob(3000000));"));
+    }
+    const QString path = writeZip(tmp.filePath(QStringLiteral("big.zip")),
+                                  {{QStringLiteral("nimbral.db"), fileBytes(big)}});
+    const auto before = snapshot(work.root());
+    const auto result = housekeeping::restoreArchive(work, path, kNow);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.endsWith(store::diskFullText(QDir(disk.path()).absolutePath())))
+        << result.message.toStdString();
+    EXPECT_EQ(snapshot(work.root()), before);
 }
 
 TEST(Restore, listsExitAndUpgradeBackupsNewestFirst) {
