@@ -38,7 +38,7 @@ protected:
     test::ReportCompany c;
 };
 
-TEST_F(RegisterFiles, TaxCollectedDropsNoTaxRowsButPlacesTotalByAllSelected) {
+TEST_F(RegisterFiles, taxCollectedDropsNoTaxRowsButPlacesTotalByAllSelected) {
     c.master("P1", "Party One", "ABCDE1234F");
     for (int i = 0; i < 10; ++i) {
         const bool noTax = i % 3 == 1; // 3 of the 10
@@ -65,7 +65,7 @@ TEST_F(RegisterFiles, TaxCollectedDropsNoTaxRowsButPlacesTotalByAllSelected) {
         EXPECT_EQ(at(s, 0, col)["v"].toString(), headings[col]);
         EXPECT_TRUE(at(s, 0, col)["b"].toBool());
     }
-    // Data rows: typed cells, the Part's number formats, no bold.
+    // Data rows: typed cells, the number format of each money and rate column, no bold.
     const QJsonObject first = at(s, 0 + 1, 0);
     EXPECT_EQ(first["t"].toInt(), kText);
     EXPECT_EQ(first["v"].toString(), "D0");
@@ -116,7 +116,7 @@ TEST_F(RegisterFiles, TaxCollectedDropsNoTaxRowsButPlacesTotalByAllSelected) {
     EXPECT_GE(widths["4"].toInt(), int(QString("Party NOMASTER").size()) * 256);
 }
 
-TEST_F(RegisterFiles, DepositsAndMastersFilesAndAnEmptySelection) {
+TEST_F(RegisterFiles, depositsAndMastersFilesAndAnEmptySelection) {
     c.deposit("D1", QDate(2025, 5, 7), 1234, "X");
     c.deposit("D2", QDate(2025, 4, 7), 10);
     const QString dp = c.work.file(kDepositedFile);
@@ -164,7 +164,7 @@ TEST_F(RegisterFiles, DepositsAndMastersFilesAndAnEmptySelection) {
 
 // 70,000 rows: past one sheet's 65,536 and past the 109 allocation sectors the header lists,
 // so the continuation sheet and the DIFAT chain are both read back.
-TEST_F(RegisterFiles, LargeWorkbookContinuesOnASecondSheetAndUsesDifatSectors) {
+TEST_F(RegisterFiles, largeWorkbookContinuesOnASecondSheetAndUsesDifatSectors) {
     const QString path = c.work.file("large.xls");
     constexpr int kRows = 70000;
     {
