@@ -82,7 +82,7 @@ struct Downloads {
     }
 };
 
-TEST(DownloadsRules, PublishedDigestReadsSha256sumLines) {
+TEST(DownloadsRules, publishedDigestReadsSha256sumLines) {
     const QByteArray a(64, 'a');
     const QByteArray upper = QByteArray(64, 'B');
     const QByteArray sums = a + "  e-TDS-TCS_RPU.exe.old\n" + upper + " *e-TDS-TCS_RPU.exe\r\n" +
@@ -100,7 +100,7 @@ TEST(DownloadsRules, PublishedDigestReadsSha256sumLines) {
     }
 }
 
-TEST(DownloadsRules, OnlyHttpsIsFetchedUnlessTestsAllowPlainHttp) {
+TEST(DownloadsRules, onlyHttpsIsFetchedUnlessTestsAllowPlainHttp) {
     AppSettings strict;
     AppSettings relaxed;
     relaxed.allowPlainHttp = true;
@@ -121,7 +121,7 @@ TEST(DownloadsRules, OnlyHttpsIsFetchedUnlessTestsAllowPlainHttp) {
     }
 }
 
-TEST(DownloadsRules, AddressesComeFromTheSettings) {
+TEST(DownloadsRules, addressesComeFromTheSettings) {
     AppSettings s;
     s.downloadUrl = QStringLiteral("https://example.org/tools");
     EXPECT_EQ(downloadAddress(s, QStringLiteral("TRACES-PDF-CONVERTER27D.zip")).toString(),
@@ -134,7 +134,7 @@ TEST(DownloadsRules, AddressesComeFromTheSettings) {
         EXPECT_TRUE(fetchable(QUrl(u), AppSettings())) << u.toStdString();
 }
 
-TEST(Downloads, AGoodFileReplacesTheEarlierCopy) {
+TEST(Downloads, aGoodFileReplacesTheEarlierCopy) {
     Downloads t;
     t.keepOldCopy();
     t.publish(sha(kBody));
@@ -150,7 +150,7 @@ TEST(Downloads, AGoodFileReplacesTheEarlierCopy) {
     EXPECT_EQ(t.server.asked, (QList<QByteArray>{"/files/SHA256SUMS", t.filePath()}));
 }
 
-TEST(Downloads, ARedirectWithinTheRulesIsFollowed) {
+TEST(Downloads, aRedirectWithinTheRulesIsFollowed) {
     Downloads t;
     t.publish(sha(kBody));
     t.server.serve(t.filePath(), Answer::redirect("/moved/" + t.rpu.fileName.toUtf8()));
@@ -162,7 +162,7 @@ TEST(Downloads, ARedirectWithinTheRulesIsFollowed) {
 
 // Every failure: one message naming the file and the cause, the earlier copy untouched and
 // nothing else left in the folder.
-TEST(Downloads, AFailureKeepsTheEarlierCopyAndLeavesNothingElse) {
+TEST(Downloads, aFailureKeepsTheEarlierCopyAndLeavesNothingElse) {
     struct Case {
         const char* name;
         std::function<void(Downloads&)> arrange;
@@ -225,7 +225,7 @@ TEST(Downloads, AFailureKeepsTheEarlierCopyAndLeavesNothingElse) {
     }
 }
 
-TEST(Downloads, ANotSecureAddressIsNeverAsked) {
+TEST(Downloads, aNotSecureAddressIsNeverAsked) {
     Downloads t;
     t.settings.allowPlainHttp = false;
     t.publish(sha(kBody));
@@ -233,7 +233,7 @@ TEST(Downloads, ANotSecureAddressIsNeverAsked) {
     EXPECT_TRUE(t.server.asked.isEmpty());
 }
 
-TEST(Downloads, StoppingMidwayLeavesNoPartialFile) {
+TEST(Downloads, stoppingMidwayLeavesNoPartialFile) {
     Downloads t;
     t.keepOldCopy();
     t.publish(sha(kBody));
@@ -254,7 +254,7 @@ TEST(Downloads, StoppingMidwayLeavesNoPartialFile) {
     EXPECT_EQ(t.folderFiles(), QStringList{t.rpu.fileName});
 }
 
-TEST(DownloadsOpen, OnlyASavedUtilityIsOpenedAsItsEntrySays) {
+TEST(DownloadsOpen, onlyASavedUtilityIsOpenedAsItsEntrySays) {
     test::TempWorkFolder folder;
     const store::WorkFolder work(folder.path());
     struct Case {

@@ -27,7 +27,7 @@ void write(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
-TEST(ImportFile, ReadsQuotedFieldsLineEndsAndSeparators) {
+TEST(ImportFile, readsQuotedFieldsLineEndsAndSeparators) {
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -81,7 +81,7 @@ TEST(ImportFile, ReadsQuotedFieldsLineEndsAndSeparators) {
     }
 }
 
-TEST(ImportFile, CutsFieldsToTheRowWidthAndSaysSo) {
+TEST(ImportFile, cutsFieldsToTheRowWidthAndSaysSo) {
     const QByteArray longName(300, 'N');
     const FileRead r = readImportBytes("^R^C1^P^" + longName + "^x^y^z^1^2^3^extra\n", false);
     ASSERT_TRUE(r.ok());
@@ -93,7 +93,7 @@ TEST(ImportFile, CutsFieldsToTheRowWidthAndSaysSo) {
     EXPECT_EQ(r.notes[0].text, QStringLiteral("column E cut to 254 characters"));
 }
 
-TEST(ImportFile, FindsTheQuarterFileInAnyCaseAndKind) {
+TEST(ImportFile, findsTheQuarterFileInAnyCaseAndKind) {
     test::TempWorkFolder folder;
     store::WorkFolder work(folder.path());
     EXPECT_FALSE(findQuarterFile(work, 1));
@@ -108,7 +108,7 @@ TEST(ImportFile, FindsTheQuarterFileInAnyCaseAndKind) {
     EXPECT_EQ(quarterOfFileName(QStringLiteral("/x/client.csv")), 0);
 }
 
-TEST(ImportFile, DefaultQuarterFollowsTheDay) {
+TEST(ImportFile, defaultQuarterFollowsTheDay) {
     const FinancialYear y(QStringLiteral("2026-27"));
     const QList<std::pair<QDate, int>> cases = {{QDate(2025, 3, 1), 1},  {QDate(2025, 7, 31), 1},
                                                 {QDate(2025, 8, 1), 2},  {QDate(2025, 10, 31), 2},
@@ -120,7 +120,7 @@ TEST(ImportFile, DefaultQuarterFollowsTheDay) {
     }
 }
 
-TEST(ImportFile, TheTemplateReadsBackAsHeadingsOnlyAndIsNeverReplaced) {
+TEST(ImportFile, theTemplateReadsBackAsHeadingsOnlyAndIsNeverReplaced) {
     test::TempWorkFolder folder;
     store::WorkFolder work(folder.path());
     const TemplateOutcome t = writeImportTemplate(work, 3);
@@ -145,7 +145,7 @@ TEST(ImportFile, TheTemplateReadsBackAsHeadingsOnlyAndIsNeverReplaced) {
 }
 
 // Truncated, binary and oversized input: never a crash, always a readable answer.
-TEST(ImportFile, OddFilesGetAClearMessage) {
+TEST(ImportFile, oddFilesGetAClearMessage) {
     test::TempWorkFolder folder;
     const QByteArray good = "^R^C1^ABCPK1234L^\"Ram\"^01/05/2026^1000^1^10\r\n^DEPS^R^MAY^07/05/"
                             "2026^Bank^Pune^0510001^11^10\r\n";

@@ -78,7 +78,7 @@ namespace P = fld::payment;
 namespace M = fld::ot_mast;
 namespace D = fld::dp_trans;
 
-TEST(Import, PeriodCheckTakesTheYearsFirstAndLastDayOnly) {
+TEST(Import, periodCheckTakesTheYearsFirstAndLastDayOnly) {
     struct Case {
         const char* name;
         QByteArray rows;
@@ -113,7 +113,7 @@ TEST(Import, PeriodCheckTakesTheYearsFirstAndLastDayOnly) {
     EXPECT_TRUE(co.rows("payment").isEmpty());
 }
 
-TEST(Import, WritesMastersCollectionsAndDepositsAsTheRulesSay) {
+TEST(Import, writesMastersCollectionsAndDepositsAsTheRulesSay) {
     Company co;
     const WriteResult r = co.import(
         kHeading + dep("R", "APRIL", "07/05/2024", "1234.50") + dep("  E ", "JUNK", "", "10") +
@@ -208,7 +208,7 @@ TEST(Import, WritesMastersCollectionsAndDepositsAsTheRulesSay) {
     EXPECT_EQ(co.rows("payment").last().text(P::dno), QStringLiteral("EE8"));
 }
 
-TEST(Import, RunningNumbersFollowTheLastImportedDocument) {
+TEST(Import, runningNumbersFollowTheLastImportedDocument) {
     const QList<std::pair<QString, int>> cases = {{"", 1}, {"ER0", 1}, {"EE41", 42}, {"ER9X", 10}};
     for (const auto& [last, next] : cases) {
         SCOPED_TRACE(last.toStdString());
@@ -222,7 +222,7 @@ TEST(Import, RunningNumbersFollowTheLastImportedDocument) {
     }
 }
 
-TEST(Import, SummariesTellTheTotalsPerCode) {
+TEST(Import, summariesTellTheTotalsPerCode) {
     Company co;
     co.t.append("payment", {{"year", kYear},
                             {"dno", "P1"},
@@ -257,7 +257,7 @@ TEST(Import, SummariesTellTheTotalsPerCode) {
 // Numbers keep their leading digits and anything unreadable counts as 0; rows without a
 // readable date are left out after their tax is counted in the file's totals. Each change is
 // listed with its line and column.
-TEST(Import, ReadsValuesAsTheWorkbookDoesAndListsEachChange) {
+TEST(Import, readsValuesAsTheWorkbookDoesAndListsEachChange) {
     struct Case {
         const char* name;
         QByteArray file;
@@ -314,7 +314,7 @@ TEST(Import, ReadsValuesAsTheWorkbookDoesAndListsEachChange) {
 }
 
 // What would plant wrong figures is refused, naming line and column; nothing is written.
-TEST(Import, RefusesWhatWouldPlantWrongFigures) {
+TEST(Import, refusesWhatWouldPlantWrongFigures) {
     struct Case {
         const char* name;
         QByteArray file;
@@ -372,7 +372,7 @@ TEST(Import, RefusesWhatWouldPlantWrongFigures) {
 }
 
 // The summary tells per code what goes in and names the new masters.
-TEST(Import, TheSummaryCountsPerCodeAndNamesTheNewMasters) {
+TEST(Import, theSummaryCountsPerCodeAndNamesTheNewMasters) {
     Company co;
     co.t.append("ot_mast", {{"year", kYear}, {"ocode", "OLD"}, {"section", "E"}});
     const ImportPlan p = co.plan(
@@ -391,7 +391,7 @@ TEST(Import, TheSummaryCountsPerCodeAndNamesTheNewMasters) {
     EXPECT_TRUE(summaryMessage(p, 1).endsWith(QStringLiteral("E  N1  New One\r\n... and 1 more\r\n")));
 }
 
-TEST(Import, ValuesTooWideAreCutAndListed) {
+TEST(Import, valuesTooWideAreCutAndListed) {
     Company co;
     const QByteArray longName(80, 'n');
     const ImportPlan p = co.plan(coll("R", "CODE-OF-EIGHTEEN-X", "ABCPK1234LXX",
@@ -413,7 +413,7 @@ TEST(Import, ValuesTooWideAreCutAndListed) {
 }
 
 // The writer reads the file again: one changed since it was checked writes nothing.
-TEST(Import, AFileChangedAfterItWasCheckedWritesNothing) {
+TEST(Import, aFileChangedAfterItWasCheckedWritesNothing) {
     const QByteArray first = coll("E", "C1", "", "A", "01/05/2024", "100", "1", "1");
     for (const QByteArray& changed :
          {first + coll("E", "C2", "", "B", "02/05/2024", "100", "1", "1"),
@@ -432,7 +432,7 @@ TEST(Import, AFileChangedAfterItWasCheckedWritesNothing) {
 
 // All or nothing: a failure after the 500th row leaves every table as it was and the file
 // where it was.
-TEST(Import, AFailureHalfwayWritesNothing) {
+TEST(Import, aFailureHalfwayWritesNothing) {
     Company co;
     co.import(dep("R", "APRIL", "07/05/2024", "1") +
               coll("R", "OLD", "ABCPK1234L", "Old", "01/05/2024", "1", "1", "1"));
@@ -470,7 +470,7 @@ const QByteArray kQuarter = dep("R", "MAY", "07/06/2024", "20") +
 
 // A crash (or a failed delete) between the commit and the delete leaves the file in place:
 // it is known again by its digest, and importing it again takes a decision.
-TEST(Import, AFileImportedBeforeIsKnownAndNotDoubledUnasked) {
+TEST(Import, aFileImportedBeforeIsKnownAndNotDoubledUnasked) {
     Company co;
     const ImportPlan early = co.plan(kQuarter); // planned before the first import lands
     EXPECT_FALSE(early.earlier);
@@ -531,7 +531,7 @@ TEST(Import, AFileImportedBeforeIsKnownAndNotDoubledUnasked) {
 
 // The record is part of the import's unit of work: a failure after the last row or after the
 // record itself leaves neither rows nor record.
-TEST(Import, TheRecordIsWrittenInTheImportsUnitOfWork) {
+TEST(Import, theRecordIsWrittenInTheImportsUnitOfWork) {
     struct Case {
         const char* name;
         WriteOptions options;
@@ -558,7 +558,7 @@ TEST(Import, TheRecordIsWrittenInTheImportsUnitOfWork) {
 }
 
 // A company made before the table existed gets it on opening; until then the import copes.
-TEST(Import, AnOlderCompanyLacksTheRecordsUntilOpened) {
+TEST(Import, anOlderCompanyLacksTheRecordsUntilOpened) {
     for (const bool opened : {false, true}) {
         SCOPED_TRACE(opened ? "opened" : "not opened");
         Company co;
@@ -576,7 +576,7 @@ TEST(Import, AnOlderCompanyLacksTheRecordsUntilOpened) {
 
 } // namespace
 
-TEST(Import, ACollectionCodeIsALetterOrItsFourDigitCodeAndTheLetterIsStored) {
+TEST(Import, aCollectionCodeIsALetterOrItsFourDigitCodeAndTheLetterIsStored) {
     // The reference codes come from a working folder of their own.
     test::TempWorkFolder globalFolder;
     auto globalDb = store::openGlobalDatabase(store::WorkFolder(globalFolder.path()));

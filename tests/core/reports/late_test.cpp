@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, LateDuesOwed, test::kBothBackends, test::back
 struct LateRun : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, LateRun, test::kBothBackends, test::backendName);
 
-TEST(LateInterest, MonthsCountedAtTheRateInForceInEachMonth) {
+TEST(LateInterest, monthsCountedAtTheRateInForceInEachMonth) {
     struct Case {
         const char* what;
         QDate due, end;
@@ -110,7 +110,7 @@ TEST(LateInterest, MonthsCountedAtTheRateInForceInEachMonth) {
     EXPECT_EQ(calendar::lateInterestRate(QDate(2025, 4, 1)).thousandths(), 1500);
 }
 
-TEST_P(LateSelection, ListsLateAndOverdueCollectionsByTheStoredDueDate) {
+TEST_P(LateSelection, listsLateAndOverdueCollectionsByTheStoredDueDate) {
     Late c(GetParam());
     const QString y26 = QStringLiteral("2026-27"), y25 = QStringLiteral("2025-26");
     const QDate today(2025, 9, 10);
@@ -168,7 +168,7 @@ TEST_P(LateSelection, ListsLateAndOverdueCollectionsByTheStoredDueDate) {
     EXPECT_EQ(dueDates(), before);
 }
 
-TEST_P(LateSelection, CategoryAndCodeFiltersKeepCollectionsWithoutMaster) {
+TEST_P(LateSelection, categoryAndCodeFiltersKeepCollectionsWithoutMaster) {
     Late c(GetParam());
     c.master("CORP", "A", "ABCDE1234F", 1);
     c.master("IND", "B", "ABCDE1234F", 2);
@@ -198,7 +198,7 @@ TEST_P(LateSelection, CategoryAndCodeFiltersKeepCollectionsWithoutMaster) {
     }
 }
 
-TEST_P(LateFile, ListsTheLateCollectionsWithTaxUnderTheFieldNames) {
+TEST_P(LateFile, listsTheLateCollectionsWithTaxUnderTheFieldNames) {
     Late c(GetParam());
     c.add("1", "P1", {2025, 4, 15}, {2025, 5, 7}, {2025, 6, 1}, 12345, c.year);
     c.add("2", "P2", {2025, 4, 16}, {2025, 5, 7}, {2025, 6, 1}, 0, c.year);
@@ -227,7 +227,7 @@ TEST_P(LateFile, ListsTheLateCollectionsWithTaxUnderTheFieldNames) {
     EXPECT_EQ(rows[2].toObject()["cells"].toArray()[0].toObject()["v"].toString(), "3");
 }
 
-TEST_P(LateFilingFee, TwoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
+TEST_P(LateFilingFee, twoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
     struct Case {
         const char* what;
         int quarter;
@@ -270,7 +270,7 @@ TEST_P(LateFilingFee, TwoHundredADayAfterTheDueDateCappedAtTheTaxCollectible) {
     EXPECT_EQ(due, (QList<QDate>{{2025, 7, 15}, {2025, 10, 15}, {2026, 1, 15}, {2026, 5, 15}}));
 }
 
-TEST_P(LateDuesOwed, InterestToTheChosenDayLessWhatTheChallansPaid) {
+TEST_P(LateDuesOwed, interestToTheChosenDayLessWhatTheChallansPaid) {
     Late c(GetParam());
     c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
     c.add("1", "P1", {2025, 4, 15}, {2025, 5, 7}, {2025, 5, 20}, 1000000, c.year); // 300.00
@@ -303,7 +303,7 @@ TEST_P(LateDuesOwed, InterestToTheChosenDayLessWhatTheChallansPaid) {
 
 namespace {
 
-TEST_P(LateRun, FixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
+TEST_P(LateRun, fixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
     Late c(GetParam());
     c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
     c.add("1", "P1", {2025, 4, 15}, {2025, 5, 7}, {2025, 5, 20}, 1000000, c.year);
@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, LateYears, test::kBothBackends, test::backend
 
 // Every year of the calendar: the statements fall due on its row's days and the dues name its
 // sections; years under the 1961 Act read as they always did.
-TEST_P(LateYears, EveryYearGivesItsDueDatesAndSections) {
+TEST_P(LateYears, everyYearGivesItsDueDatesAndSections) {
     for (const calendar::YearRules& row : calendar::years()) {
         SCOPED_TRACE(row.year.toStdString());
         const bool act2025 = row.law == calendar::Law::Act2025;
@@ -394,7 +394,7 @@ TEST_P(LateYears, EveryYearGivesItsDueDatesAndSections) {
 }
 
 // The command line's report of tax year 2026-27, a day after its third statement fell due.
-TEST_P(LateYears, TheCommandLineReportServesTheYearUnderThe2025Act) {
+TEST_P(LateYears, theCommandLineReportServesTheYearUnderThe2025Act) {
     Late c(GetParam());
     c.year = QStringLiteral("2027-28");
     c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});

@@ -18,7 +18,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, ToDeposit, test::kBothBackends, test::backend
 struct Unadjusted : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, Unadjusted, test::kBothBackends, test::backendName);
 
-TEST_P(ToDeposit, ListsCollectionsNotWhollyCoveredWithTheCollecteesCode) {
+TEST_P(ToDeposit, listsCollectionsNotWhollyCoveredWithTheCollecteesCode) {
     test::ReportCompany c(GetParam());
     c.master("M1", "A", "ABCDE1234F"); // the master's code is E
     const auto add = [&](const char* dno, const char* ocode, const char* section, qint64 tax,
@@ -59,7 +59,7 @@ TEST_P(ToDeposit, ListsCollectionsNotWhollyCoveredWithTheCollecteesCode) {
     }
 }
 
-TEST_P(Unadjusted, BalanceInWholeRupeesAndZeroBalancesLeftOut) {
+TEST_P(Unadjusted, balanceInWholeRupeesAndZeroBalancesLeftOut) {
     test::ReportCompany c(GetParam());
     const struct {
         const char* dno;

@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, DepositedSelection, test::kBothBackends, test
 struct CollectionCodes : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, CollectionCodes, test::kBothBackends, test::backendName);
 
-TEST_P(MastersSelection, WithoutPanListsExactlyTheMastersLackingAUsablePan) {
+TEST_P(MastersSelection, withoutPanListsExactlyTheMastersLackingAUsablePan) {
     test::ReportCompany c(GetParam());
     const QList<std::pair<QString, bool>> pans = {
         {"ABCDE1234F", false}, {"abcde1234f", false}, {"PANAPPLIED", true},
@@ -68,7 +68,7 @@ struct FilterCase {
     QStringList dnos;
 };
 
-TEST_P(CollectedSelection, CategoryAndRateFiltersKeepCollectionsWithoutMaster) {
+TEST_P(CollectedSelection, categoryAndRateFiltersKeepCollectionsWithoutMaster) {
     test::ReportCompany c(GetParam());
     // status 1 = Corporate; 2 and 3 are other statuses; rate kinds 1 full, 2 lower, 3 none.
     c.master("CORPFULL", "A", "ABCDE1234F", 1, 1);
@@ -106,7 +106,7 @@ TEST_P(CollectedSelection, CategoryAndRateFiltersKeepCollectionsWithoutMaster) {
     EXPECT_EQ(rateChoiceFromText("No TCS"), RateChoice::NoTcs);
 }
 
-TEST_P(CollectedSelection, RangeCodeAndYearWithTheMastersFieldsInDateOrder) {
+TEST_P(CollectedSelection, rangeCodeAndYearWithTheMastersFieldsInDateOrder) {
     test::ReportCompany c(GetParam());
     c.master("P1", "Party", "ABCDE1234F");
     c.collection("late", "P1", QDate(2025, 9, 30), 500000, 5000);
@@ -135,7 +135,7 @@ TEST_P(CollectedSelection, RangeCodeAndYearWithTheMastersFieldsInDateOrder) {
     EXPECT_EQ(selectCollected(c.t, c.year, f).count(), 4);
 }
 
-TEST_P(DepositedSelection, RangeAndCodeIncludingMixedChallans) {
+TEST_P(DepositedSelection, rangeAndCodeIncludingMixedChallans) {
     test::ReportCompany c(GetParam());
     c.deposit("D3", QDate(2025, 8, 7), 300);
     c.deposit("D1", QDate(2025, 5, 7), 100, "X");
@@ -152,7 +152,7 @@ TEST_P(DepositedSelection, RangeAndCodeIncludingMixedChallans) {
     EXPECT_EQ(column(selectDeposited(c.t, c.year, f), "dno"), QStringList({"D1"}));
 }
 
-TEST_P(CollectionCodes, ComeFromTheSectionTableWithMixOnlyForDeposits) {
+TEST_P(CollectionCodes, comeFromTheSectionTableWithMixOnlyForDeposits) {
     test::ReportCompany c(GetParam());
     const QList<CodeChoice> collected = collectionCodes(c.global, false);
     const QList<CodeChoice> deposited = collectionCodes(c.global, true);

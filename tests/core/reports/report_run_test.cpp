@@ -12,7 +12,7 @@ namespace {
 struct RegisterReportRun : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, RegisterReportRun, test::kBothBackends, test::backendName);
 
-TEST_P(RegisterReportRun, WritesTheReportsFileOrSaysWhyNot) {
+TEST_P(RegisterReportRun, writesTheReportsFileOrSaysWhyNot) {
     test::ReportCompany c(GetParam());
     c.global.append("company", {{"ccode", c.ccode}, {"year", c.year}});
     c.collection("1", "P1", QDate(2025, 5, 1), 100000, 1000);

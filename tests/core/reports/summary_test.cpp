@@ -54,7 +54,7 @@ Money rs(qint64 r) {
 struct QuarterSummary : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, QuarterSummary, test::kBothBackends, test::backendName);
 
-TEST_P(QuarterSummary, QuarterFourOfALeapYearWithTheSplitAndTheMixedChallans) {
+TEST_P(QuarterSummary, quarterFourOfALeapYearWithTheSplitAndTheMixedChallans) {
     Summary s(GetParam(), QStringLiteral("2024-25")); // January to March 2024: February has 29 days
     s.master("CORP", "A", "ABCDE1234F", 1);
     s.master("IND", "B", "ABCDE1234F", 2);
@@ -99,7 +99,7 @@ TEST_P(QuarterSummary, QuarterFourOfALeapYearWithTheSplitAndTheMixedChallans) {
     EXPECT_TRUE(s.lines(1).isEmpty());
 }
 
-TEST(SummaryQuarter, DefaultQuarterStaysAMonthAfterItEnds) {
+TEST(SummaryQuarter, defaultQuarterStaysAMonthAfterItEnds) {
     const FinancialYear fy(QStringLiteral("2026-27"));
     const struct {
         QDate today;
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, SummaryClosing, test::kBothBackends, test::ba
 // Under the 2025 Act the summary names the quarter's Form 143 statement with its due date and
 // the interest and fee of the quarter's challans under their sections; the 1961 Act's summary
 // has no such lines.
-TEST_P(SummaryClosing, EveryYearGivesItsFormDueDateAndSections) {
+TEST_P(SummaryClosing, everyYearGivesItsFormDueDateAndSections) {
     for (const calendar::YearRules& row : calendar::years()) {
         SCOPED_TRACE(row.year.toStdString());
         Summary s(GetParam(), row.year);

@@ -44,13 +44,13 @@ struct Csi : ::testing::Test {
 
 } // namespace
 
-TEST_F(Csi, OneNamingWithTheEReturn) {
+TEST_F(Csi, oneNamingWithTheEReturn) {
     const QDate day(2025, 7, 15);
     EXPECT_EQ(csiFileOfDay(work, kTan, day), company::csiFilePath(work, kTan, day));
     EXPECT_EQ(QFileInfo(csiFileOfDay(work, kTan, day)).fileName(), u"PNEA12345B150725.csi");
 }
 
-TEST_F(Csi, OnlyTheTansCsiFilesAreRemoved) {
+TEST_F(Csi, onlyTheTansCsiFilesAreRemoved) {
     for (const char* name : {"PNEA12345B010425.csi", "PNEA12345B020425.CSI", "PNEA12345B.txt",
                              "MUMA99999C010425.csi", "notes.csi"})
         write(QDir(csiFolder(work)).filePath(QString::fromLatin1(name)), "x");
@@ -61,7 +61,7 @@ TEST_F(Csi, OnlyTheTansCsiFilesAreRemoved) {
     EXPECT_EQ(csiFiles().size(), 3);
 }
 
-TEST_F(Csi, AdoptingTwiceADayLeavesOneFileAndALaterDayReplacesIt) {
+TEST_F(Csi, adoptingTwiceADayLeavesOneFileAndALaterDayReplacesIt) {
     const QDate first(2025, 7, 15);
     CsiAdoption a = adoptCsiFile(work, kTan, first, chosen("morning\r\n"));
     ASSERT_TRUE(a.ok) << a.message.toStdString();
@@ -83,7 +83,7 @@ TEST_F(Csi, AdoptingTwiceADayLeavesOneFileAndALaterDayReplacesIt) {
     EXPECT_EQ(company::eReturnStep(true, s, work, next), company::EReturnStep::EReturn);
 }
 
-TEST_F(Csi, AnOlderFileOfTheFolderCanBeTakenAsTodays) {
+TEST_F(Csi, anOlderFileOfTheFolderCanBeTakenAsTodays) {
     const QString old = QDir(csiFolder(work)).filePath(QStringLiteral("PNEA12345B140725.csi"));
     write(old, "yesterday\r\n");
     const CsiAdoption a = adoptCsiFile(work, kTan, QDate(2025, 7, 15), old);
@@ -95,7 +95,7 @@ TEST_F(Csi, AnOlderFileOfTheFolderCanBeTakenAsTodays) {
     EXPECT_EQ(readAll(a.path), "yesterday\r\n");
 }
 
-TEST_F(Csi, WhatIsNotATextFileIsRefusedAndTheOldFileKept) {
+TEST_F(Csi, whatIsNotATextFileIsRefusedAndTheOldFileKept) {
     const QDate day(2025, 7, 15);
     const QString kept = csiFileOfDay(work, kTan, day.addDays(-1));
     write(kept, "good\r\n");
@@ -124,7 +124,7 @@ TEST_F(Csi, WhatIsNotATextFileIsRefusedAndTheOldFileKept) {
     EXPECT_EQ(csiFiles(), QStringList({QFileInfo(kept).fileName()}));
 }
 
-TEST_F(Csi, DatesInTheFormsOfEachTool) {
+TEST_F(Csi, datesInTheFormsOfEachTool) {
     const QDate from(2025, 4, 1);
     const QDate to(2025, 6, 30);
     const QString file = csiFileOfDay(work, kTan, QDate(2025, 7, 15));
@@ -136,7 +136,7 @@ TEST_F(Csi, DatesInTheFormsOfEachTool) {
                            "2025", "30", "Jun", "2025"}));
 }
 
-TEST_F(Csi, DownloadsClearOldFilesOnlyWhenTheToolIsThere) {
+TEST_F(Csi, downloadsClearOldFilesOnlyWhenTheToolIsThere) {
     const QDate today(2025, 7, 15);
     const QString old = csiFileOfDay(work, kTan, today.addDays(-3));
     write(old, "old\r\n");

@@ -41,7 +41,7 @@ QStringList common() {
 } // namespace
 
 // The requests of a financial year name that year's statement form.
-TEST(TracesTool, RequestsNameTheFormOfTheirYear) {
+TEST(TracesTool, requestsNameTheFormOfTheirYear) {
     for (const auto& [year, form] : {std::pair{"2024-25", "27EQ"}, std::pair{"2025-26", "27EQ"},
                                      std::pair{"2026-27", "143"}, std::pair{"2027-28", "143"}}) {
         SCOPED_TRACE(year);
@@ -53,7 +53,7 @@ TEST(TracesTool, RequestsNameTheFormOfTheirYear) {
     }
 }
 
-TEST(TracesTool, EveryModeHasItsArgumentsAndWindow) {
+TEST(TracesTool, everyModeHasItsArgumentsAndWindow) {
     const QStringList padded = {QStringLiteral("2025"),
                                 QStringLiteral("Q2"),
                                 QStringLiteral("27EQ"),
@@ -118,7 +118,7 @@ TEST(TracesTool, EveryModeHasItsArgumentsAndWindow) {
     }
 }
 
-TEST(TracesTool, DateAndAmountForms) {
+TEST(TracesTool, dateAndAmountForms) {
     EXPECT_EQ(dayText(kApril1), u"01");
     EXPECT_EQ(monthText(kApril1), u"Apr");
     EXPECT_EQ(yearText(kApril1), u"2025");
@@ -136,7 +136,7 @@ TEST(TracesTool, DateAndAmountForms) {
     EXPECT_EQ(amountText(Money::fromPaise(150050), true), u"1501.00");
 }
 
-TEST(TracesTool, SubFoldersNeverDoubleTheSeparator) {
+TEST(TracesTool, subFoldersNeverDoubleTheSeparator) {
     struct Case {
         QString folder;
         QString joined;
@@ -158,7 +158,7 @@ TEST(TracesTool, SubFoldersNeverDoubleTheSeparator) {
     }
 }
 
-TEST(TracesTool, CommonValuesAreTrimmedAndBlankWithoutACompany) {
+TEST(TracesTool, commonValuesAreTrimmedAndBlankWithoutACompany) {
     Session s;
     s.xuserid = QStringLiteral(" CPCID ");
     s.xpassword = QStringLiteral(" pass word ");
@@ -172,7 +172,7 @@ TEST(TracesTool, CommonValuesAreTrimmedAndBlankWithoutACompany) {
               QStringList({QString(), QString(), QString()}));
 }
 
-TEST(TracesTool, StartFindsTheToolInTheWorkingFolder) {
+TEST(TracesTool, startFindsTheToolInTheWorkingFolder) {
     test::TempWorkFolder folder;
     platform::RecordingLauncher launcher;
     ToolOutcome out = startTool(launcher, folder.path(), loginStart(kCommon));
@@ -194,7 +194,7 @@ TEST(TracesTool, StartFindsTheToolInTheWorkingFolder) {
     EXPECT_EQ(startTool(launcher, folder.path(), loginStart(kCommon)).message, kToolRefused);
 }
 
-TEST(TracesTool, RequestFileKeepsGoodLinesAndNamesTheBadOnes) {
+TEST(TracesTool, requestFileKeepsGoodLinesAndNamesTheBadOnes) {
     const QByteArray text = "2025-26^27EQ^Q1^Form 16A^R1001^01/07/2025 10:15^\r\n"
                             "\r\n"
                             "2025-26^27EQ^Q2^Conso^R1002^02/07/2025\n"
@@ -225,7 +225,7 @@ TEST(TracesTool, RequestFileKeepsGoodLinesAndNamesTheBadOnes) {
     EXPECT_EQ(lines, QList<int>({4, 5, 6, 8, 9}));
 }
 
-TEST(TracesTool, RequestsAppendToTheCompanyTable) {
+TEST(TracesTool, requestsAppendToTheCompanyTable) {
     auto db = store::Database::openMemory();
     store::Tables t(*db);
     const RequestFile f = parseRequests("2025-26^27EQ^Q1^Form 16A^R1^01/07/2025\n"
@@ -239,7 +239,7 @@ TEST(TracesTool, RequestsAppendToTheCompanyTable) {
     EXPECT_EQ(rows[2].text(fld::reqcpc::qrtr), u"Q2");
 }
 
-TEST(TracesTool, NoRequestFileIsNoRequests) {
+TEST(TracesTool, noRequestFileIsNoRequests) {
     test::TempWorkFolder folder;
     const RequestFile f = readRequestFile(folder.path());
     EXPECT_TRUE(f.rows.isEmpty());
