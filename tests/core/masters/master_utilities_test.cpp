@@ -1,8 +1,5 @@
 #include "core/masters/master_utilities.h"
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
-
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +10,7 @@ namespace {
 const QString kYear = QStringLiteral("2026-27");
 const QString kLastYear = QStringLiteral("2025-26");
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, QStringLiteral("C0001"));
-        return store::openCompanyDatabase(work, QStringLiteral("C0001"));
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
 
     void master(const QString& code, const QString& section, const QString& year,
                 QVariantMap more = {}) {

@@ -3,12 +3,7 @@
 // deposits and links, and the fixture files the written statements are compared with.
 #include "core/returns/ereturn.h"
 
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
-#include "core/store/table.h"
-
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,22 +27,11 @@ inline QVariant rupees(qint64 r) {
 }
 
 // A collector with its two company records, masters, collections, deposits and links.
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores{backendInUse};
-    bool onBackend = (stores.configure(work), true);
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
     QString year;
 
     explicit Company(QString y, const QVariantMap& company = {}, const QVariantMap& company2 = {})
-        : year(std::move(y)) {
+        : CompanyStore(kCcode, backendInUse), year(std::move(y)) {
         QVariantMap c{{"ccode", kCcode},
                       {"year", year},
                       {"cname", QStringLiteral(" M/S. ABC & Co.")},

@@ -1,11 +1,8 @@
 #include "core/traces/requests.h"
 
-#include "core/store/company_tables.h"
 #include "core/store/fields.h"
-#include "core/store/global_db.h"
-#include "core/store/table.h"
 #include "core/traces/demand_status.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +17,8 @@ const QString kCcode = QStringLiteral("RQ001");
 const QString kFinYear = QStringLiteral("2025-26");
 const QString kDataYear = QStringLiteral("2026-27");
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
+    Company() : CompanyStore(kCcode) {}
     int serial = 0;
 
     // A deposit of month 4..6 (the second quarter) unless told, with `links` adjustment rows.
@@ -73,7 +64,7 @@ QString pairsText(const std::array<PanAmount, 3>& pairs) {
 
 } // namespace
 
-TEST(TracesRequests, ChallanIsTheFirstWithMostLinksUpToThree) {
+TEST(TracesRequests, challanIsTheFirstWithMostLinksUpToThree) {
     const struct {
         QList<int> links;
         int chosen;
@@ -86,7 +77,7 @@ TEST(TracesRequests, ChallanIsTheFirstWithMostLinksUpToThree) {
     }
 }
 
-TEST(TracesRequests, ChallanComesFromTheQuarterInCodeOrder) {
+TEST(TracesRequests, challanComesFromTheQuarterInCodeOrder) {
     Company c;
     // Code order, not entry order: the deposit with 5 links is listed first.
     c.deposit(QStringLiteral("D1"), QStringLiteral("B"), 3);
@@ -123,7 +114,7 @@ TEST(TracesRequests, ChallanComesFromTheQuarterInCodeOrder) {
     EXPECT_EQ(d.gather().values.serial, 2);
 }
 
-TEST(TracesRequests, SerialNumbersAreFiveCharacters) {
+TEST(TracesRequests, serialNumbersAreFiveCharacters) {
     const struct {
         const char* stored;
         const char* sent;
@@ -134,7 +125,7 @@ TEST(TracesRequests, SerialNumbersAreFiveCharacters) {
     }
 }
 
-TEST(TracesRequests, PairsSkipRepeatsAndOnlyTheMissingPan) {
+TEST(TracesRequests, pairsSkipRepeatsAndOnlyTheMissingPan) {
     const QString a = QStringLiteral("ABCPD1234E"), b = QStringLiteral("AAACA1234F");
     const Money t1 = Money::fromPaise(150000), t2 = Money::fromPaise(20050);
     const struct {
@@ -161,7 +152,7 @@ TEST(TracesRequests, PairsSkipRepeatsAndOnlyTheMissingPan) {
     }
 }
 
-TEST(TracesRequests, PairsComeFromTheQuarterWithTheMastersPan) {
+TEST(TracesRequests, pairsComeFromTheQuarterWithTheMastersPan) {
     Company c;
     c.deposit(QStringLiteral("D1"), QStringLiteral("A"), 1, 7); // third quarter
     c.master(QStringLiteral("O1"), QStringLiteral("PANNOTAVBL"));
@@ -188,7 +179,7 @@ TEST(TracesRequests, PairsComeFromTheQuarterWithTheMastersPan) {
     EXPECT_EQ(pairsText(d.gather(4).values.pairs), QStringLiteral("ABCPD1234E=500 =0 =0"));
 }
 
-TEST(TracesRequests, NothingIsSentWithoutAChallanACollectionOrAReceipt) {
+TEST(TracesRequests, nothingIsSentWithoutAChallanACollectionOrAReceipt) {
     Company c;
     EXPECT_EQ(c.gather().message,
               QStringLiteral("There is no challan deposit in Quarter 2 of 2025-26"));
@@ -206,7 +197,7 @@ TEST(TracesRequests, NothingIsSentWithoutAChallanACollectionOrAReceipt) {
     EXPECT_TRUE(c.gather(2, ToolMode::Form16A, QString()).ok);
 }
 
-TEST(TracesRequests, ReceiptNumbersLiveInTheDataYearsRecord) {
+TEST(TracesRequests, receiptNumbersLiveInTheDataYearsRecord) {
     test::TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
     auto db = store::openGlobalDatabase(work);
@@ -236,7 +227,7 @@ TEST(TracesRequests, ReceiptNumbersLiveInTheDataYearsRecord) {
     EXPECT_TRUE(isFullReceipt(QStringLiteral("012345678901234")));
 }
 
-TEST(TracesRequests, RequestFileGoodLinesAreStoredAndBadOnesNamed) {
+TEST(TracesRequests, requestFileGoodLinesAreStoredAndBadOnesNamed) {
     Company c;
     const QString path = QDir(c.work.root()).filePath(kRequestFile);
     auto write = [&](const QByteArray& text) {
@@ -268,7 +259,7 @@ TEST(TracesRequests, RequestFileGoodLinesAreStoredAndBadOnesNamed) {
     EXPECT_EQ(pendingRequests(c.t).size(), 3);
 }
 
-TEST(TracesRequests, ConfirmedDownloadsLeaveTheListAndNoAsksAgain) {
+TEST(TracesRequests, confirmedDownloadsLeaveTheListAndNoAsksAgain) {
     Company c;
     EXPECT_TRUE(pendingRequests(c.t).isEmpty()); // no request table yet
     appendRequests(c.t, {{"2025-26", "27EQ", "Q1", "Form 16A", "R1", "01/08/2025", false, {}},
@@ -300,7 +291,7 @@ TEST(TracesRequests, ConfirmedDownloadsLeaveTheListAndNoAsksAgain) {
     EXPECT_EQ(done->date(fld::reqcpc::downloaddt), QDate(2025, 8, 4));
 }
 
-TEST(TracesRequests, TracesFilesAreListedNewestFirst) {
+TEST(TracesRequests, tracesFilesAreListedNewestFirst) {
     test::TempWorkFolder folder;
     EXPECT_TRUE(tracesFiles(folder.path()).isEmpty()); // no folder yet
     ASSERT_TRUE(ensureTracesFolder(folder.path()));

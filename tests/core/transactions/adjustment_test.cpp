@@ -1,11 +1,8 @@
 #include "core/transactions/adjustment.h"
 
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 #include "core/transactions/adjustment_lines.h"
 
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +21,8 @@ QVariant rupees(qint64 r) {
     return QVariant::fromValue(Money::fromRupees(r));
 }
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores{backendInUse};
-    bool onBackend = (stores.configure(work), true);
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
+    Company() : CompanyStore(kCcode, backendInUse) {}
     QString year = QStringLiteral("2026-27"); // 1 April 2025 to 31 March 2026
 
     Adjustment of(const QString& code) { return {t, kCcode, year, AdjustScope::perCode(code)}; }

@@ -4,12 +4,9 @@
 
 #include "core/masters/master_book.h"
 #include "core/masters/master_checks.h"
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 #include "core/store/rebuild.h"
 
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +20,8 @@ test::Backend backendInUse = test::Backend::Sqlite;
 const QString kYear = QStringLiteral("2026-27");
 const QString kCcode = QStringLiteral("C0001");
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores{backendInUse};
-    bool onBackend = (stores.configure(work), true);
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
+    Company() : CompanyStore(kCcode, backendInUse) {}
     CollectionBook book{t, kCcode, kYear, QStringLiteral("E")};
 
     void master(const QString& code, const QString& name, const QString& section = "E") {

@@ -1,11 +1,8 @@
 #include "core/transactions/deposit_book.h"
 
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 #include "core/transactions/adjustment.h"
 
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +17,8 @@ const QString kYear = QStringLiteral("2026-27");
 const QString kCcode = QStringLiteral("C0001");
 const QDate kToday(2025, 6, 10);
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores{backendInUse};
-    bool onBackend = (stores.configure(work), true);
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
+    Company() : CompanyStore(kCcode, backendInUse) {}
     DepositBook book{t, kCcode, kYear, QStringLiteral("E")};
 
     static DepositEntry entry(const QString& dno, QDate date, qint64 tds = 1000) {

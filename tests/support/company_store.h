@@ -1,0 +1,36 @@
+#pragma once
+// The stores of one company for a core test: a fresh working folder with the global
+// database and the company's tables, open on the backend the case runs on.
+#include "core/store/company_tables.h"
+#include "core/store/database.h"
+#include "core/store/global_db.h"
+#include "core/store/table.h"
+#include "support/pg_server.h"
+#include "support/test_support.h"
+
+#include <QString>
+#include <memory>
+
+namespace nimbral::test {
+
+struct CompanyStore {
+    explicit CompanyStore(QString code = QStringLiteral("C0001"),
+                          Backend backend = Backend::Sqlite)
+        : ccode(std::move(code)), stores(backend) {}
+
+    QString ccode;
+    TempWorkFolder folder;
+    store::WorkFolder work{folder.path()};
+    TestStores stores;
+    // The folder's settings name the server before any database of it is opened.
+    bool onBackend = (stores.configure(work), true);
+    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
+    store::Tables global{*globalDb};
+    std::unique_ptr<store::Database> db = [this] {
+        store::createCompanyTables(work, ccode);
+        return store::openCompanyDatabase(work, ccode);
+    }();
+    store::Tables t{*db};
+};
+
+} // namespace nimbral::test
