@@ -352,37 +352,19 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
         report(QStringLiteral("Copying the company register"), 0);
         const QString globalCopy = stage.filePath(QStringLiteral("nimbral.db"));
         const QStringList codes = companiesOf(global, year);
-        if (global.onServer()) {
-            // The same archive as the embedded store's: SQLite files, all from one snapshot.
-            // A company with no tables yet has nothing to copy, as a folder without its file.
-            QList<QPair<QString, QString>> copies;
-            for (const QString& code : codes) {
-                if (!store::serverSchemaExists(global, code)) continue;
-                QDir(stage.path()).mkpath(code);
-                copies.append({code, stage.filePath(code + QStringLiteral("/company.db"))});
-            }
-            exportServerToFiles(store::storeBackend(work).connection, globalCopy, copies);
-        } else {
-            global.copyTo(globalCopy);
-        }
-        entries.append({QStringLiteral("nimbral.db"), globalCopy});
-        for (const QString& code : codes) {
-            // Passing over a company whose folder is gone would date a backup that lacks it.
+        // Passing over a company whose folder is gone would date a backup that lacks it.
+        for (const QString& code : codes)
             if (!QFileInfo(work.companyDir(code)).isDir())
                 return failed(QStringLiteral("the folder %1 of company %2 is missing")
                                   .arg(QDir::toNativeSeparators(work.companyDir(code)), code));
-            report(QStringLiteral("Copying company ") + code, 5);
-            QString staged;
-            if (global.onServer()) {
-                if (QFileInfo::exists(stage.filePath(code + QStringLiteral("/company.db"))))
-                    staged = stage.filePath(code + QStringLiteral("/company.db"));
-            } else if (QFileInfo::exists(work.companyDatabase(code))) {
-                QDir(stage.path()).mkpath(code);
-                staged = stage.filePath(code + QStringLiteral("/company.db"));
-                store::Database::open(work.companyDatabase(code))->copyTo(staged);
-            }
-            entries += companyEntries(work, code, staged);
-        }
+        const QHash<QString, QString> copies =
+            copyStoreToFiles(work.root(), global, globalCopy, codes, stage.path(),
+                             [&](const QString& code) {
+                                 report(QStringLiteral("Copying company ") + code, 5);
+                             });
+        entries.append({QStringLiteral("nimbral.db"), globalCopy});
+        for (const QString& code : codes)
+            entries += companyEntries(work, code, copies.value(code));
     } catch (const store::StoreError& e) {
         return failed(e.message());
     }

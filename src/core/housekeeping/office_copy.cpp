@@ -3,7 +3,6 @@
 #include "core/platform/durable.h"
 #include "core/store/backend.h"
 #include "core/store/company_tables.h"
-#include "core/store/pg_sql.h"
 #include "core/store/table.h"
 
 #include <QDir>
@@ -40,19 +39,6 @@ qint64 scalar(Database& db, const QString& sql, const QVariantList& params = {})
 
 qint64 rowCount(Database& db, const QString& table) {
     return scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
-}
-
-bool hasRawTable(Database& db, const QString& name) {
-    if (db.onServer())
-        return db
-            .prepare(QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = "
-                                    "current_schema() AND table_name = ?"),
-                     {name.toLower()})
-            .step();
-    return db
-        .prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                 {name})
-        .step();
 }
 
 // Copies the rows of one table as stored, record numbers included, in record order.
@@ -105,40 +91,6 @@ qint64 copyRows(Database& from, Database& to, const QString& table, const store:
     return copied;
 }
 
-// The highest number the table has given out, so the copy never gives it out again.
-qint64 numberedUpTo(Database& db, const QString& table) {
-    qint64 high = std::max(
-        scalar(db, QStringLiteral("SELECT max(recno) FROM %1").arg(quoted(table))),
-        scalar(db,
-               QStringLiteral("SELECT max(recno) FROM %1").arg(quoted(store::recycleName(table)))));
-    if (db.onServer())
-        return std::max(high, scalar(db,
-                                     QStringLiteral("SELECT pg_sequence_last_value(CAST("
-                                                    "pg_get_serial_sequence(?, 'recno') AS "
-                                                    "regclass))"),
-                                     {quoted(table.toLower())}));
-    if (hasRawTable(db, QStringLiteral("sqlite_sequence")))
-        high = std::max(high, scalar(db,
-                                     QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name "
-                                                    "= ?"),
-                                     {table}));
-    return high;
-}
-
-void numberFrom(Database& db, const QString& table, qint64 high) {
-    if (high <= 0) return;
-    if (db.onServer()) {
-        db.prepare(QStringLiteral("SELECT setval(CAST(pg_get_serial_sequence(?, 'recno') AS "
-                                  "regclass), ?, true)"),
-                   {quoted(table.toLower()), QVariant::fromValue<qint64>(high)})
-            .step();
-        return;
-    }
-    db.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
-    db.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"),
-            {table, QVariant::fromValue<qint64>(high)});
-}
-
 void checkCount(Database& from, Database& to, const QString& label, const QString& table,
                 qint64 copied, QList<TableCount>& counts) {
     const qint64 source = rowCount(from, table);
@@ -161,14 +113,7 @@ public:
     explicit ServerSnapshot(const QString& connection) : connection_(connection) {
         global_ =
             Database::openServer(connection, store::kGlobalSchema, store::Access::Shared, false);
-        global_->execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
-        store::Statement st = global_->prepare(QStringLiteral("SELECT pg_export_snapshot()"));
-        st.step();
-        id_ = st.text(0);
-        // It goes into SQL text (SET TRANSACTION takes no parameter): the server's own form only.
-        static const QRegularExpression shape(QStringLiteral("^[0-9A-Fa-f-]+$"));
-        if (!shape.match(id_).hasMatch())
-            throw StoreError(QStringLiteral("The server gave an unexpected snapshot name"));
+        id_ = store::exportServerSnapshot(*global_);
     }
     ~ServerSnapshot() {
         try {
@@ -179,19 +124,14 @@ public:
     Database& global() { return *global_; }
     std::unique_ptr<Database> open(const QString& schema) {
         auto db = Database::openServer(connection_, schema, store::Access::Shared, false);
-        db->execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ; SET TRANSACTION "
-                                      "SNAPSHOT '%1'")
-                           .arg(id_));
+        store::readInServerSnapshot(*db, id_);
         return db;
     }
     // The schemas that hold a company's tables.
     QStringList companies() {
         QStringList codes;
-        store::Statement st = global_->prepare(
-            QStringLiteral("SELECT table_schema FROM information_schema.tables WHERE table_name "
-                           "= 'nimbral_layout' ORDER BY table_schema"));
-        while (st.step())
-            if (const QString s = st.text(0); store::isCompanyCode(s)) codes << s.toUpper();
+        for (const QString& s : store::serverSchemasWithTables(*global_))
+            if (store::isCompanyCode(s)) codes << s.toUpper();
         return codes;
     }
 
@@ -239,28 +179,8 @@ QStringList folderCompanies(const QString& root) {
     return codes;
 }
 
-QStringList serverSchemasWithTables(const QString& connection) {
-    // Through a schema of our own, so looking makes no global schema on the target.
-    auto db =
-        Database::openServer(connection, QStringLiteral("public"), store::Access::Shared, false);
-    QStringList out;
-    store::Statement st = db->prepare(
-        QStringLiteral("SELECT table_schema FROM information_schema.tables WHERE table_name = "
-                       "'nimbral_layout'"));
-    while (st.step())
-        out << st.text(0);
-    return out;
-}
-
 QString stagedSchema(const QString& label) {
     return kStagedSchemaPrefix + label.toLower();
-}
-
-void dropSchema(const QString& connection, const QString& schema) {
-    auto db =
-        Database::openServer(connection, QStringLiteral("public"), store::Access::Shared, false);
-    db->execScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE")
-                       .arg(quoted(store::pg::schemaName(schema))));
 }
 
 // Where each database of the copy goes, built aside first.
@@ -268,10 +188,10 @@ class Target {
 public:
     Target(const OfficeStore& to, bool replace) : to_(to) {
         if (to.onServer()) {
-            const QStringList held = serverSchemasWithTables(to.connection);
+            const QStringList held = store::serverSchemasWithTables(to.connection);
             for (const QString& s : held) {
                 if (s == store::kGlobalSchema || store::isCompanyCode(s)) holds_ = true;
-                if (s.startsWith(kStagedSchemaPrefix)) dropSchema(to.connection, s); // left over
+                if (s.startsWith(kStagedSchemaPrefix)) store::dropServerSchema(to.connection, s); // left over
             }
         } else {
             if (!QDir().mkpath(to.folder))
@@ -293,7 +213,7 @@ public:
     std::unique_ptr<Database> open(const QString& label) {
         labels_ << label;
         if (to_.onServer()) {
-            dropSchema(to_.connection, stagedSchema(label));
+            store::dropServerSchema(to_.connection, stagedSchema(label));
             return Database::openServer(to_.connection, stagedSchema(label));
         }
         const QString path = finalPath(label);
@@ -310,16 +230,11 @@ public:
     // Every database checked out: each takes the place of the one it replaces.
     void place() {
         if (to_.onServer()) {
-            auto db = Database::openServer(to_.connection, stagedSchema(labels_.first()));
-            store::Transaction tx(*db);
-            for (const QString& label : std::as_const(labels_)) {
-                const QString real = label == kGlobalLabel ? store::kGlobalSchema : label;
-                db->execScript(
-                    QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; ALTER SCHEMA %2 RENAME TO %1")
-                        .arg(quoted(store::pg::schemaName(real)),
-                             quoted(store::pg::schemaName(stagedSchema(label)))));
-            }
-            tx.commit();
+            QList<QPair<QString, QString>> renames;
+            for (const QString& label : std::as_const(labels_))
+                renames.append({stagedSchema(label),
+                                label == kGlobalLabel ? store::kGlobalSchema : label});
+            store::replaceServerSchemas(to_.connection, renames);
             placed_ = true;
             return;
         }
@@ -352,7 +267,7 @@ private:
         for (const QString& label : std::as_const(labels_)) {
             try {
                 if (to_.onServer())
-                    dropSchema(to_.connection, stagedSchema(label));
+                    store::dropServerSchema(to_.connection, stagedSchema(label));
                 else
                     removeFileSet(finalPath(label) + kPartSuffix);
             } catch (const StoreError&) {
@@ -408,12 +323,12 @@ QList<TableCount> copyDatabase(Database& from, Database& to, const QString& labe
         dst.create(def);
         for (const QString& t : {def.name, store::recycleName(def.name)})
             checkCount(from, to, label, t, copyRows(from, to, t, def), counts);
-        numberFrom(to, def.name, numberedUpTo(from, def.name));
+        store::numberFrom(to, def.name, store::numberedUpTo(from, def.name));
         for (const QString& tag : src.tags(def.name))
             dst.makeTag(
                 {def.name, tag, src.tagExpression(def.name, tag), src.tagFields(def.name, tag)});
     }
-    if (hasRawTable(from, kDataVersionTable)) {
+    if (store::hasStoredTable(from, kDataVersionTable)) {
         to.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (version INTEGER NOT NULL)")
                           .arg(kDataVersionTable));
         qint64 n = 0;
@@ -512,6 +427,42 @@ OfficeCopyResult copyOffice(const OfficeStore& from, const OfficeStore& to,
                          .arg(result.rows())
                          .arg(from.describe(), to.describe());
     return result;
+}
+
+QHash<QString, QString> copyStoreToFiles(const QString& workRoot, Database& global,
+                                         const QString& globalFile, const QStringList& codes,
+                                         const QString& stageDir,
+                                         const std::function<void(const QString&)>& copying) {
+    const store::WorkFolder work(workRoot);
+    const auto fileOf = [&](const QString& code) {
+        return QDir(stageDir).filePath(code + QStringLiteral("/company.db"));
+    };
+    QHash<QString, QString> out;
+    if (global.onServer()) {
+        // The same archive as the embedded store's: SQLite files, all from one snapshot. A
+        // company with no tables yet has nothing to copy, as a folder without its file.
+        QList<QPair<QString, QString>> copies;
+        for (const QString& code : codes) {
+            if (!store::serverSchemaExists(global, code)) continue;
+            QDir(stageDir).mkpath(code);
+            copies.append({code, fileOf(code)});
+        }
+        exportServerToFiles(store::storeBackend(work).connection, globalFile, copies);
+        for (const QString& code : codes) {
+            if (copying) copying(code);
+            if (QFileInfo::exists(fileOf(code))) out.insert(code, fileOf(code));
+        }
+        return out;
+    }
+    global.copyTo(globalFile);
+    for (const QString& code : codes) {
+        if (copying) copying(code);
+        if (!QFileInfo::exists(work.companyDatabase(code))) continue;
+        QDir(stageDir).mkpath(code);
+        Database::open(work.companyDatabase(code))->copyTo(fileOf(code));
+        out.insert(code, fileOf(code));
+    }
+    return out;
 }
 
 } // namespace nimbral::housekeeping

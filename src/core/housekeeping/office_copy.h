@@ -6,6 +6,7 @@
 // is built aside and put in place only when every table's count matches the source's.
 #include "core/store/database.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -59,5 +60,14 @@ QList<TableCount> copyDatabase(store::Database& from, store::Database& to, const
 // given as (code, file).
 void exportServerToFiles(const QString& connection, const QString& globalFile,
                          const QList<QPair<QString, QString>>& companies);
+
+// Consistent SQLite copies of a folder's store, whichever backend holds it: the global tables
+// into `globalFile`, and each company of `codes` that has tables into `<stageDir>/<code>/company.db`
+// (on a server all read in one snapshot). `copying` is told each company as its turn comes.
+// Returns the copy made per code; a company without tables has none.
+QHash<QString, QString> copyStoreToFiles(const QString& workRoot, store::Database& global,
+                                         const QString& globalFile, const QStringList& codes,
+                                         const QString& stageDir,
+                                         const std::function<void(const QString&)>& copying = {});
 
 } // namespace nimbral::housekeeping

@@ -2,7 +2,6 @@
 
 #include "core/base/release_calendar.h"
 #include "core/base/financial_year.h"
-#include "core/store/backend.h"
 #include "core/store/fields.h"
 #include "core/store/global_db.h"
 #include "core/store/paths.h"
@@ -46,10 +45,7 @@ std::optional<ReportCompany> openReportCompany(const QString& folder, const QStr
     c.year = year.trimmed();
     c.ccode = ccode.trimmed().toUpper();
     const store::WorkFolder work(folder);
-    // On a server the tables are schemas there, not database files in the folder.
-    const store::StoreBackend backend = store::storeBackend(work);
-    if (backend.onServer() ? !store::serverSchemaExists(backend.connection, store::kGlobalSchema)
-                           : !QFileInfo::exists(work.globalDatabase()))
+    if (!store::globalStoreExists(work))
         return no(QStringLiteral("%1 is not a working folder").arg(work.root()));
     if (c.ccode.isEmpty() || !store::companyStoreExists(work, c.ccode))
         return no(QStringLiteral("There is no company %1 in %2").arg(ccode, work.root()));

@@ -65,4 +65,59 @@ bool serverSchemaExists(Database& server, const QString& schema) {
         .step();
 }
 
+QStringList serverSchemasWithTables(Database& server) {
+    QStringList out;
+    Statement st = server.prepare(
+        QStringLiteral("SELECT table_schema FROM information_schema.tables WHERE table_name = "
+                       "'nimbral_layout' ORDER BY table_schema"));
+    while (st.step())
+        out << st.text(0);
+    return out;
+}
+
+QStringList serverSchemasWithTables(const QString& connection) {
+    // Through a schema of our own, so looking makes no global schema there.
+    return serverSchemasWithTables(
+        *Database::openServer(connection, QStringLiteral("public"), Access::Shared, false));
+}
+
+void dropServerSchema(const QString& connection, const QString& schema) {
+    auto db = Database::openServer(connection, QStringLiteral("public"), Access::Shared, false);
+    db->execScript(
+        QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoted(pg::schemaName(schema))));
+}
+
+void replaceServerSchemas(const QString& connection,
+                          const QList<QPair<QString, QString>>& stagedToReal) {
+    if (stagedToReal.isEmpty()) return;
+    auto db = Database::openServer(connection, stagedToReal.first().first);
+    Transaction tx(*db);
+    for (const auto& [staged, real] : stagedToReal)
+        db->execScript(
+            QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; ALTER SCHEMA %2 RENAME TO %1")
+                .arg(quoted(pg::schemaName(real)), quoted(pg::schemaName(staged))));
+    tx.commit();
+}
+
+QString exportServerSnapshot(Database& server) {
+    server.execScript(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    Statement st = server.prepare(QStringLiteral("SELECT pg_export_snapshot()"));
+    st.step();
+    const QString name = st.text(0);
+    // It goes into SQL text (SET TRANSACTION takes no parameter): the server's own form only.
+    static const QRegularExpression shape(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    if (!shape.match(name).hasMatch())
+        throw StoreError(QStringLiteral("The server gave an unexpected snapshot name"));
+    return name;
+}
+
+void readInServerSnapshot(Database& server, const QString& name) {
+    static const QRegularExpression shape(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    if (!shape.match(name).hasMatch())
+        throw StoreError(QStringLiteral("The server gave an unexpected snapshot name"));
+    server.execScript(
+        QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ; SET TRANSACTION SNAPSHOT '%1'")
+            .arg(name));
+}
+
 } // namespace nimbral::store

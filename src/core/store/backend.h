@@ -11,6 +11,9 @@
 // the server's own rules) supplies it.
 #include "core/store/database.h"
 #include "core/store/paths.h"
+#include <QList>
+#include <QPair>
+#include <QStringList>
 
 namespace nimbral::store {
 
@@ -37,5 +40,18 @@ void setStoreBackend(const WorkFolder& work, const StoreBackend& backend);
 bool serverSchemaExists(const QString& connection, const QString& schema);
 // The same through a connection already open to the server.
 bool serverSchemaExists(Database& server, const QString& schema);
+
+// The schemas of the server that hold the store's tables (a layout table), in name order.
+QStringList serverSchemasWithTables(const QString& connection);
+QStringList serverSchemasWithTables(Database& server);
+// Drops a schema and everything in it (nothing when it is missing).
+void dropServerSchema(const QString& connection, const QString& schema);
+// In one unit: each (staged, real) pair's real schema dropped and the staged one renamed to it.
+void replaceServerSchemas(const QString& connection,
+                          const QList<QPair<QString, QString>>& stagedToReal);
+// A repeatable-read unit begun on `server` whose snapshot other connections can share: its name.
+QString exportServerSnapshot(Database& server);
+// Begins a repeatable-read unit reading in the snapshot exported under `name`.
+void readInServerSnapshot(Database& server, const QString& name);
 
 } // namespace nimbral::store

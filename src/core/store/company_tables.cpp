@@ -42,7 +42,7 @@ QString unfinishedSchema(const QString& ccode) {
     return kUnfinishedPrefix + ccode.trimmed().toUpper();
 }
 
-void dropServerSchema(const QString& connection, const QString& schema) {
+void dropUnfinishedSchema(const QString& connection, const QString& schema) {
     auto db = Database::openServer(connection, kGlobalSchema);
     db->execScript(
         QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoted(pg::schemaName(schema))));
@@ -84,7 +84,7 @@ QStringList unfinishedCompanies(const WorkFolder& work) {
 
 void discardUnfinishedCompany(const WorkFolder& work, const QString& ccode) {
     if (const StoreBackend b = storeBackend(work); b.onServer())
-        dropServerSchema(b.connection, unfinishedSchema(ccode));
+        dropUnfinishedSchema(b.connection, unfinishedSchema(ccode));
     const QString dir = unfinishedCompanyDir(work, ccode);
     if (QFileInfo::exists(dir) && !QDir(dir).removeRecursively())
         throw StoreError(QStringLiteral("%1 cannot be removed").arg(QDir::toNativeSeparators(dir)));

@@ -157,6 +157,12 @@ std::unique_ptr<Database> openGlobalDatabase(const WorkFolder& work, const QStri
     return db;
 }
 
+bool globalStoreExists(const WorkFolder& work) {
+    if (const StoreBackend backend = storeBackend(work); backend.onServer())
+        return serverSchemaExists(backend.connection, kGlobalSchema);
+    return QFileInfo::exists(work.globalDatabase());
+}
+
 bool companyStoreExists(const WorkFolder& work, const QString& ccode) {
     if (const StoreBackend backend = storeBackend(work); backend.onServer())
         return serverSchemaExists(backend.connection, ccode);

@@ -33,6 +33,10 @@ void loadReferenceTable(Tables& tables, const QString& table, const QString& dat
 // Start-up: TTRATE is made as a copy of trate when it does not exist. True when made.
 bool ensureTtrate(Tables& tables);
 
+// Whether the folder's store holds the global tables (its nimbral.db, or the global schema on
+// the server). Nothing is made.
+bool globalStoreExists(const WorkFolder& work);
+
 // Whether the company's tables exist in the folder's store: its company.db, or its schema on
 // the server. Nothing is made.
 bool companyStoreExists(const WorkFolder& work, const QString& ccode);

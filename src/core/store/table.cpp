@@ -114,6 +114,23 @@ QString sqlType(const FieldDef& f) {
     }
 }
 
+bool hasStoredTable(Database& db, const QString& name) {
+    return db.connection().hasRawTable(db, name);
+}
+
+qint64 numberedUpTo(Database& db, const QString& table) {
+    qint64 high = db.connection().numberedUpTo(db, table);
+    for (const QString& t : {table, recycleName(table)}) {
+        Statement st = db.prepare(QStringLiteral("SELECT max(recno) FROM %1").arg(quoted(t)));
+        if (st.step() && !st.isNull(0)) high = std::max(high, st.integer(0));
+    }
+    return high;
+}
+
+void numberFrom(Database& db, const QString& table, qint64 high) {
+    if (high > 0) db.connection().numberFrom(db, table, high);
+}
+
 QString recycleName(const QString& table) {
     return table + QStringLiteral("__deleted");
 }

@@ -270,6 +270,13 @@ private:
     QVariantList empty_;
 };
 
+// For copying a database as stored (record numbers included): whether a table, the store's
+// own ones too, is there; the highest record number the table has given out (live, deleted and
+// numbered past); and numbering of later appends continued after `high`.
+bool hasStoredTable(Database& db, const QString& name);
+qint64 numberedUpTo(Database& db, const QString& table);
+void numberFrom(Database& db, const QString& table, qint64 high);
+
 // SQL column type for a field.
 QString sqlType(const FieldDef& f);
 QString recycleName(const QString& table);
