@@ -175,7 +175,7 @@ void fhRecord(QByteArray& out, const CompanyRecords& c, bool nil) {
     l.number(1).literal("FH").literal("TC1").literal("R");
     l.date(c.company ? c.company->date(fld::company::c_r_date) : QDate());
     l.literal("1").literal("D").text(fileTan(c)).literal("1");
-    l.literal(nil ? "NIMBRAL" : "ZEPHRONA").empty(7).end();
+    l.literal("NIMBRAL").empty(7).end();
 }
 
 void bhRecord(QByteArray& out, const CompanyRecords& c, const EReturnRequest& r, const Quarter& q,
@@ -246,7 +246,7 @@ public:
         l.literal("O").empty(1).number(m.status).empty(1);
         l.trimmed(m.panno).empty(1);
         l.text(placeholder ? text::retsnum(s.ocode.trimmed(), 10) : QString());
-        l.text(text::WNAME(asciiText(m.name)));
+        l.text(text::WNAME(m.name));
         l.money(s.tax).money(s.sur).money(s.cess).money(s.totalTds).empty(1);
         l.money(s.adjusted ? s.adjAmt : Money()).empty(1);
         l.money(s.amount).money(s.amount).date(s.date).date(s.date).empty(1);

@@ -126,7 +126,7 @@ public:
                                                               : "";
         dd_.number(1, cdLine_ + count_).set(2, "DD").set(3, "1").number(4, count_);
         dd_.number(5, c_.serial).set(6, "O");
-        dd_.text(8, m.panno).text(9, text::WNAME(asciiText(m.name)));
+        dd_.text(8, m.panno).text(9, text::WNAME(m.name));
         dd_.set(11, yesNo(m.nri)).number(12, m.status);
         if (m.nri) dd_.set(13, yesNo(m.pe));
         dd_.set(14, s.adjusted || m.bac.trimmed() == u"N" ? "N" : "Y");

@@ -113,6 +113,9 @@ public:
             tanField(13);
             if (f.value(14) != "PANNOTREQD") panField(15);
             if (!f.value(59).isEmpty()) panField(59, false);
+            // The responsible person's mobile: ten digits, nothing between them.
+            if (const Field m = f.value(42); m.size() != 10 || !allDigits(m))
+                add(43, QStringLiteral("mobile \"%1\" is not ten digits").arg(show(m)));
             return;
         }
         if (kind == "CD") {
@@ -152,6 +155,9 @@ public:
                 panField(10);
             else if (f.value(11).size() != 10)
                 add(12, QStringLiteral("a placeholder PAN needs the ten-character code"));
+            // The name as WNAME keeps it: nothing left of a name of signs only.
+            if (f.value(12).isEmpty())
+                add(13, QStringLiteral("the collectee's name is empty once its signs are dropped"));
             const int sumFields[] = {19, 14, 15, 16, 17};
             for (int i = 0; i < 5; ++i)
                 cd_.sums[i] = plus(cd_.sums[i], amountField(sumFields[i]).value_or(0));

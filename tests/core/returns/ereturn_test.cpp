@@ -124,6 +124,21 @@ TEST_P(EReturnFile, writesTheRecordsFieldByField) {
         expectFixture(file, QStringLiteral("year_2023_24.txt"));
         EXPECT_EQ(problemText(check(file)), QString());
     }
+    {
+        SCOPED_TRACE("a name is WNAME of the name as kept, in both forms");
+        for (const char* year : {"2026-27", "2027-28"}) {
+            Company c{QString::fromLatin1(year)};
+            const FinancialYear fy(c.year);
+            c.master(QStringLiteral("B1"), QStringLiteral("Bharat^Steel Caf\u00e9"),
+                     QStringLiteral("AAAPB1111B"), 1);
+            c.deposit(QStringLiteral("D1"), 2, fy.monthStart(2).addDays(6), 10);
+            c.collection(QStringLiteral("P1"), QStringLiteral("B1"), fy.monthStart(1).addDays(9),
+                         100000, 1000);
+            c.link(QStringLiteral("D1"), QStringLiteral("P1"), 1000);
+            const QByteArray file = c.write(c.request(1));
+            EXPECT_TRUE(file.contains("^BHARATSTEEL CAF^")) << year << ' ' << file.toStdString();
+        }
+    }
 }
 
 // Both files hold the same bytes and replace earlier ones; the totals and the messages after.
@@ -309,6 +324,9 @@ TEST_P(EReturnFile, selfCheckFindsWhatTheValidatorRefuses) {
         {"field count", withLines(shortRecord), 4, 0},
         {"DD before its CD", withLines(ddFirst), 3, 2},
         {"unknown kind", withField(4, 2, "XX"), 4, 2},
+        {"mobile with a blank inside", withField(2, 43, "98765 4321"), 2, 43},
+        {"short mobile", withField(2, 43, "987654321"), 2, 43},
+        {"collectee name of signs only", withField(4, 13, ""), 4, 13},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
