@@ -34,11 +34,22 @@ QList<Bank> BankMaster::list() {
     return out;
 }
 
+std::optional<Bank> BankMaster::get(const QString& bankcode) {
+    const auto r = global_.first(kBankmast, ofCode(bankcode));
+    if (!r) return std::nullopt;
+    return bankFromRecord(r->values());
+}
+
+void BankMaster::announce() {
+    // The bank master belongs to no company or year; its rows are named by code.
+    nimbral::announce(changes_, {QString(), QString(), kBankmast, {}, this});
+}
+
 bool BankMaster::has(const QString& bankcode) {
     return global_.count(kBankmast, ofCode(bankcode)) > 0;
 }
 
-Checks BankMaster::checkAddition(const Bank& bank) {
+Checks BankMaster::checkAdd(const Bank& bank) {
     Checks c;
     const QString code = bank.bankcode.trimmed();
     if (code.isEmpty())
@@ -51,7 +62,7 @@ Checks BankMaster::checkAddition(const Bank& bank) {
     return c;
 }
 
-Checks BankMaster::checkName(const Bank& bank) {
+Checks BankMaster::checkModify(const Bank& bank) {
     Checks c;
     if (bank.bank_name.trimmed().isEmpty()) c.add(kNameBlank, F::bank_name);
     return c;
@@ -65,36 +76,39 @@ void BankMaster::add(const Bank& bank) {
     if (has(stored.bankcode)) throw store::TakenMeanwhile(kCodeEntered);
     global_.append(kBankmast, bankRecord(stored));
     tx.commit();
+    announce();
 }
 
-store::RowCheck BankMaster::recheck(const QString& bankcode, const Bank* asPicked) {
+Refusal BankMaster::recheck(const QString& bankcode, const Bank* asPicked) {
     bool any = false;
     for (const store::Row& r : global_.select(kBankmast, ofCode(bankcode))) {
         any = true;
         const Bank now{r.text(F::bankcode), r.text(F::bank_name), r.text(F::bank_add1)};
-        if (!asPicked || now == *asPicked) return store::RowCheck::Same;
+        if (!asPicked || now == *asPicked) return Refusal::None;
     }
-    return any ? store::RowCheck::Changed : store::RowCheck::Gone;
+    return any ? Refusal::Changed : Refusal::Gone;
 }
 
-store::RowCheck BankMaster::modify(const Bank& bank, const Bank* asPicked) {
+Refusal BankMaster::modify(const Bank& bank, const Bank* asPicked) {
     store::Transaction tx(global_.db());
-    const store::RowCheck now = recheck(bank.bankcode, asPicked);
-    if (now != store::RowCheck::Same) return now;
+    const Refusal now = recheck(bank.bankcode, asPicked);
+    if (now != Refusal::None) return now;
     for (const store::Row& r : global_.select(kBankmast, ofCode(bank.bankcode)))
         global_.update(kBankmast, r.recno(),
                        {{QStringLiteral("bank_name"), bank.bank_name},
                         {QStringLiteral("bank_add1"), bank.bank_add1}});
     tx.commit();
+    announce();
     return now;
 }
 
-store::RowCheck BankMaster::remove(const QString& bankcode, const Bank* asPicked) {
+Refusal BankMaster::remove(const QString& bankcode, const Bank* asPicked) {
     store::Transaction tx(global_.db());
-    const store::RowCheck now = recheck(bankcode, asPicked);
-    if (now != store::RowCheck::Same) return now;
+    const Refusal now = recheck(bankcode, asPicked);
+    if (now != Refusal::None) return now;
     global_.removeWhere(kBankmast, ofCode(bankcode));
     tx.commit();
+    announce();
     return now;
 }
 

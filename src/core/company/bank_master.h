@@ -1,11 +1,13 @@
 #pragma once
 // The bank master: BSR codes of bank branches, for all companies and years.
+#include "core/base/book.h"
 #include "core/company/company_register.h"
 #include "core/store/table.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <optional>
 
 namespace nimbral::company {
 
@@ -24,26 +26,32 @@ Bank bankFromRecord(const QVariantMap& record);
 class BankMaster {
 public:
     explicit BankMaster(store::Tables& global) : global_(global) {}
+    // Committed writes are announced there from now on.
+    void announceTo(Changes* changes) { changes_ = changes; }
 
     // In the order of the code.
     QList<Bank> list();
     bool has(const QString& bankcode);
+    // The first record of the code as stored.
+    std::optional<Bank> get(const QString& bankcode);
     // The collected lines of "Addition" with the first failing box.
-    Checks checkAddition(const Bank& bank);
+    Checks checkAdd(const Bank& bank);
     // The name check of "Modify" and "Delete".
-    static Checks checkName(const Bank& bank);
+    static Checks checkModify(const Bank& bank);
 
     // Throws store::TakenMeanwhile when the code was stored meanwhile.
     void add(const Bank& bank);
     // Name and address into the records of the code, unless the code is gone or (given the
     // bank as picked from the list) no record of it still reads so.
-    store::RowCheck modify(const Bank& bank, const Bank* asPicked = nullptr);
+    Refusal modify(const Bank& bank, const Bank* asPicked = nullptr);
     // Every record of the code, without a question; the same refusals as modify.
-    store::RowCheck remove(const QString& bankcode, const Bank* asPicked = nullptr);
+    Refusal remove(const QString& bankcode, const Bank* asPicked = nullptr);
 
 private:
-    store::RowCheck recheck(const QString& bankcode, const Bank* asPicked);
+    Refusal recheck(const QString& bankcode, const Bank* asPicked);
+    void announce();
     store::Tables& global_;
+    Changes* changes_ = nullptr;
 };
 
 } // namespace nimbral::company

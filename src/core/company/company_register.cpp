@@ -5,6 +5,7 @@
 #include "core/company/company_record.h"
 #include "core/store/catalogue.h"
 #include "core/store/company_tables.h"
+#include "core/store/fields.h"
 #include "core/store/global_db.h"
 #include "core/text/pan_tan.h"
 
@@ -353,8 +354,8 @@ QStringList CompanyRegister::createCompany(const CompanyDetails& d, const QStrin
     return years;
 }
 
-store::RowCheck CompanyRegister::modifyCompany(const CompanyDetails& d, const QString& year,
-                                               const LoadedCompany* asLoaded) {
+Refusal CompanyRegister::modifyCompany(const CompanyDetails& d, const QString& year,
+                                       const LoadedCompany* asLoaded) {
     const QVariantMap creds = credentialValues(d);
     const QString code = d.ccode.trimmed().toUpper();
     store::Transaction tx(global_.db());
@@ -365,7 +366,7 @@ store::RowCheck CompanyRegister::modifyCompany(const CompanyDetails& d, const QS
         };
         if (!same(global_.first(kCompany, codeAndYear(code, year)), asLoaded->companyRow) ||
             !same(global_.first(kCompany2, codeAndYear(code, year)), asLoaded->company2Row))
-            return store::RowCheck::Changed;
+            return Refusal::Changed;
     }
     for (const store::Row& r :
          global_.select(kCompany, store::Where::equals({{QStringLiteral("ccode"), code}})))
@@ -375,7 +376,8 @@ store::RowCheck CompanyRegister::modifyCompany(const CompanyDetails& d, const QS
     if (const auto r = global_.first(kCompany2, codeAndYear(code, year)))
         global_.update(kCompany2, r->recno(), company2Values(d, year));
     tx.commit();
-    return store::RowCheck::Same;
+    announce(code, QString()); // the credentials went into every year
+    return Refusal::None;
 }
 
 void CompanyRegister::deleteCompany(const QString& ccode, const QString& year) {
@@ -383,6 +385,28 @@ void CompanyRegister::deleteCompany(const QString& ccode, const QString& year) {
     global_.removeWhere(kCompany, codeAndYear(ccode, year));
     global_.removeWhere(kCompany2, codeAndYear(ccode, year));
     tx.commit();
+    announce(ccode, year);
+}
+
+void CompanyRegister::keepReturnEntries(const QString& ccode, const QString& year,
+                                        const ReturnEntries& e) {
+    namespace C = fld::company;
+    store::Transaction tx(global_.db());
+    if (const auto row = global_.first(kCompany, codeAndYear(ccode, year))) {
+        QVariantMap v{{C::c_r_date, e.date}, {C::c_r_person, e.person}, {C::c_r_design, e.design}};
+        if (e.pan) v.insert(C::c_r_pan, e.pan->trimmed().toUpper());
+        global_.update(kCompany, row->recno(), v);
+    }
+    if (e.ack)
+        if (const auto row = global_.first(kCompany, codeAndYear(ccode, e.ack->year)))
+            global_.update(kCompany, row->recno(), {{e.ack->field, e.ack->number.trimmed()}});
+    tx.commit();
+    // The acknowledgement may lie in another year's record.
+    announce(ccode, e.ack && e.ack->year != year ? QString() : year);
+}
+
+void CompanyRegister::announce(const QString& ccode, const QString& year) {
+    nimbral::announce(changes_, {ccode, year, kCompany, {}, this});
 }
 
 } // namespace nimbral::company

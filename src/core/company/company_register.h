@@ -1,6 +1,7 @@
 #pragma once
 // The company register: the records of `company` and `company2` that the company form
 // writes, its lists, and its checks before saving.
+#include "core/base/book.h"
 #include "core/base/checks.h"
 #include "core/company/credentials.h"
 #include "core/store/paths.h"
@@ -99,9 +100,24 @@ struct LoadedCompany {
 
 enum class NewStart { Afresh, KeepData };
 
+// What the statement screens keep for the next statement: the return's date, the person
+// responsible and designation (and, for the e-return, the person's PAN) in the year's record;
+// the acknowledgement of the previous statement in the record of the year it belongs to.
+struct ReturnEntries {
+    QDate date;
+    QString person, design;
+    std::optional<QString> pan;
+    struct Ack {
+        QString year, field, number;
+    };
+    std::optional<Ack> ack;
+};
+
 class CompanyRegister {
 public:
     CompanyRegister(store::Tables& global, store::WorkFolder work, Credentials& credentials);
+    // Committed writes are announced there from now on.
+    void announceTo(Changes* changes) { changes_ = changes; }
 
     // The company form opens on packed tables with their tags made again.
     void prepareForm();
@@ -126,10 +142,13 @@ public:
     // Credentials into every year of the code; everything else into the year's records.
     // A stored password that cannot be read (another key) and was not typed again stays.
     // Given the records as loaded, nothing is written when either changed since (Changed).
-    store::RowCheck modifyCompany(const CompanyDetails& d, const QString& year,
-                                  const LoadedCompany* asLoaded = nullptr);
+    Refusal modifyCompany(const CompanyDetails& d, const QString& year,
+                          const LoadedCompany* asLoaded = nullptr);
     // Marks deleted the year's two records; other years and the folder stay.
     void deleteCompany(const QString& ccode, const QString& year);
+    // The statement screens' entries, in one unit; a year without a record of the code is
+    // left alone.
+    void keepReturnEntries(const QString& ccode, const QString& year, const ReturnEntries& e);
 
     // The years a company started afresh is kept for.
     static QStringList afreshYears();
@@ -143,7 +162,9 @@ private:
                                const QVariantMap& credentials);
     void writePair(const CompanyDetails& d, const QString& year, const QVariantMap& credentials);
 
+    void announce(const QString& ccode, const QString& year);
     store::Tables& global_;
+    Changes* changes_ = nullptr;
     store::WorkFolder work_;
     Credentials& credentials_;
 };

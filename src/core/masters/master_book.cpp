@@ -1,6 +1,5 @@
 #include "core/masters/master_book.h"
 
-#include "core/masters/master_checks.h"
 
 namespace nimbral::masters {
 
@@ -54,6 +53,23 @@ QList<store::Row> MasterBook::all() {
     return t_.select(kOtMast, store::Where::equals({{kYear, year_}}));
 }
 
+std::optional<store::Row> MasterBook::get(qint64 recno) {
+    return t_.get(kOtMast, recno);
+}
+
+MasterChecks MasterBook::checkAdd(const MasterEntry& e, const QString& companyPan) {
+    const auto usedIn = e.ocode.trimmed().isEmpty() ? std::nullopt : sectionOfCode(e.ocode);
+    return checkSave(e, companyPan, usedIn);
+}
+
+MasterChecks MasterBook::checkModify(const MasterEntry& e, const QString& companyPan) {
+    return masters::checkModify(e, companyPan);
+}
+
+void MasterBook::announce(QList<qint64> recnos) {
+    nimbral::announce(changes_, {ccode_, year_, kOtMast, std::move(recnos), this});
+}
+
 qint64 MasterBook::add(const MasterEntry& e) {
     // Checked again under the write lock: two people may have typed the same code at once.
     store::Transaction tx(t_.db());
@@ -62,16 +78,32 @@ qint64 MasterBook::add(const MasterEntry& e) {
     // ccode is not filled in: the company's own database says whose masters they are.
     const qint64 recno = t_.append(kOtMast, newMasterFields(e, QString(), year_));
     tx.commit();
+    announce({recno});
     return recno;
 }
 
-store::RowCheck MasterBook::modify(qint64 recno, const MasterEntry& e, const store::Row* asRead) {
+namespace {
+Refusal refusalOf(store::RowCheck check) {
+    switch (check) {
+    case store::RowCheck::Gone:
+        return Refusal::Gone;
+    case store::RowCheck::Changed:
+        return Refusal::Changed;
+    case store::RowCheck::Same:
+        break;
+    }
+    return Refusal::None;
+}
+} // namespace
+
+Refusal MasterBook::modify(qint64 recno, const MasterEntry& e, const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    const store::RowCheck now = t_.recheck(kOtMast, recno, asRead);
-    if (now != store::RowCheck::Same) return now;
+    if (const Refusal r = refusalOf(t_.recheck(kOtMast, recno, asRead)); r != Refusal::None)
+        return r;
     t_.update(kOtMast, recno, masterFields(e));
     tx.commit();
-    return now;
+    announce({recno});
+    return Refusal::None;
 }
 
 bool MasterBook::hasCollections(const QString& ocode) {
@@ -79,13 +111,17 @@ bool MasterBook::hasCollections(const QString& ocode) {
            0;
 }
 
-int MasterBook::removeCode(const QString& ocode, const store::Row* asRead) {
+Refusal MasterBook::remove(const QString& ocode, const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    if (asRead && t_.recheck(kOtMast, *asRead) != store::RowCheck::Same) return 0;
-    const int n =
-        t_.removeWhere(kOtMast, store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}}));
+    // Collections name their collectee by this code; they would be left without one.
+    if (hasCollections(ocode)) return Refusal::InUse;
+    if (asRead)
+        if (const Refusal r = refusalOf(t_.recheck(kOtMast, *asRead)); r != Refusal::None)
+            return r;
+    t_.removeWhere(kOtMast, store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}}));
     tx.commit();
-    return n;
+    announce({});
+    return Refusal::None;
 }
 
 } // namespace nimbral::masters

@@ -1,5 +1,7 @@
 #pragma once
 // The collectee masters of one company and year, and the rate rows they choose from.
+#include "core/base/book.h"
+#include "core/masters/master_checks.h"
 #include "core/masters/master_record.h"
 #include "core/store/table.h"
 
@@ -24,6 +26,8 @@ enum class MasterOrder { Name, Code };
 class MasterBook {
 public:
     MasterBook(store::Tables& company, QString ccode, QString year);
+    // Committed writes are announced there from now on.
+    void announceTo(Changes* changes) { changes_ = changes; }
 
     // The collection code of the year's master with exactly this code, if any.
     std::optional<QString> sectionOfCode(const QString& ocode);
@@ -32,20 +36,28 @@ public:
     // Every master of the year, all collection codes.
     QList<store::Row> all();
 
+    std::optional<store::Row> get(qint64 recno);
+
+    // The entry screen's checks: Save (the code looked up in the year) and Modify.
+    MasterChecks checkAdd(const MasterEntry& e, const QString& companyPan);
+    MasterChecks checkModify(const MasterEntry& e, const QString& companyPan);
+
     // Throws store::TakenMeanwhile when the code was stored meanwhile.
     qint64 add(const MasterEntry& e);
     // Rewrites a master unless it is gone or (given the row as read) was changed since; ccode,
     // year and ocode keep their values.
-    store::RowCheck modify(qint64 recno, const MasterEntry& e, const store::Row* asRead = nullptr);
+    Refusal modify(qint64 recno, const MasterEntry& e, const store::Row* asRead = nullptr);
 
     // Whether the year has collections of this collectee code.
     bool hasCollections(const QString& ocode);
-    // Removes every master of the year with this code (any collection code); with the row as
-    // read, nothing unless that row is still as it was.
-    int removeCode(const QString& ocode, const store::Row* asRead = nullptr);
+    // Removes every master of the year with this code (any collection code), unless the year
+    // has collections of it (InUse) or, given the row as read, that row is gone or changed.
+    Refusal remove(const QString& ocode, const store::Row* asRead = nullptr);
 
 private:
+    void announce(QList<qint64> recnos);
     store::Tables& t_;
+    Changes* changes_ = nullptr;
     QString ccode_;
     QString year_;
 };

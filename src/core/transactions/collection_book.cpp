@@ -58,6 +58,14 @@ std::optional<CollectionLine> CollectionBook::line(qint64 recno) {
     return lineOf(*row);
 }
 
+std::optional<CollectionLine> CollectionBook::listed(qint64 recno, const QString& ocode) {
+    const auto row = t_.get(kPayment, recno);
+    if (!row || row->text(F::year) != year_.text() || row->text(F::section).trimmed() != section_ ||
+        (!ocode.trimmed().isEmpty() && row->text(F::ocode).trimmed() != ocode.trimmed()))
+        return std::nullopt;
+    return lineOf(*row);
+}
+
 std::optional<StoredCollection> CollectionBook::get(qint64 recno) {
     const auto r = t_.get(kPayment, recno);
     if (!r) return std::nullopt;
@@ -101,6 +109,28 @@ QVariantMap CollectionBook::written(const CollectionEntry& e) const {
             {F::section, section_}};
 }
 
+Checks CollectionBook::checkAdd(const CollectionEntry& e, bool payeeKnown) {
+    return transactions::checkAdd(e, !documentNumber(e.dno).isEmpty() && dnoExists(e.dno),
+                                  payeeKnown, year_);
+}
+
+Checks CollectionBook::checkModify(const CollectionEntry& e, bool payeeKnown) {
+    return transactions::checkModify(e, payeeKnown, year_);
+}
+
+Refusal CollectionBook::refusal(qint64 recno, const store::Row* asRead) {
+    const auto r = t_.get(kPayment, recno);
+    if (!r) return Refusal::Gone;
+    // Adjusted first: that holds whatever else changed, and says what to do.
+    if (isAdjusted(r->money(F::total_tds), r->money(F::adj_amt))) return Refusal::Adjusted;
+    if (asRead && !r->sameAs(*asRead)) return Refusal::Changed;
+    return Refusal::None;
+}
+
+void CollectionBook::announce(qint64 recno) {
+    nimbral::announce(changes_, {ccode_, year_.text(), kPayment, {recno}, this});
+}
+
 qint64 CollectionBook::add(const CollectionEntry& e) {
     QVariantMap v = written(e);
     // ccode is not filled in: the company's own database says whose rows they are.
@@ -113,26 +143,26 @@ qint64 CollectionBook::add(const CollectionEntry& e) {
     if (dnoExists(e.dno)) throw store::TakenMeanwhile(kDnoExists);
     const qint64 recno = t_.append(kPayment, v);
     tx.commit();
+    announce(recno);
     return recno;
 }
 
-store::RowCheck CollectionBook::modify(qint64 recno, const CollectionEntry& e,
-                                       const store::Row* asRead) {
+Refusal CollectionBook::modify(qint64 recno, const CollectionEntry& e, const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    const store::RowCheck now = t_.recheck(kPayment, recno, asRead);
-    if (now != store::RowCheck::Same) return now;
+    if (const Refusal r = refusal(recno, asRead); r != Refusal::None) return r;
     t_.update(kPayment, recno, written(e));
     tx.commit();
-    return now;
+    announce(recno);
+    return Refusal::None;
 }
 
-store::RowCheck CollectionBook::remove(qint64 recno, const store::Row* asRead) {
+Refusal CollectionBook::remove(qint64 recno, const store::Row* asRead) {
     store::Transaction tx(t_.db());
-    const store::RowCheck now = t_.recheck(kPayment, recno, asRead);
-    if (now != store::RowCheck::Same) return now;
+    if (const Refusal r = refusal(recno, asRead); r != Refusal::None) return r;
     t_.remove(kPayment, recno);
     tx.commit();
-    return now;
+    announce(recno);
+    return Refusal::None;
 }
 
 } // namespace nimbral::transactions

@@ -119,6 +119,14 @@ Checks DepositBook::checkAdd(const DepositEntry& e, int xcat, QDate today) {
     return checkDepositAdd(e, dnoSection(e.dno), xcat, today);
 }
 
+Checks DepositBook::checkModify(const DepositEntry& e, int xcat, QDate today) {
+    return checkDepositModify(e, xcat, today);
+}
+
+void DepositBook::announce(qint64 recno) {
+    nimbral::announce(changes_, {ccode_, year_.text(), kDpTrans, {recno}, this});
+}
+
 qint64 DepositBook::add(const DepositEntry& e) {
     DepositEntry fresh = e;
     fresh.cheque = 0;
@@ -132,6 +140,7 @@ qint64 DepositBook::add(const DepositEntry& e) {
     if (const auto used = dnoSection(e.dno)) throw store::TakenMeanwhile(dnoUsedIn(*used));
     const qint64 recno = t_.append(kDpTrans, v);
     tx.commit();
+    announce(recno);
     return recno;
 }
 
@@ -148,6 +157,7 @@ DepositRefusal DepositBook::modify(qint64 recno, const DepositEntry& e, const st
     kept.cheque = stored->entry.cheque;
     t_.update(kDpTrans, recno, written(kept));
     tx.commit();
+    announce(recno);
     return DepositRefusal::None;
 }
 
@@ -159,6 +169,7 @@ DepositRefusal DepositBook::remove(qint64 recno, const store::Row* asRead) {
     if (adjusted(stored->entry.dno)) return DepositRefusal::Adjusted;
     t_.remove(kDpTrans, recno);
     tx.commit();
+    announce(recno);
     return DepositRefusal::None;
 }
 

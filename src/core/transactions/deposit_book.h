@@ -41,6 +41,8 @@ public:
 
     const FinancialYear& year() const { return year_; }
     const QString& section() const { return section_; }
+    // Committed writes are announced there from now on.
+    void announceTo(Changes* changes) { changes_ = changes; }
 
     // The code of the year's deposit with this number, whatever its code; none when unused.
     std::optional<QString> dnoSection(const QString& dno);
@@ -56,6 +58,7 @@ public:
 
     // The checks of Add, with the number looked up in the year.
     Checks checkAdd(const DepositEntry& e, int xcat, QDate today);
+    Checks checkModify(const DepositEntry& e, int xcat, QDate today);
     // Appends a new deposit (its cheque 0, its total worked out here). Throws store::TakenMeanwhile
     // when the number was stored meanwhile.
     qint64 add(const DepositEntry& e);
@@ -69,7 +72,9 @@ public:
     store::Where listWhere() const;
 
 private:
+    void announce(qint64 recno);
     store::Tables& t_;
+    Changes* changes_ = nullptr;
     QString ccode_;
     FinancialYear year_;
     QString section_;

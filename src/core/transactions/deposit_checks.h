@@ -1,6 +1,7 @@
 #pragma once
 // A challan deposit as the entry screen holds it, its amounts, and the checks before it is
 // stored or rewritten.
+#include "core/base/book.h"
 #include "core/base/checks.h"
 #include "core/base/money.h"
 #include "core/transactions/document_number.h"
@@ -65,8 +66,8 @@ Checks checkDepositAdd(const DepositEntry& e, const std::optional<QString>& used
 // Modify: the bank, BSR code, date, challan serial and total; the number cannot change.
 Checks checkDepositModify(const DepositEntry& e, int xcat, QDate today);
 
-// Why a change or a delete of a stored deposit was refused.
-enum class DepositRefusal { None, Gone, Changed, Adjusted, BelowPrevious };
+// Why a change or a delete of a stored deposit was refused: the books' one refusal type.
+using DepositRefusal = Refusal;
 inline const QString kDepositAdjusted = QStringLiteral("This Document is already adjusted !");
 inline const QString kDepositAdjustedOnLoad =
     QStringLiteral("This Document is already adjusted !,You can only modify \"DATE\",\"BSR "

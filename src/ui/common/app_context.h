@@ -1,6 +1,7 @@
 #pragma once
 // What every screen is handed: the session, the open databases, the clock, the
 // message service and the platform services. No screen looks any of these up.
+#include "core/base/book.h"
 #include "core/base/clock.h"
 #include "core/base/settings.h"
 #include "core/company/lifecycle.h"
@@ -45,6 +46,8 @@ struct AppContext {
         std::make_shared<company::CompanyLifecycle>();
     // Every screen shown through show(), so closing a company can close its screens.
     std::shared_ptr<QList<QPointer<QWidget>>> shown = std::make_shared<QList<QPointer<QWidget>>>();
+    // What the books' committed units changed, for the open screens whose lists show it.
+    std::shared_ptr<Changes> changes = std::make_shared<Changes>();
 
     bool companyOpen() const { return companies->isOpen(); }
     // The open company's database; a StoreError when none is open.
@@ -69,6 +72,8 @@ struct AppContext {
     void changed() {
         if (sessionChanged) sessionChanged();
     }
+    // Tells the open screens what a committed unit changed.
+    void announce(const Change& change) const { changes->announce(change); }
 };
 
 // Marks a screen as one that works on the open company.

@@ -140,7 +140,7 @@ void BankMasterScreen::resetButtons() {
 
 void BankMasterScreen::addition() {
     const company::Bank bank = typed();
-    if (!showChecks(banks_->checkAddition(bank))) return;
+    if (!showChecks(banks_->checkAdd(bank))) return;
     try {
         banks_->add(bank);
     } catch (const store::TakenMeanwhile& taken) {
@@ -156,10 +156,10 @@ void BankMasterScreen::addition() {
 
 void BankMasterScreen::modify() {
     const company::Bank bank = typed();
-    if (!showChecks(company::BankMaster::checkName(bank))) return;
+    if (!showChecks(company::BankMaster::checkModify(bank))) return;
     const auto picked = picked_;
     if (const auto now = banks_->modify(bank, picked ? &*picked : nullptr);
-        now != store::RowCheck::Same)
+        now != Refusal::None)
         return changedMeanwhile(now);
     form_->clear();
     resetButtons();
@@ -169,10 +169,10 @@ void BankMasterScreen::modify() {
 
 void BankMasterScreen::remove() {
     const company::Bank bank = typed();
-    if (!showChecks(company::BankMaster::checkName(bank))) return;
+    if (!showChecks(company::BankMaster::checkModify(bank))) return;
     const auto picked = picked_;
     if (const auto now = banks_->remove(bank.bankcode, picked ? &*picked : nullptr);
-        now != store::RowCheck::Same)
+        now != Refusal::None)
         return changedMeanwhile(now);
     form_->clear();
     resetButtons();
@@ -180,13 +180,13 @@ void BankMasterScreen::remove() {
     focusField(F::bankcode);
 }
 
-void BankMasterScreen::changedMeanwhile(store::RowCheck what) {
+void BankMasterScreen::changedMeanwhile(Refusal what) {
     const QString code = form_->record().value(F::bankcode).toString().trimmed();
-    ctx_.messages.info(what == store::RowCheck::Gone ? store::kDeletedByAnotherUser
-                                                     : store::kChangedByAnotherUser,
+    ctx_.messages.info(what == Refusal::Gone ? store::kDeletedByAnotherUser
+                                             : store::kChangedByAnotherUser,
                        QStringLiteral("NIMBRAL"), this);
     refreshGrid();
-    for (int row = 0; what == store::RowCheck::Changed && row < rows_->rowCount(); ++row)
+    for (int row = 0; what == Refusal::Changed && row < rows_->rowCount(); ++row)
         if (rows_->rowAt(row).cells.value(0) == code) return pick(row, !grid_->isVisible());
     form_->clear();
     resetButtons();

@@ -31,7 +31,7 @@ private:
     void remove();
     void cancel();
     // Another user changed or deleted the picked bank: say so and show what is stored.
-    void changedMeanwhile(store::RowCheck what);
+    void changedMeanwhile(Refusal what);
 
     std::unique_ptr<store::Tables> global_;
     std::unique_ptr<company::BankMaster> banks_;

@@ -415,7 +415,7 @@ void CompanyForm::save() {
             created_ = d.ccode;
         } else if (mode_ == 2) {
             if (register_->modifyCompany(d, year, loaded_ ? &*loaded_ : nullptr) !=
-                store::RowCheck::Same) {
+                Refusal::None) {
                 ctx_.messages.info(store::kChangedByAnotherUser);
                 load();
                 return;

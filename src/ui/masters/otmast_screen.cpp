@@ -592,8 +592,7 @@ void OtmastScreen::showWrittenRates(const MasterEntry& e, bool tell) {
 
 bool OtmastScreen::runSaveChecks() {
     const MasterEntry e = entry();
-    const auto usedIn = e.ocode.isEmpty() ? std::nullopt : book_.sectionOfCode(e.ocode);
-    const MasterChecks c = checkSave(e, ctx_.session.xpanno, usedIn);
+    const MasterChecks c = book_.checkAdd(e, ctx_.session.xpanno);
     if (!c.ok()) showMasterChecks(c);
     showWrittenRates(e, true);
     return c.ok();
@@ -601,7 +600,7 @@ bool OtmastScreen::runSaveChecks() {
 
 bool OtmastScreen::runModifyChecks() {
     const MasterEntry e = entry();
-    const MasterChecks c = checkModify(e, ctx_.session.xpanno);
+    const MasterChecks c = book_.checkModify(e, ctx_.session.xpanno);
     if (!c.ok()) showMasterChecks(c);
     showWrittenRates(e, true);
     return c.ok();
@@ -628,8 +627,7 @@ void OtmastScreen::save() {
     if (mode_ != Mode::Adding) return;
     const bool noted = saveChecks_->take();
     const MasterEntry e = entry();
-    const auto usedIn = e.ocode.isEmpty() ? std::nullopt : book_.sectionOfCode(e.ocode);
-    const MasterChecks c = checkSave(e, ctx_.session.xpanno, usedIn);
+    const MasterChecks c = book_.checkAdd(e, ctx_.session.xpanno);
     if (!c.ok()) {
         showMasterChecks(c);
         showWrittenRates(e, true);
@@ -654,7 +652,7 @@ void OtmastScreen::modify() {
     if (mode_ != Mode::Editing || loadedRecno_ == 0) return;
     const bool noted = modifyChecks_->take();
     const MasterEntry e = entry();
-    const MasterChecks c = checkModify(e, ctx_.session.xpanno);
+    const MasterChecks c = book_.checkModify(e, ctx_.session.xpanno);
     if (!c.ok()) {
         showMasterChecks(c);
         showWrittenRates(e, true);
@@ -662,8 +660,8 @@ void OtmastScreen::modify() {
     }
     showWrittenRates(e, !noted);
     const qint64 recno = loadedRecno_;
-    if (const auto now = book_.modify(recno, entryToWrite(e), &loadedRow_);
-        now != store::RowCheck::Same) {
+    if (const Refusal now = book_.modify(recno, entryToWrite(e), &loadedRow_);
+        now != Refusal::None) {
         changedMeanwhile(now);
         return;
     }
@@ -680,10 +678,15 @@ bool OtmastScreen::refuseDelete(const QString& message) {
 
 void OtmastScreen::remove() {
     if (mode_ != Mode::Editing || loadedCode_.isEmpty()) return;
-    if (refuseDelete(QStringLiteral("Entry exist, Cannot Delete !"))) return;
-    if (const auto now = company_.recheck(QStringLiteral("ot_mast"), loadedRow_);
-        now != store::RowCheck::Same || book_.removeCode(loadedCode_, &loadedRow_) == 0) {
-        changedMeanwhile(now == store::RowCheck::Same ? store::RowCheck::Changed : now);
+    switch (const Refusal now = book_.remove(loadedCode_, &loadedRow_)) {
+    case Refusal::None:
+        break;
+    case Refusal::InUse:
+        ctx_.messages.stop(QStringLiteral("Entry exist, Cannot Delete !"));
+        closeScreen();
+        return;
+    default:
+        changedMeanwhile(now);
         return;
     }
     masters_->removeKey(loadedRecno_);
@@ -691,13 +694,13 @@ void OtmastScreen::remove() {
     closeScreen();
 }
 
-void OtmastScreen::changedMeanwhile(store::RowCheck what) {
+void OtmastScreen::changedMeanwhile(Refusal what) {
     const qint64 recno = loadedRecno_;
-    ctx_.messages.info(what == store::RowCheck::Gone ? store::kDeletedByAnotherUser
-                                                     : store::kChangedByAnotherUser);
+    ctx_.messages.info(what == Refusal::Gone ? store::kDeletedByAnotherUser
+                                             : store::kChangedByAnotherUser);
     cancel();
     putMaster(recno);
-    if (what == store::RowCheck::Changed) loadMaster(recno, true);
+    if (what == Refusal::Changed) loadMaster(recno, true);
 }
 
 // A master only looked at or changed leaves nothing behind for the next new one.

@@ -89,7 +89,7 @@ private:
     void remove();
     void cancel();
     // Another user changed or deleted the loaded master: say so and show what is stored.
-    void changedMeanwhile(nimbral::store::RowCheck what);
+    void changedMeanwhile(Refusal what);
     void showSectionGrid();
     void hideSectionGrid();
     void chooseSection(int row);

@@ -6,6 +6,8 @@
 
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
+#include "core/company/company_register.h"
+#include "core/company/credentials.h"
 #include "core/company/startup.h"
 #include "core/returns/csi.h"
 #include "core/returns/ereturn.h"
@@ -291,16 +293,18 @@ Checks EReturnScreen::checks() {
 
 void EReturnScreen::keepEntries() {
     const Session& s = ctx_.session;
-    store::Tables global(ctx_.global);
-    if (const auto row = global.first(kCompany, companyKey(s.xccode, s.xyear)))
-        global.update(kCompany, row->recno(),
-                      {{F::c_r_date, form_->value(F::c_r_date)},
-                       {F::c_r_person, form_->value(F::c_r_person)},
-                       {F::c_r_design, form_->value(F::c_r_design)},
-                       {F::c_r_pan, form_->box(F::c_r_pan)->text().trimmed().toUpper()}});
     const core::AckPlace place = core::ackPlace(FinancialYear(s.xyear), quarter());
-    if (const auto row = global.first(kCompany, companyKey(s.xccode, place.year)))
-        global.update(kCompany, row->recno(), {{place.field, form_->box(kAck)->text().trimmed()}});
+    company::ReturnEntries e;
+    e.date = form_->value(F::c_r_date).toDate();
+    e.person = form_->value(F::c_r_person).toString();
+    e.design = form_->value(F::c_r_design).toString();
+    e.pan = form_->box(F::c_r_pan)->text();
+    e.ack = company::ReturnEntries::Ack{place.year, place.field, form_->box(kAck)->text()};
+    store::Tables global(ctx_.global);
+    company::Credentials credentials(ctx_.platform.keys);
+    company::CompanyRegister reg(global, ctx_.work, credentials);
+    reg.announceTo(ctx_.changes.get());
+    reg.keepReturnEntries(s.xccode, s.xyear, e);
 }
 
 void EReturnScreen::view() {

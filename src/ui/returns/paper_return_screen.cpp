@@ -1,6 +1,8 @@
 #include "ui/returns/paper_return_screen.h"
 
 #include "core/base/release_calendar.h"
+#include "core/company/company_register.h"
+#include "core/company/credentials.h"
 #include "core/returns/paper_return.h"
 #include "core/returns/statement.h"
 #include "core/store/fields.h"
@@ -142,13 +144,15 @@ void PaperReturnScreen::showOutput() {
 }
 
 void PaperReturnScreen::storeValues() {
+    company::ReturnEntries e;
+    e.date = form_->value(F::c_r_date).toDate();
+    e.person = form_->value(F::c_r_person).toString();
+    e.design = form_->value(F::c_r_design).toString();
     store::Tables global(ctx_.global);
-    const auto row = companyRecord(global, ctx_.session);
-    if (!row) return;
-    global.update(kTable, row->recno(),
-                  {{F::c_r_date, form_->value(F::c_r_date)},
-                   {F::c_r_person, form_->value(F::c_r_person)},
-                   {F::c_r_design, form_->value(F::c_r_design)}});
+    company::Credentials credentials(ctx_.platform.keys);
+    company::CompanyRegister reg(global, ctx_.work, credentials);
+    reg.announceTo(ctx_.changes.get());
+    reg.keepReturnEntries(ctx_.session.xccode, ctx_.session.xyear, e);
 }
 
 void PaperReturnScreen::run() {

@@ -195,7 +195,7 @@ void AdjustScreen::depositChosen(int row) {
 void AdjustScreen::collectionChosen(int row) {
     const qint64 recno = keyAt(collections_, row);
     if (recno <= 0 || chosen_.isEmpty()) return;
-    adjustment_.adjust(chosen_, recno);
+    if (adjustment_.adjust(chosen_, recno)) announceAdjusted({recno});
     const qint64 selected = currentKey(deposits_);
     loadDeposits();
     selectKey(deposits_, selected);
@@ -208,6 +208,13 @@ void AdjustScreen::collectionChosen(int row) {
     }
 }
 
+// Open collection and deposit screens show the adjusted rows as they now are.
+void AdjustScreen::announceAdjusted(const QList<qint64>& collections) {
+    const Session& s = ctx_.session;
+    ctx_.announce({s.xccode, s.xyear, QStringLiteral("payment"), collections, this});
+    ctx_.announce({s.xccode, s.xyear, QStringLiteral("dp_trans"), {}, this});
+}
+
 void AdjustScreen::autoAdjust(const QPoint& at) {
     const QModelIndex under = deposits_->indexAt(at);
     if (under.isValid()) deposits_->setCurrentIndex(under);
@@ -217,6 +224,7 @@ void AdjustScreen::autoAdjust(const QPoint& at) {
         kind_ == Kind::Mixed ? QStringLiteral("ZEPHRONA") : QStringLiteral("NIMBRAL");
     if (!ctx_.messages.ask(kAsk, title, this)) return;
     adjustment_.autoAdjust(d->dno);
+    announceAdjusted({});
     const qint64 selected = d->recno;
     loadDeposits();
     selectKey(deposits_, selected);

@@ -38,6 +38,7 @@ private:
 
     void depositChosen(int row);
     void collectionChosen(int row);
+    void announceAdjusted(const QList<qint64>& collections);
     void autoAdjust(const QPoint& at);
 
     Kind kind_;

@@ -117,6 +117,8 @@ NpaymentScreen::NpaymentScreen(AppContext& ctx, QWidget* parent)
     setMode(Mode::Adding);
     loadList();
     box(P::dno)->setFocus();
+    book_.announceTo(ctx.changes.get());
+    listening_ = std::make_unique<Listening>(ctx.changes, [this](const Change& c) { heard(c); });
 }
 
 NpaymentScreen::~NpaymentScreen() = default;
@@ -517,6 +519,30 @@ void NpaymentScreen::putLine(qint64 recno, const QString& ocode) {
     collections_->put(*line);
 }
 
+void NpaymentScreen::heard(const Change& change) {
+    const Session& s = ctx_.session;
+    if (change.by == &book_ || !change.concerns(s.xccode, s.xyear, QStringLiteral("payment")))
+        return;
+    if (change.recnos.isEmpty()) {
+        loadList();
+    } else {
+        for (const qint64 recno : change.recnos) {
+            const auto line = book_.listed(recno, limited_ ? limitedTo_ : QString());
+            if (line)
+                collections_->put(*line);
+            else
+                collections_->remove(recno);
+        }
+    }
+    // The collection being changed here: shown as it is now, refused when now adjusted.
+    if (mode_ != Mode::Changing || !change.covers(loaded_)) return;
+    const qint64 recno = loaded_;
+    const Refusal now = book_.refusal(recno, &loadedRow_);
+    if (now == Refusal::None) return;
+    cancel();
+    if (now != Refusal::Gone) load(recno);
+}
+
 void NpaymentScreen::showListPage() {
     listArea_->setCurrentIndex(payeeSearch_->showing() ? 1 : nameSearch_->showing() ? 2 : 0);
 }
@@ -546,8 +572,7 @@ void NpaymentScreen::add() {
     }
     dateLeft();
     const CollectionEntry e = entry();
-    const Checks c = checkAdd(e, !e.dno.isEmpty() && book_.dnoExists(e.dno),
-                              totmast_.holds(e.ocode, e.oname), book_.year());
+    const Checks c = book_.checkAdd(e, totmast_.holds(e.ocode, e.oname));
     if (!c.ok()) {
         showStop(c);
         return;
@@ -570,50 +595,45 @@ void NpaymentScreen::add() {
 
 void NpaymentScreen::modify() {
     if (mode_ != Mode::Changing) return;
-    const auto stored = book_.get(loaded_);
-    if (stored && stored->adjusted()) {
-        ctx_.messages.stop(kAdjustedModify, QStringLiteral("NIMBRAL"), this);
-        cancel();
-        return;
-    }
-    if (!stored || !stored->row.sameAs(loadedRow_)) {
-        changedMeanwhile(stored ? store::RowCheck::Changed : store::RowCheck::Gone);
-        return;
-    }
+    // Asked before the checks, so an adjusted collection says so whatever was typed; the book
+    // asks again inside its unit.
+    if (refused(book_.refusal(loaded_, &loadedRow_), kAdjustedModify)) return;
     dateLeft();
     const CollectionEntry e = entry();
-    const Checks c = checkModify(e, totmast_.holds(e.ocode, e.oname), book_.year());
+    const Checks c = book_.checkModify(e, totmast_.holds(e.ocode, e.oname));
     if (!c.ok()) {
         showStop(c);
         return;
     }
     const qint64 recno = loaded_;
-    if (const auto now = book_.modify(recno, e, &loadedRow_); now != store::RowCheck::Same) {
-        changedMeanwhile(now);
-        return;
-    }
+    if (refused(book_.modify(recno, e, &loadedRow_), kAdjustedModify)) return;
     putLine(recno, e.ocode);
     cancel();
 }
 
 void NpaymentScreen::remove() {
     if (mode_ != Mode::Changing) return;
-    const auto stored = book_.get(loaded_);
-    if (stored && stored->adjusted()) {
-        ctx_.messages.stop(kAdjustedDelete, QStringLiteral("NIMBRAL"), this);
-        cancel();
-        return;
-    }
-    if (!stored || !stored->row.sameAs(loadedRow_)) {
-        changedMeanwhile(stored ? store::RowCheck::Changed : store::RowCheck::Gone);
-        return;
-    }
-    if (const auto now = book_.remove(loaded_, &loadedRow_); now != store::RowCheck::Same) {
-        changedMeanwhile(now);
-        return;
-    }
-    collections_->remove(loaded_);
+    const qint64 recno = loaded_;
+    if (refused(book_.remove(recno, &loadedRow_), kAdjustedDelete)) return;
+    collections_->remove(recno);
     cancel();
+}
+
+bool NpaymentScreen::refused(Refusal why, const QString& adjusted) {
+    switch (why) {
+    case Refusal::None:
+        return false;
+    case Refusal::Adjusted:
+        ctx_.messages.stop(adjusted, QStringLiteral("NIMBRAL"), this);
+        cancel();
+        return true;
+    case Refusal::Gone:
+        changedMeanwhile(store::RowCheck::Gone);
+        return true;
+    default:
+        changedMeanwhile(store::RowCheck::Changed);
+        return true;
+    }
 }
 
 void NpaymentScreen::changedMeanwhile(store::RowCheck what) {

@@ -86,6 +86,10 @@ private:
     void load(qint64 recno);
     // Another user changed or deleted the loaded collection: say so and show what is stored.
     void changedMeanwhile(nimbral::store::RowCheck what);
+    // Shows why the book refused (adjusted: that message); false when it did not.
+    bool refused(Refusal why, const QString& adjusted);
+    // Another screen's committed change: the rows it names are read again.
+    void heard(const Change& change);
 
     store::Tables company_;
     nimbral::transactions::CollectionBook book_;
@@ -112,6 +116,7 @@ private:
     QString limitedTo_;             // the collectee the list is limited to
     bool limited_ = false;
     bool held_ = false; // an adjusted collection was refused: open until Cancel
+    std::unique_ptr<Listening> listening_;
 };
 
 } // namespace nimbral::ui::transactions

@@ -39,7 +39,7 @@ TEST(BankMaster, additionCollectsItsLinesWithTheFirstFailingBox) {
         {{"0510002", "Other", ""}, {}, ""},
     };
     for (const Case& c : cases) {
-        const Checks r = banks.checkAddition(c.bank);
+        const Checks r = banks.checkAdd(c.bank);
         EXPECT_EQ(r.lines, c.lines) << c.bank.bankcode.toStdString();
         EXPECT_EQ(r.firstField, QString::fromLatin1(c.field)) << c.bank.bankcode.toStdString();
     }
@@ -51,7 +51,7 @@ TEST(BankMaster, modifyAndDeleteWorkOnEveryRecordOfTheCode) {
     banks.add({QStringLiteral("0510002"), QStringLiteral("Union Bank"), QString()});
     banks.add({QStringLiteral("0510001"), QStringLiteral("State Bank"), QStringLiteral("Fort")});
     EXPECT_EQ(banks.list().first().bankcode, QStringLiteral("0510001")); // in code order
-    const Checks blank = BankMaster::checkName({QStringLiteral("0510001"), QString(), QString()});
+    const Checks blank = BankMaster::checkModify({QStringLiteral("0510001"), QString(), QString()});
     EXPECT_EQ(blank.text(), QStringLiteral("=> Name of Bank can't be Blank"));
     EXPECT_EQ(blank.firstField, QStringLiteral("bank_name"));
 
@@ -63,7 +63,7 @@ TEST(BankMaster, modifyAndDeleteWorkOnEveryRecordOfTheCode) {
     ASSERT_EQ(banks.list().size(), 1);
     EXPECT_FALSE(banks.has(QStringLiteral("0510001")));
     EXPECT_TRUE(
-        banks.checkAddition({QStringLiteral("0510001"), QStringLiteral("Again"), QString()}).ok());
+        banks.checkAdd({QStringLiteral("0510001"), QStringLiteral("Again"), QString()}).ok());
 }
 
 TEST(LastDate, mustLieInTheFinancialYear) {
@@ -104,12 +104,12 @@ TEST(BankMaster, aBankChangedOrDeletedSinceItWasPickedIsNotWrittenOver) {
                  store::TakenMeanwhile);
 
     const Bank mine{picked.bankcode, QStringLiteral("SBI"), QStringLiteral("Fort")};
-    EXPECT_EQ(banks.modify(mine, &picked), store::RowCheck::Same);
-    EXPECT_EQ(banks.modify(picked, &picked), store::RowCheck::Changed) << "the last Modify";
-    EXPECT_EQ(banks.remove(picked.bankcode, &picked), store::RowCheck::Changed);
+    EXPECT_EQ(banks.modify(mine, &picked), Refusal::None);
+    EXPECT_EQ(banks.modify(picked, &picked), Refusal::Changed) << "the last Modify";
+    EXPECT_EQ(banks.remove(picked.bankcode, &picked), Refusal::Changed);
     EXPECT_EQ(banks.list(), QList<Bank>{mine});
 
-    EXPECT_EQ(banks.remove(mine.bankcode, &mine), store::RowCheck::Same);
-    EXPECT_EQ(banks.modify(mine, &mine), store::RowCheck::Gone);
+    EXPECT_EQ(banks.remove(mine.bankcode, &mine), Refusal::None);
+    EXPECT_EQ(banks.modify(mine, &mine), Refusal::Gone);
     EXPECT_TRUE(banks.list().isEmpty());
 }

@@ -288,12 +288,12 @@ TEST(CompanyRegister, modifyRefusesRecordsChangedSinceTheyWereLoaded) {
         r.global.update(name, row->recno(),
                         {{name == u"company" ? "P26Q1" : "c18", QStringLiteral("CHANGED")}});
         EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded),
-                  store::RowCheck::Changed);
+                  Refusal::Changed);
         EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
                   QStringLiteral("ACME TRADERS"));
         r.global.update(name, row->recno(), values);
     }
-    EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded), store::RowCheck::Same);
+    EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded), Refusal::None);
     EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
               QStringLiteral("ACME RENAMED"));
 }

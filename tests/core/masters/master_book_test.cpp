@@ -150,7 +150,8 @@ TEST(MasterBook, deleteIsForCodesWithoutCollectionsAndTakesEveryMasterOfTheCode)
     EXPECT_TRUE(c.book.hasCollections(QStringLiteral("K1")))
         << "any entry counts, whatever its amount";
     EXPECT_FALSE(c.book.hasCollections(QStringLiteral("D1"))) << "last year's entries do not count";
-    EXPECT_EQ(c.book.removeCode(QStringLiteral("D1")), 2);
+    EXPECT_EQ(c.book.remove(QStringLiteral("K1")), Refusal::InUse);
+    EXPECT_EQ(c.book.remove(QStringLiteral("D1")), Refusal::None);
     EXPECT_TRUE(c.book.masters(QStringLiteral("L")).isEmpty());
     EXPECT_EQ(c.book.all().size(), 1);
     EXPECT_EQ(c.t.count(QStringLiteral("ot_mast")), 2) << "the other year keeps its master";

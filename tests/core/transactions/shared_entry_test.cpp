@@ -156,20 +156,20 @@ TEST_P(SharedEntry, aRowChangedOrDeletedByAnotherIsNotOverwritten) {
     const auto loaded = myBook.get(recno);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(myBook.modify(recno, collection(QStringLiteral("C1"), 2000), &loaded->row),
-              store::RowCheck::Same)
+              Refusal::None)
         << "nobody else touched it";
     const auto reloaded = myBook.get(recno);
     EXPECT_EQ(theirBook.modify(recno, collection(QStringLiteral("C1"), 3000)),
-              store::RowCheck::Same);
+              Refusal::None);
 
     EXPECT_EQ(myBook.modify(recno, collection(QStringLiteral("C1"), 4000), &reloaded->row),
-              store::RowCheck::Changed);
-    EXPECT_EQ(myBook.remove(recno, &reloaded->row), store::RowCheck::Changed);
+              Refusal::Changed);
+    EXPECT_EQ(myBook.remove(recno, &reloaded->row), Refusal::Changed);
     EXPECT_EQ(myBook.get(recno)->entry.amount, Money::fromRupees(3000));
 
-    EXPECT_EQ(theirBook.remove(recno), store::RowCheck::Same);
+    EXPECT_EQ(theirBook.remove(recno), Refusal::None);
     EXPECT_EQ(myBook.modify(recno, collection(QStringLiteral("C1")), &reloaded->row),
-              store::RowCheck::Gone);
+              Refusal::Gone);
     EXPECT_FALSE(myBook.get(recno));
 
     DepositBook myDeposits(me, kCcode, kYear, QStringLiteral("E"));
@@ -190,10 +190,10 @@ TEST_P(SharedEntry, aRowChangedOrDeletedByAnotherIsNotOverwritten) {
     const qint64 mr = myMasters.add(m);
     const auto master = me.get(QStringLiteral("ot_mast"), mr);
     m.name = QStringLiteral("Arun Scrap Company");
-    EXPECT_EQ(theirMasters.modify(mr, m), store::RowCheck::Same);
+    EXPECT_EQ(theirMasters.modify(mr, m), Refusal::None);
     m.name = QStringLiteral("Arun & Sons");
-    EXPECT_EQ(myMasters.modify(mr, m, &*master), store::RowCheck::Changed);
-    EXPECT_EQ(myMasters.removeCode(QStringLiteral("A1"), &*master), 0);
+    EXPECT_EQ(myMasters.modify(mr, m, &*master), Refusal::Changed);
+    EXPECT_EQ(myMasters.remove(QStringLiteral("A1"), &*master), Refusal::Changed);
     EXPECT_EQ(me.get(QStringLiteral("ot_mast"), mr)->text(QStringLiteral("name")),
               QStringLiteral("Arun Scrap Company"));
 }
