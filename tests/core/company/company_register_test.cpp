@@ -620,3 +620,47 @@ TEST(CompanyForm, listsAndLetters) {
     EXPECT_EQ(ministries.at(indexOfCode(ministries, QStringLiteral("99"))).name,
               QStringLiteral("Others"));
 }
+
+// The statement screens' entries go into the year's record, the acknowledgement into the
+// record of the year it belongs to; a year without a record is left alone; the change is told.
+TEST(CompanyRegister, returnEntriesAreKeptInTheRecordsTheyBelongTo) {
+    Register r;
+    const QStringList years =
+        r.reg.createCompany(complete(), QStringLiteral("2026-27"), NewStart::Afresh);
+    ASSERT_TRUE(years.contains(QStringLiteral("2027-28")));
+    Changes changes;
+    QList<Change> heard;
+    changes.listen([&heard](const Change& c) { heard << c; });
+    r.reg.announceTo(&changes);
+
+    ReturnEntries e;
+    e.date = QDate(2026, 7, 15);
+    e.person = QStringLiteral("Asha Rao");
+    e.design = QStringLiteral("Partner");
+    e.pan = QStringLiteral(" abcpr1234k ");
+    e.ack = ReturnEntries::Ack{QStringLiteral("2027-28"), QStringLiteral("P26Q4"),
+                               QStringLiteral(" 123456789012345 ")};
+    r.reg.keepReturnEntries(QStringLiteral("ABC12"), QStringLiteral("2026-27"), e);
+    const store::Row now = r.company(QStringLiteral("ABC12"), QStringLiteral("2026-27"));
+    EXPECT_EQ(now.date(QStringLiteral("c_r_date")), QDate(2026, 7, 15));
+    EXPECT_EQ(now.text(QStringLiteral("c_r_person")), QStringLiteral("Asha Rao"));
+    EXPECT_EQ(now.text(QStringLiteral("c_r_design")), QStringLiteral("Partner"));
+    EXPECT_EQ(now.text(QStringLiteral("c_r_pan")), QStringLiteral("ABCPR1234K"));
+    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2027-28")).text(
+                  QStringLiteral("P26Q4")),
+              QStringLiteral("123456789012345"));
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(heard[0].concerns(QStringLiteral("ABC12"), QStringLiteral("2027-28"),
+                                  QStringLiteral("company")));
+
+    // The paper return keeps no PAN: the stored one stays.
+    ReturnEntries paper;
+    paper.person = QStringLiteral("Ravi Rao");
+    r.reg.keepReturnEntries(QStringLiteral("ABC12"), QStringLiteral("2026-27"), paper);
+    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2026-27"))
+                  .text(QStringLiteral("c_r_pan")),
+              QStringLiteral("ABCPR1234K"));
+    r.reg.keepReturnEntries(QStringLiteral("ABC12"), QStringLiteral("2030-31"), paper);
+    EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2030-31")),
+              0);
+}
