@@ -45,7 +45,7 @@ inline const QStringList kInstallers = {QStringLiteral("jre-1_5_0_04-windows-i58
 bool backupOffered(const store::WorkFolder& work);
 QDate lastBackupDate(store::Tables& global);
 QString exitQuestion(QDate lastBackup);
-inline const QString kExitTitle = QStringLiteral("ZEPHRONA");
+inline const QString kExitTitle = QStringLiteral("NIMBRAL");
 
 // The menu's pre-checks.
 // Deposits: a collector other than the governments needs a bank code first.

@@ -80,7 +80,7 @@ void UpgradeScreen::run() {
         }
         m.info(QStringLiteral("Upgrade will start "), kTitle, this);
     } else {
-        m.info(QStringLiteral("Backup in Progress "), QStringLiteral("ZEPHRONA"), this);
+        m.info(QStringLiteral("Backup in Progress "), QStringLiteral("NIMBRAL"), this);
     }
 
     auto refresh = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };

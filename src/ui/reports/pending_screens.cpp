@@ -53,8 +53,8 @@ ReportDescription toDepositDescription(const AppContext& ctx) {
     s.name = QStringLiteral("ptbd_sw");
     s.fromDate = yearStart;
     s.toDate = yearEnd;
-    s.dateTitle = QStringLiteral("QUENTARO");
-    s.emptyTitle = QStringLiteral("ZEPHRONA");
+    s.dateTitle = QStringLiteral("NIMBRAL");
+    s.emptyTitle = QStringLiteral("NIMBRAL");
     s.lists = {{kSection, QStringLiteral("Section"), codeTexts(ctx), 0},
                {kCategory, QStringLiteral("Category"), core::categoryTexts(), 2, false}};
     s.run = [](AppContext& ctx, const ReportChoices& c) {

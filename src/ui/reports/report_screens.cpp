@@ -76,7 +76,7 @@ ReportDescription collectedDescription(const AppContext& ctx) {
     s.initial = ReportOutput::Excel;
     s.fromDate = yearStart;
     s.toDate = [](const AppContext& c) { return FinancialYear(c.session.xyear).fcdate(); };
-    s.dateTitle = QStringLiteral("QUENTARO");
+    s.dateTitle = QStringLiteral("NIMBRAL");
     s.lists = {{kSection, QStringLiteral("Section"), codeTexts(ctx, false), 0},
                {kCategory, QStringLiteral("Category"), core::categoryTexts(), 2},
                {kRate, QStringLiteral("Tax Collection"), core::rateChoiceTexts(), 3}};
@@ -110,7 +110,7 @@ ReportDescription depositedDescription(const AppContext& ctx) {
     s.initial = ReportOutput::Excel;
     s.fromDate = yearStart;
     s.toDate = [](const AppContext& c) { return c.clock.today(); };
-    s.dateTitle = QStringLiteral("QUENTARO");
+    s.dateTitle = QStringLiteral("NIMBRAL");
     s.lists = {{kSection, QStringLiteral("Section"), codeTexts(ctx, true), 0}};
     s.run = [](AppContext& ctx, const ReportChoices& c) {
         core::DepositedFilter f;

@@ -61,7 +61,7 @@ CsiScreen::~CsiScreen() = default;
 QWidget* CsiScreen::openNpcsi(AppContext& ctx) {
     if (ctx.session.xitpassword.isEmpty()) {
         ctx.messages.info(QStringLiteral("Please enter IT Portal Password"),
-                          QStringLiteral("ZEPHRONA"));
+                          QStringLiteral("NIMBRAL"));
         ctx.open(QStringLiteral("yearselcm"));
         return nullptr;
     }
@@ -91,7 +91,7 @@ void CsiScreen::build() {
 }
 
 QString CsiScreen::title() const {
-    return source_ == Source::Traces ? QStringLiteral("NIMBRAL") : QStringLiteral("QUENTARO");
+    return QStringLiteral("NIMBRAL");
 }
 
 Checks CsiScreen::dateChecks() const {

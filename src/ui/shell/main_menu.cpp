@@ -275,7 +275,7 @@ void MainMenu::eReturn() {
         ctx_.open(QStringLiteral("pdatf27eq"));
         break;
     case company::EReturnStep::CsiMissing: {
-        ctx_.messages.info(company::kCsiMissingMessage, QStringLiteral("ZEPHRONA"));
+        ctx_.messages.info(company::kCsiMissingMessage, QStringLiteral("NIMBRAL"));
         // Without the download tools a file fetched from the portal by hand is the only way
         // to reach the e-return, so it is offered here.
         if (!ctx_.messages.ask(kUseDownloadedCsiQuestion)) break;

@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(env.list(QStringLiteral("category"))->currentText(), QStringLiteral("All"));
         QVERIFY(!env.list(QStringLiteral("category"))->isEnabled());
         QVERIFY(!env.items(QStringLiteral("section")).last().startsWith(QStringLiteral("X ")));
-        QCOMPARE(env.w->description().dateTitle, QStringLiteral("QUENTARO"));
+        QCOMPARE(env.w->description().dateTitle, QStringLiteral("NIMBRAL"));
 
         QVERIFY(env.open("ppend_ad"));
         QCOMPARE(env.text(F::to), QStringLiteral("15/09/2025"));
@@ -116,7 +116,7 @@ private slots:
         const struct {
             const char* screen;
             const char* title;
-        } cases[] = {{"ptbd_sw", "ZEPHRONA"},
+        } cases[] = {{"ptbd_sw", "NIMBRAL"},
                      {"ppend_ad", "NIMBRAL"},
                      {"platedpsw", "NIMBRAL"},
                      {"summary_q", "NIMBRAL"}};

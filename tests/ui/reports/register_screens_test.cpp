@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(env.items(QStringLiteral("section")).last(),
                  QStringLiteral("X - MIX ( Single Challan )"));
         QVERIFY(!env.w->form().control(QStringLiteral("category")));
-        QCOMPARE(env.w->description().dateTitle, QStringLiteral("QUENTARO"));
+        QCOMPARE(env.w->description().dateTitle, QStringLiteral("NIMBRAL"));
     }
 
     void anEmptyRangeKeepsTheScreen() {

@@ -66,8 +66,7 @@ private slots:
     void datesAreCheckedOnReachingDownload() {
         for (const char* name : {"pcsi", "npcsi"}) {
             const QString screen = QString::fromLatin1(name);
-            const QString title =
-                screen == u"pcsi" ? QStringLiteral("NIMBRAL") : QStringLiteral("QUENTARO");
+            const QString title = QStringLiteral("NIMBRAL");
             Env env;
             QVERIFY(env.openScreen(screen));
             QCOMPARE(env.w->windowTitle(),
@@ -165,7 +164,7 @@ private slots:
         QCOMPARE(env.messages.shown.size(), 1);
         const ui::Message m = env.messages.shown.first();
         QCOMPARE(m.kind, ui::MessageKind::Information);
-        QCOMPARE(m.title, QStringLiteral("ZEPHRONA"));
+        QCOMPARE(m.title, QStringLiteral("NIMBRAL"));
         QCOMPARE(m.text, QStringLiteral("Please enter IT Portal Password"));
     }
 

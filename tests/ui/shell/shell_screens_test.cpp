@@ -124,7 +124,7 @@ void ShellScreensTest::exitAsksWithTheLastBackupDateAndBacksUpOnYes() {
         QCOMPARE(question.text,
                  QStringLiteral("Last Backup taken on %1\n Do you want to take backup ?")
                      .arg(QString::fromLatin1(c.lastText)));
-        QCOMPARE(question.title, QStringLiteral("ZEPHRONA"));
+        QCOMPARE(question.title, QStringLiteral("NIMBRAL"));
         QVERIFY(question.yesNo);
         QCOMPARE(s.quits, QList<int>{0});
         QCOMPARE(QFileInfo::exists(s.archive()), c.archived);
