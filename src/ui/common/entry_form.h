@@ -44,6 +44,12 @@ struct FieldSpec {
     bool pick = false;   // a list made as a PickList, telling a pick from stepping
 };
 
+// Field-table rows in one line each, for the screens' tables.
+FieldSpec entryField(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
+                  int width = -1, const QString& allowed = {});
+// A number typed with up to `whole` digits before the point and `decimals` after it.
+FieldSpec numberField(const QString& name, const QString& caption, int whole, int decimals);
+
 class EntryForm {
 public:
     // table names the catalogue table the widths and decimals come from (may be empty).

@@ -33,26 +33,16 @@ namespace {
 const QString kLastDno = QStringLiteral("lastdno");
 const QString kTitle = QStringLiteral("NIMBRAL");
 
-FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
-                int width = -1, const QString& allowed = {}) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = kind;
-    f.width = width;
-    f.allowed = allowed;
-    return f;
-}
-
+// Whole rupees, decimals as the catalogue has them.
 FieldSpec rupees(const QString& name, const QString& caption) {
-    return field(name, caption, FieldKind::Number, 10, QStringLiteral("\\d{0,10}"));
+    return entryField(name, caption, FieldKind::Number, 10, QStringLiteral("\\d{0,10}"));
 }
 
 QList<FieldSpec> fieldTable(const QString& year) {
-    FieldSpec dno = field(D::dno, QStringLiteral("Document No"), FieldKind::Text, 10,
+    FieldSpec dno = entryField(D::dno, QStringLiteral("Document No"), FieldKind::Text, 10,
                           QStringLiteral("[A-Za-z0-9]*"));
     dno.letterCase = text::LetterCase::Upper;
-    FieldSpec month = field(D::month, QStringLiteral("Month"), FieldKind::List);
+    FieldSpec month = entryField(D::month, QStringLiteral("Month"), FieldKind::List);
     for (int m = 1; m <= 12; ++m) {
         month.items << kMonthNames[m - 1];
         month.values << m;
@@ -60,14 +50,14 @@ QList<FieldSpec> fieldTable(const QString& year) {
     return {
         dno,
         month,
-        field(D::dp_date, QStringLiteral("Date of deposit"), FieldKind::Date),
-        field(D::bank_name, QStringLiteral("Name of the Bank Branch"), FieldKind::List),
-        field(D::bank_add1, QString()),
-        field(D::bankcode, QStringLiteral("BSR Code / Form 24G Recpt No"), FieldKind::Text,
+        entryField(D::dp_date, QStringLiteral("Date of deposit"), FieldKind::Date),
+        entryField(D::bank_name, QStringLiteral("Name of the Bank Branch"), FieldKind::List),
+        entryField(D::bank_add1, QString()),
+        entryField(D::bankcode, QStringLiteral("BSR Code / Form 24G Recpt No"), FieldKind::Text,
               kBsrLength, QStringLiteral("\\d*")),
-        field(D::challan, QStringLiteral("Challan Sr. No / DDO Sr No"), FieldKind::Text, 5,
+        entryField(D::challan, QStringLiteral("Challan Sr. No / DDO Sr No"), FieldKind::Text, 5,
               QStringLiteral("\\d*")),
-        field(D::cheque, QStringLiteral("Cheque Number"), FieldKind::Number, 6),
+        entryField(D::cheque, QStringLiteral("Cheque Number"), FieldKind::Number, 6),
         rupees(D::tds, QStringLiteral("TDS")),
         rupees(D::surcharge, QStringLiteral("Surcharge")),
         rupees(D::cess, QStringLiteral("Cess")),
@@ -75,8 +65,8 @@ QList<FieldSpec> fieldTable(const QString& year) {
         rupees(D::fee, QStringLiteral("Fee-u/s ") + calendar::rules(year).feeSection),
         rupees(D::interest, QStringLiteral("Interest")),
         rupees(D::others, QStringLiteral("Others")),
-        field(D::amount, QStringLiteral("Total Deposit"), FieldKind::Number, 12),
-        field(kLastDno, QStringLiteral("Last DNO Added"), FieldKind::Text, 10),
+        entryField(D::amount, QStringLiteral("Total Deposit"), FieldKind::Number, 12),
+        entryField(kLastDno, QStringLiteral("Last DNO Added"), FieldKind::Text, 10),
     };
 }
 

@@ -36,48 +36,31 @@ const QString kPayeeSearch = QStringLiteral("payeesearch");
 const QString kNarration = QStringLiteral("Narration");
 const QString kAcknowledgement = QStringLiteral("Acknowledgement No of form 15CA");
 
-FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
-                int width = -1) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = kind;
-    f.width = width;
-    return f;
-}
-
-FieldSpec number(const QString& name, const QString& caption, int whole, int decimals) {
-    FieldSpec f = field(name, caption, FieldKind::Number, whole + decimals + 1);
-    f.decimals = decimals;
-    f.allowed = QStringLiteral("\\d{0,%1}(\\.\\d{0,%2})?").arg(whole).arg(decimals);
-    return f;
-}
-
 QList<FieldSpec> fieldTable() {
-    FieldSpec dno = field(P::dno, QStringLiteral("Document No"), FieldKind::Text, 10);
+    FieldSpec dno = entryField(P::dno, QStringLiteral("Document No"), FieldKind::Text, 10);
     dno.letterCase = text::LetterCase::Upper;
     dno.allowed = QStringLiteral("[A-Za-z0-9]*");
-    FieldSpec pan = field(kPanno, QStringLiteral("Payee PAN"));
+    FieldSpec pan = entryField(kPanno, QStringLiteral("Payee PAN"));
     pan.table = QStringLiteral("ot_mast");
     return {
         dno,
-        field(P::date, QStringLiteral("Date"), FieldKind::Date),
-        field(P::due_date, QStringLiteral("Due Date"), FieldKind::Date),
-        field(P::oname, QStringLiteral("Payee Name")),
-        field(P::ocode, QStringLiteral("Payee Code")),
+        entryField(P::date, QStringLiteral("Date"), FieldKind::Date),
+        entryField(P::due_date, QStringLiteral("Due Date"), FieldKind::Date),
+        entryField(P::oname, QStringLiteral("Payee Name")),
+        entryField(P::ocode, QStringLiteral("Payee Code")),
         pan,
-        number(kPrevious, QStringLiteral("Previous Payments"), 13, 2),
-        field(P::narr, kNarration),
-        number(P::amount, QStringLiteral("Amount"), 10, 2),
-        number(P::trate, QStringLiteral("Tax Rate"), 2, 3),
-        number(P::surcharge, QStringLiteral("Surcharge Rate"), 2, 3),
-        number(P::cessr, QStringLiteral("Cess Rate"), 2, 3),
-        number(P::total_rat, QStringLiteral("Total Rate"), 3, 3),
-        number(P::tax, QStringLiteral("Tax"), 8, 2),
-        number(P::sur, QStringLiteral("Surcharge"), 8, 2),
-        number(P::cess, QStringLiteral("Cess"), 8, 2),
-        number(P::total_tds, QStringLiteral("Total TDS"), 10, 2),
-        field(kLastDno, QStringLiteral("Last DNO Added"), FieldKind::Text, 10),
+        numberField(kPrevious, QStringLiteral("Previous Payments"), 13, 2),
+        entryField(P::narr, kNarration),
+        numberField(P::amount, QStringLiteral("Amount"), 10, 2),
+        numberField(P::trate, QStringLiteral("Tax Rate"), 2, 3),
+        numberField(P::surcharge, QStringLiteral("Surcharge Rate"), 2, 3),
+        numberField(P::cessr, QStringLiteral("Cess Rate"), 2, 3),
+        numberField(P::total_rat, QStringLiteral("Total Rate"), 3, 3),
+        numberField(P::tax, QStringLiteral("Tax"), 8, 2),
+        numberField(P::sur, QStringLiteral("Surcharge"), 8, 2),
+        numberField(P::cess, QStringLiteral("Cess"), 8, 2),
+        numberField(P::total_tds, QStringLiteral("Total TDS"), 10, 2),
+        entryField(kLastDno, QStringLiteral("Last DNO Added"), FieldKind::Text, 10),
     };
 }
 
