@@ -7,6 +7,7 @@
 #include "core/platform/host.h"
 #include "core/returns/csi.h"
 #include "core/returns/ereturn.h"
+#include "core/store/database.h"
 #include "core/store/fields.h"
 #include "core/store/table.h"
 #include "core/returns/statement_checks.h"
@@ -24,11 +25,49 @@ store::Where companyKey(const QString& ccode, const QString& year) {
     return store::Where::equals({{C::ccode, ccode}, {C::year, year}});
 }
 
+int ereturnRun(const store::WorkFolder& work, store::Database& globalDb, const EReturnOptions& o,
+               platform::Launcher& launcher, QDate today, QTextStream& out, QTextStream& err,
+               CompanyFacts& facts);
+
 } // namespace
 
 int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
                    const EReturnOptions& o, platform::Launcher& launcher, QDate today,
                    QTextStream& out, QTextStream& err) {
+    return printFacts(ereturnCompany(work, globalDb, o, launcher, today), out, err);
+}
+
+CompanyFacts ereturnCompany(const store::WorkFolder& work, store::Database& globalDb,
+                            const EReturnOptions& o, platform::Launcher& launcher, QDate today) {
+    CompanyFacts facts;
+    facts.ccode = o.statement.ccode;
+    QString outText, errText;
+    QTextStream out(&outText), err(&errText);
+    int exit = 1;
+    try {
+        exit = ereturnRun(work, globalDb, o, launcher, today, out, err, facts);
+    } catch (const store::StoreError& e) {
+        // One company's damaged tables must not end a run over many.
+        err << e.message() << '\n';
+    }
+    out.flush();
+    err.flush();
+    facts.exit = exit;
+    facts.lines = outText.split(u'\n', Qt::SkipEmptyParts);
+    facts.reason = errText.split(u'\n', Qt::SkipEmptyParts);
+    if (exit == 3) facts.state = CompanyFacts::State::NothingToReport;
+    else if (exit == 4) facts.state = CompanyFacts::State::Problems;
+    // Written but not validated (no CSI file, the validator not started) counts as refused:
+    // the file stands, the reason says what is missing.
+    else facts.state = exit == 0 ? CompanyFacts::State::Written : CompanyFacts::State::Refused;
+    return facts;
+}
+
+namespace {
+
+int ereturnRun(const store::WorkFolder& work, store::Database& globalDb, const EReturnOptions& o,
+               platform::Launcher& launcher, QDate today, QTextStream& out, QTextStream& err,
+               CompanyFacts& facts) {
     const StatementChoice& s = o.statement;
     const FinancialYear year(s.year);
     if (o.ack) {
@@ -58,6 +97,7 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
         ~Closer() { l.close(s); }
     } closer{lifecycle, session};
 
+    facts.cname = session.xcname.trimmed();
     store::Tables global(globalDb);
     store::Tables company(lifecycle.database());
     const auto record = global.first(QStringLiteral("company"), companyKey(s.ccode, s.year));
@@ -104,6 +144,12 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
         // Told, not failed: a Form 143 quarter without collections has nothing to file.
         return result.nothingToReport ? 3 : 1;
     }
+    facts.file = result.firstFile;
+    facts.challans = result.totals.challans;
+    facts.collections = result.totals.deducteeRecords;
+    facts.tax = result.totals.taxDeducted;
+    for (const returns::FileProblem& p : result.problems)
+        facts.problems << QStringLiteral("line %1 field %2: %3").arg(p.line).arg(p.field).arg(p.text);
     for (const returns::EReturnMessage& m : returns::afterMessages(result)) {
         // Without the validator there is no validation to announce.
         if (!o.validator && m.text.startsWith(QStringLiteral("File validation with FVU"))) continue;
@@ -140,5 +186,7 @@ int ereturnCommand(const store::WorkFolder& work, store::Database& globalDb,
     if (!v.text.isEmpty()) out << v.text << '\n';
     return written;
 }
+
+} // namespace
 
 } // namespace nimbral::cli

@@ -1,6 +1,7 @@
 #pragma once
 // `ereturn`: the e-return of one quarter without a window, for an office that prepares the
 // statements of many companies at once.
+#include "cli/company_runs.h"
 #include "cli/statement_options.h"
 
 #include <QDate>
@@ -34,5 +35,10 @@ struct EReturnOptions {
 int ereturnCommand(const store::WorkFolder& work, store::Database& global,
                    const EReturnOptions& options, platform::Launcher& launcher, QDate today,
                    QTextStream& out, QTextStream& err);
+// The same run as facts: what it would print, the totals and the self-check, for --all and
+// --json. `exit` is the exit code above.
+CompanyFacts ereturnCompany(const store::WorkFolder& work, store::Database& global,
+                            const EReturnOptions& options, platform::Launcher& launcher,
+                            QDate today);
 
 } // namespace nimbral::cli

@@ -1,9 +1,13 @@
 #include "cli/late_command.h"
 
+#include "cli/company_runs.h"
 #include "cli/console.h"
+#include "cli/json_output.h"
 #include "core/base/release_calendar.h"
 #include "core/reports/late_run.h"
 #include "core/store/database.h"
+#include "core/store/global_db.h"
+#include "core/store/paths.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -11,16 +15,41 @@
 
 namespace nimbral::cli {
 
+CompanyFacts lateCompany(const reports::LateRequest& rq, QDate systemToday) {
+    CompanyFacts f;
+    f.ccode = rq.ccode.trimmed().toUpper();
+    try {
+        const reports::LateOutcome o = reports::runLateReport(rq, systemToday);
+        if (o.status == reports::LateOutcome::Refused) {
+            f.reason << o.message;
+            return f;
+        }
+        if (o.rows > 0) f.lines = o.lines;
+        else f.lines << reports::kNoEntry;
+        f.lines << o.dues;
+        f.lateRows = o.rows;
+        f.collections = int(o.rows);
+        const bool none = o.status == reports::LateOutcome::NoEntry;
+        f.state = none ? CompanyFacts::State::NothingLate : CompanyFacts::State::Listed;
+        f.exit = none ? 4 : 0;
+    } catch (const store::StoreError& e) {
+        f.reason << e.message();
+    }
+    return f;
+}
+
 int lateCommand(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "nimbral-cli late --folder DIR --company CODE --year YYYY-YY [--quarter N] "
-        "[--today DD/MM/YYYY] [--as-of DD/MM/YYYY]\n"
+        "nimbral-cli late --folder DIR --company CODE|--all --year YYYY-YY [--quarter N] "
+        "[--today DD/MM/YYYY] [--as-of DD/MM/YYYY] [--json]\n"
         "Lists the collections deposited late or overdue (delay counted to --today), then the "
         "interest and the late-filing fee still to pay on --as-of; both default to the system "
         "date.\nThe statement due dates and the sections of the fee and the interest follow the "
         "year: the Income-tax Act, 1961 up to its last year, the Income-tax Act, 2025 (Form 143) "
-        "after.\nExit codes: 0 listed, 1 refused, 2 wrong arguments, 4 nothing late or to pay."));
+        "after.\n--all runs every company of the year in register order and ends with a table "
+        "(exit 0 only when none was refused).\n"
+        "Exit codes: 0 listed, 1 refused, 2 wrong arguments, 4 nothing late or to pay."));
     parser.addHelpOption();
     const QCommandLineOption folder(
         QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
@@ -40,7 +69,11 @@ int lateCommand(const QStringList& arguments) {
     const QCommandLineOption asOf(QStringLiteral("as-of"),
                                   QStringLiteral("The day of the interest and fee still to pay."),
                                   QStringLiteral("dd/mm/yyyy"));
-    parser.addOptions({folder, company, year, quarter, today, asOf});
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Every company of the year, one after another."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("One JSON document on standard output."));
+    parser.addOptions({folder, company, year, quarter, today, asOf, all, json});
 
     QStringList argv = arguments;
     argv.prepend(QStringLiteral("nimbral-cli"));
@@ -52,7 +85,8 @@ int lateCommand(const QStringList& arguments) {
         out() << parser.helpText();
         return 0;
     }
-    if (parser.positionalArguments().size() != 1 || !parser.isSet(company) || !parser.isSet(year)) {
+    if (parser.positionalArguments().size() != 1 || parser.isSet(company) == parser.isSet(all) ||
+        !parser.isSet(year)) {
         err() << parser.helpText();
         return 2;
     }
@@ -70,24 +104,39 @@ int lateCommand(const QStringList& arguments) {
     }
     rq.today = parser.value(today);
     rq.asOf = parser.value(asOf);
-    try {
-        const reports::LateOutcome o = reports::runLateReport(rq, QDate::currentDate());
-        if (o.status == reports::LateOutcome::Refused) {
-            err() << o.message << '\n';
+    const QDate systemToday = QDate::currentDate();
+    QJsonObject head{{QStringLiteral("command"), QStringLiteral("late")},
+                     {QStringLiteral("year"), rq.year},
+                     {QStringLiteral("quarter"), rq.quarter}};
+    if (parser.isSet(all)) {
+        QList<RegisteredCompany> companies;
+        try {
+            // The report opens the folder's databases itself, so this one is closed first.
+            auto global = store::openGlobalDatabase(store::WorkFolder(rq.folder));
+            companies = registerOrder(*global, rq.year);
+        } catch (const store::StoreError& e) {
+            err() << e.message() << '\n';
             return 1;
         }
-        if (o.rows > 0)
-            for (const QString& line : o.lines)
-                out() << line << '\n';
-        else
-            out() << reports::kNoEntry << '\n';
-        for (const QString& line : o.dues)
-            out() << line << '\n';
-        return o.status == reports::LateOutcome::NoEntry ? 4 : 0;
-    } catch (const store::StoreError& e) {
-        err() << e.message() << '\n';
+        Progress progress;
+        return runAll(
+            companies,
+            [&](const RegisteredCompany& c) {
+                reports::LateRequest one = rq;
+                one.ccode = c.ccode;
+                return lateCompany(one, systemToday);
+            },
+            parser.isSet(json), head, out(), err(), progress);
     }
-    return 1;
+    const CompanyFacts f = lateCompany(rq, systemToday);
+    if (parser.isSet(json)) {
+        QJsonObject o = factsJson(f);
+        for (auto it = head.begin(); it != head.end(); ++it)
+            o.insert(it.key(), it.value());
+        writeJson(out(), o);
+        return f.exit;
+    }
+    return printFacts(f, out(), err());
 }
 
 } // namespace nimbral::cli

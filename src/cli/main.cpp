@@ -1,6 +1,10 @@
 // nimbral-cli: the program's work without windows, for offices that serve many companies.
 // It works in the folder given by --dir (default: the current folder), like the program.
+#include "cli/adjust_command.h"
+#include "cli/company_runs.h"
 #include "cli/console.h"
+#include "cli/housekeeping_command.h"
+#include "cli/json_output.h"
 #include "cli/copy_command.h"
 #include "cli/ereturn_command.h"
 #include "cli/import_command.h"
@@ -25,6 +29,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace {
@@ -34,11 +40,29 @@ using namespace nimbral;
 using cli::err;
 using cli::out;
 
-int listCompanies(store::Database& global, const QString& year) {
+int listCompanies(store::Database& global, const QString& year, bool json) {
     store::Tables tables(global);
-    for (const auto& c : company::companyList(tables, year))
-        out() << c.ccode << '\t' << c.cname << '\n';
+    QJsonArray list;
+    for (const auto& c : company::companyList(tables, year)) {
+        if (json)
+            list.append(QJsonObject{{QStringLiteral("company"), c.ccode},
+                                    {QStringLiteral("name"), c.cname.trimmed()}});
+        else
+            out() << c.ccode << '\t' << c.cname << '\n';
+    }
+    if (json)
+        cli::writeJson(out(), {{QStringLiteral("command"), QStringLiteral("companies")},
+                               {QStringLiteral("year"), year},
+                               {QStringLiteral("companies"), list}});
     return 0;
+}
+
+// A one-company facts document: the command's name and the company's facts.
+int jsonFacts(const QString& command, const cli::CompanyFacts& f) {
+    QJsonObject o = cli::factsJson(f);
+    o.insert(QStringLiteral("command"), command);
+    cli::writeJson(out(), o);
+    return f.exit;
 }
 
 // Opens a company as the program does (upgrades, indexing once a year) and prints what the
@@ -143,9 +167,22 @@ int main(int argc, char** argv) {
         "                       writes the quarter's e-return (Form 27EQ), prints its totals\n"
         "                       and self-check, and starts the validator; exit 4 when the\n"
         "                       self-check found problems\n"
+        "  ereturn --all [--year YYYY-YY] --quarter N [--no-validator]\n"
+        "                       every company of the year in register order, then a table;\n"
+        "                       exit 0 only when every company's statement was written clean\n"
         "  paper --company CODE [--year YYYY-YY] --quarter N [--date DD/MM/YYYY] --out FILE\n"
         "                       writes the quarter's paper return to a file, in the form of\n"
         "                       the year (Form 27EQ, or Form 143 under the 2025 Act)\n"
+        "  paper --all [--year YYYY-YY] --quarter N --out-dir DIR\n"
+        "                       every company's paper return, DIR/CODE-YEAR-QN.txt, then a table\n"
+        "  adjust --auto --company CODE|--all --year YYYY-YY [--quarter N | --month M]\n"
+        "                       the automatic adjustment of every deposit of the period with\n"
+        "                       an unadjusted balance (M: the calendar month, 4 = April)\n"
+        "  backup --to DIR [--year YYYY-YY]\n"
+        "                       the exit backup of the year's companies, DIR/BACKTCS/<date>.zip\n"
+        "  upgrade [--to DIR]   the year upgrade when it is due, with its own backup first\n"
+        "                       (under DIR when given); a stopped upgrade resumes (exit 4: none\n"
+        "                       due)\n"
         "  import --company CODE --year YYYY-YY --file PATH [--yes] [--again]\n"
         "                       a quarter's spreadsheet file into a company's year; without\n"
         "                       --yes the summaries are shown and nothing is written\n"
@@ -156,7 +193,8 @@ int main(int argc, char** argv) {
         "       [--as-of DD/MM/YYYY]\n"
         "                       the late deposits with their interest, then the interest and\n"
         "                       the late-filing fee still to pay on --as-of (exit 4: nothing\n"
-        "                       late or due)"));
+        "                       late or due); --all: every company, then a table\n\n"
+        "--json on any command that prints results: one JSON document on standard output."));
     parser.addHelpOption();
     const QCommandLineOption dir(
         QStringList{QStringLiteral("d"), QStringLiteral("dir"), QStringLiteral("folder")},
@@ -200,9 +238,23 @@ int main(int argc, char** argv) {
         QStringLiteral("Import a file imported into the year before (its rows are added a "
                        "second time)."));
     parser.addOptions({file, yes, again});
+    const QCommandLineOption all(QStringLiteral("all"),
+                                 QStringLiteral("Every company of the year, one after another."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("One JSON document on standard output."));
+    const QCommandLineOption outDir(QStringLiteral("out-dir"),
+                                    QStringLiteral("The folder paper --all writes into."),
+                                    QStringLiteral("folder"));
+    const QCommandLineOption autoAdjust(QStringLiteral("auto"),
+                                        QStringLiteral("The automatic adjustment."));
+    const QCommandLineOption month(QStringLiteral("month"),
+                                   QStringLiteral("The calendar month 1 to 12."),
+                                   QStringLiteral("m"));
+    parser.addOptions({all, json, outDir, autoAdjust, month});
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("companies, open, restore, migrate, ereturn, "
-                                                "paper, import, report or late"));
+                                                "paper, import, report, late, adjust, backup "
+                                                "or upgrade"));
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);
@@ -285,12 +337,71 @@ int main(int argc, char** argv) {
         }
         const QString command = args.first();
         const QString defaultYear = calendar::selectionYear(QDate::currentDate());
-        if (command == u"companies") return listCompanies(*global, args.value(1, defaultYear));
+        if (command == u"companies")
+            return listCompanies(*global, args.value(1, defaultYear), parser.isSet(json));
+        const QString year = parser.isSet(statement.year) ? parser.value(statement.year).trimmed()
+                                                          : defaultYear;
+        if (command == u"backup") {
+            if (!parser.isSet(to)) parser.showHelp(1);
+            return cli::backupCommand(work, *global, year, parser.value(to), QDate::currentDate(),
+                                      parser.isSet(json), out(), err());
+        }
+        if (command == u"upgrade") {
+            const platform::HostDrives host;
+            std::unique_ptr<platform::HostDrives> named;
+            if (parser.isSet(to))
+                named = std::make_unique<platform::HostDrives>(
+                    QStringList{QFileInfo(parser.value(to)).absoluteFilePath()});
+            return cli::upgradeCommand(work, *global, named ? *named : host, QDate::currentDate(),
+                                       parser.isSet(json), out(), err());
+        }
+        if (command == u"adjust") {
+            if (!parser.isSet(autoAdjust) || parser.isSet(all) == parser.isSet(statement.company)) {
+                err() << "adjust needs --auto and either --company CODE or --all\n";
+                return 1;
+            }
+            cli::AdjustOptions options;
+            options.ccode = parser.value(statement.company);
+            options.all = parser.isSet(all);
+            options.year = year;
+            options.json = parser.isSet(json);
+            bool ok = true;
+            if (parser.isSet(statement.quarter)) {
+                options.quarter = parser.value(statement.quarter).toInt(&ok);
+                if (!ok || options.quarter < 1 || options.quarter > 4) {
+                    err() << "--quarter needs a quarter 1 to 4\n";
+                    return 1;
+                }
+            }
+            if (parser.isSet(month)) {
+                options.month = parser.value(month).toInt(&ok);
+                if (!ok || options.month < 1 || options.month > 12) {
+                    err() << "--month needs a month 1 to 12\n";
+                    return 1;
+                }
+            }
+            return cli::adjustCommand(work, *global, options, out(), err());
+        }
         if (command == u"open" && args.size() >= 2)
             return openCompany(work, *global, args.at(1), args.value(2, defaultYear));
-        if (command == u"ereturn") {
+        if (command == u"ereturn" || command == u"paper") {
+            const bool every = parser.isSet(all);
+            if (every && parser.isSet(statement.company)) {
+                err() << "--all takes no --company\n";
+                return 1;
+            }
+            // Each company's acknowledgement and CSI file are its own.
+            if (every && (parser.isSet(ack) || parser.isSet(csi))) {
+                err() << "--all takes no --ack and no --csi: each company's stored ones are used\n";
+                return 1;
+            }
+            if (every && command == u"paper" && !parser.isSet(outDir)) {
+                err() << "paper --all needs --out-dir DIR\n";
+                return 2;
+            }
             QString error;
-            const auto choice = cli::readStatementChoice(parser, statement, defaultYear, &error);
+            const auto choice = cli::readStatementChoice(parser, statement, defaultYear, &error,
+                                                         every);
             if (!choice) {
                 err() << error << '\n';
                 return 1;
@@ -301,17 +412,40 @@ int main(int argc, char** argv) {
             options.validator = !parser.isSet(noValidator);
             options.csiFile = parser.value(csi);
             platform::ProcessLauncher launcher;
-            return cli::ereturnCommand(work, *global, options, launcher, QDate::currentDate(),
-                                       out(), err());
-        }
-        if (command == u"paper") {
-            QString error;
-            const auto choice = cli::readStatementChoice(parser, statement, defaultYear, &error);
-            if (!choice) {
-                err() << error << '\n';
+            const QDate today = QDate::currentDate();
+            const bool paper = command == u"paper";
+            const QString folder = parser.value(outDir);
+            if (paper && every && !QDir().mkpath(folder)) {
+                err() << "Cannot make the folder " << QDir::toNativeSeparators(folder) << '\n';
                 return 1;
             }
-            return cli::paperCommand(work, *global, *choice, out(), err());
+            const auto runOne = [&](const QString& ccode) {
+                if (!paper) {
+                    cli::EReturnOptions one = options;
+                    one.statement.ccode = ccode;
+                    return cli::ereturnCompany(work, *global, one, launcher, today);
+                }
+                cli::StatementChoice one = *choice;
+                one.ccode = ccode;
+                if (every)
+                    one.out = QDir(folder).filePath(
+                        cli::paperFileName(ccode, one.year, one.quarter));
+                return cli::paperCompany(work, *global, one);
+            };
+            if (every) {
+                cli::Progress progress;
+                return cli::runAll(
+                    cli::registerOrder(*global, choice->year),
+                    [&](const cli::RegisteredCompany& c) { return runOne(c.ccode); },
+                    parser.isSet(json),
+                    {{QStringLiteral("command"), command},
+                     {QStringLiteral("year"), choice->year},
+                     {QStringLiteral("quarter"), choice->quarter}},
+                    out(), err(), progress);
+            }
+            const cli::CompanyFacts f = runOne(choice->ccode);
+            if (parser.isSet(json)) return jsonFacts(command, f);
+            return cli::printFacts(f, out(), err());
         }
     } catch (const store::StoreError& e) {
         err() << e.message() << '\n';

@@ -11,17 +11,22 @@
 
 namespace nimbral::cli {
 
-int paperCommand(const store::WorkFolder& work, store::Database& global,
-                 const StatementChoice& choice, QTextStream& out, QTextStream& err) {
+CompanyFacts paperCompany(const store::WorkFolder& work, store::Database& global,
+                          const StatementChoice& choice) {
+    CompanyFacts f;
     const QString ccode = choice.ccode.trimmed().toUpper();
-    if (choice.out.isEmpty()) {
-        err << "paper needs --out FILE\n";
-        return 2;
-    }
-    if (!store::companyStoreExists(work, ccode)) {
-        err << "No Company Exists: " << ccode << '\n';
-        return 2;
-    }
+    f.ccode = ccode;
+    const auto refuse = [&](const QString& why, int exit) {
+        f.reason << why;
+        f.exit = exit;
+        f.state = CompanyFacts::State::Refused;
+        return f;
+    };
+    if (choice.out.isEmpty()) return refuse(QStringLiteral("paper needs --out FILE"), 2);
+    if (!store::companyStoreExists(work, ccode))
+        return refuse(QStringLiteral("No Company Exists: ") + ccode, 2);
+    const QString cannotWrite =
+        QStringLiteral("Cannot write ") + QDir::toNativeSeparators(choice.out);
     try {
         auto companyDb = store::openCompanyDatabase(work, ccode);
         store::Tables globalTables(global);
@@ -33,23 +38,31 @@ int paperCommand(const store::WorkFolder& work, store::Database& global,
         request.returnDate = choice.date;
         // Written whole before it replaces an earlier file of the name.
         QSaveFile file(choice.out);
-        if (!file.open(QIODevice::WriteOnly)) {
-            err << "Cannot write " << QDir::toNativeSeparators(choice.out) << '\n';
-            return 1;
-        }
+        if (!file.open(QIODevice::WriteOnly)) return refuse(cannotWrite, 1);
         const returns::PaperReturnResult r =
             returns::writePaperReturn(globalTables, company, request, file);
-        if (!file.commit()) {
-            err << "Cannot write " << QDir::toNativeSeparators(choice.out) << '\n';
-            return 1;
-        }
-        out << QDir::toNativeSeparators(QFileInfo(choice.out).absoluteFilePath()) << '\t' << r.pages
-            << " pages\t" << r.deposits << " deposits\n";
-        return 0;
+        if (!file.commit()) return refuse(cannotWrite, 1);
+        f.file = QFileInfo(choice.out).absoluteFilePath();
+        f.pages = r.pages;
+        f.challans = r.deposits;
+        f.lines << QDir::toNativeSeparators(f.file) + QStringLiteral("\t%1 pages\t%2 deposits")
+                                                          .arg(r.pages)
+                                                          .arg(r.deposits);
+        f.exit = 0;
+        f.state = CompanyFacts::State::Written;
+        return f;
     } catch (const store::StoreError& e) {
-        err << e.message() << '\n';
-        return 1;
+        return refuse(e.message(), 1);
     }
+}
+
+int paperCommand(const store::WorkFolder& work, store::Database& global,
+                 const StatementChoice& choice, QTextStream& out, QTextStream& err) {
+    return printFacts(paperCompany(work, global, choice), out, err);
+}
+
+QString paperFileName(const QString& ccode, const QString& year, int quarter) {
+    return QStringLiteral("%1-%2-Q%3.txt").arg(ccode, year).arg(quarter);
 }
 
 } // namespace nimbral::cli

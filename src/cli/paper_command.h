@@ -1,5 +1,6 @@
 #pragma once
 // `paper`: the paper return of one quarter written to a file, without a window.
+#include "cli/company_runs.h"
 #include "cli/statement_options.h"
 
 #include <QTextStream>
@@ -16,5 +17,10 @@ namespace nimbral::cli {
 // `err`; 2 no such company or no --out.
 int paperCommand(const store::WorkFolder& work, store::Database& global,
                  const StatementChoice& choice, QTextStream& out, QTextStream& err);
+// The same as facts, for --all and --json.
+CompanyFacts paperCompany(const store::WorkFolder& work, store::Database& global,
+                          const StatementChoice& choice);
+// The file --all --out-dir writes for a company: "ABC01-2026-27-Q2.txt".
+QString paperFileName(const QString& ccode, const QString& year, int quarter);
 
 } // namespace nimbral::cli

@@ -10,14 +10,15 @@ namespace nimbral::cli {
 
 std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& parser,
                                                    const StatementOptionSet& o,
-                                                   const QString& defaultYear, QString* error) {
+                                                   const QString& defaultYear, QString* error,
+                                                   bool anyCompany) {
     const auto refuse = [&](const QString& text) {
         if (error) *error = text;
         return std::nullopt;
     };
     StatementChoice c;
     c.ccode = parser.value(o.company).trimmed().toUpper();
-    if (!store::isCompanyCode(c.ccode))
+    if (!anyCompany && !store::isCompanyCode(c.ccode))
         return refuse(QStringLiteral("--company needs a company code of five letters or digits"));
     c.year = parser.isSet(o.year) ? parser.value(o.year).trimmed() : defaultYear;
     static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));

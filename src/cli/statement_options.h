@@ -37,9 +37,11 @@ struct StatementChoice {
     QString out; // empty when not given
 };
 
-// The choice, or nullopt with `error` saying what is wrong.
+// The choice, or nullopt with `error` saying what is wrong. `anyCompany`: --all stands for
+// the company, so none is read.
 std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& parser,
                                                    const StatementOptionSet& options,
-                                                   const QString& defaultYear, QString* error);
+                                                   const QString& defaultYear, QString* error,
+                                                   bool anyCompany = false);
 
 } // namespace nimbral::cli
