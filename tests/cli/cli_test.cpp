@@ -1,0 +1,348 @@
+// nimbral-cli run as a program, as an office's scripts run it: exit status, standard output
+// (the table, the JSON document) and the files it leaves.
+#include "core/store/company_tables.h"
+#include "core/store/database.h"
+#include "core/store/fields.h"
+#include "core/store/global_db.h"
+#include "core/store/table.h"
+#include "core/transactions/adjustment.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace nimbral {
+namespace {
+
+const QString kYear = QStringLiteral("2026-27"); // financial year 2025-26
+
+QVariant paise(qint64 p) {
+    return QVariant::fromValue(Money::fromPaise(p));
+}
+
+struct CliRun {
+    int exit = -1;
+    QString out, err;
+    QJsonObject json() const {
+        QJsonParseError e;
+        const QJsonDocument d = QJsonDocument::fromJson(out.toUtf8(), &e);
+        EXPECT_EQ(e.error, QJsonParseError::NoError) << out.toStdString();
+        return d.object();
+    }
+};
+
+// A working folder of collectors, each with its register records and tables.
+struct Office {
+    test::TempWorkFolder folder;
+    QTemporaryDir home; // the user's own files (settings, keys) stay out of the real home
+    store::WorkFolder work{folder.path()};
+
+    // One collection of 10.00 tax in July 2025 adjusted against a July deposit; `master`
+    // false leaves the collectee master out, which the e-return refuses.
+    void company(const QString& ccode, const QString& name, bool master = true) {
+        auto globalDb = store::openGlobalDatabase(work);
+        store::Tables global(*globalDb);
+        global.append(QStringLiteral("company"),
+                      {{"ccode", ccode},
+                       {"year", kYear},
+                       {"cname", name},
+                       {"cadd1", QStringLiteral("12 Park Street")},
+                       {"cadd2", QStringLiteral("Kolkata")},
+                       {"cpin", QStringLiteral("700016")},
+                       {"cstatecode", QStringLiteral("19")},
+                       {"tan_no", QStringLiteral("CALA12345B")},
+                       {"cpan_no", QStringLiteral("AABCA1234C")},
+                       {"c_r_person", QStringLiteral("Ravi Kumar")},
+                       {"c_r_design", QStringLiteral("Partner")},
+                       {"c_r_add1", QStringLiteral("12 Park Street")},
+                       {"c_r_add2", QStringLiteral("Kolkata")},
+                       {"c_r_stcode", QStringLiteral("19")},
+                       {"c_r_pin", QStringLiteral("700016")},
+                       {"c_r_pan", QStringLiteral("ABCPK1234F")},
+                       {"c_r_date", QDate(2025, 10, 15)},
+                       {fld::company::P26Q1, QStringLiteral("123456789012345")}});
+        global.append(QStringLiteral("company2"), {{"ccode", ccode},
+                                                   {"year", kYear},
+                                                   {"c_r_tele", QStringLiteral("9830012345")},
+                                                   {"c1", QStringLiteral("a@b.example")},
+                                                   {"c24", QStringLiteral("K")}});
+        store::createCompanyTables(work, ccode);
+        auto db = store::openCompanyDatabase(work, ccode);
+        store::Tables t(*db);
+        if (master)
+            t.append(QStringLiteral("ot_mast"), {{"ccode", ccode},
+                                                 {"year", kYear},
+                                                 {"ocode", QStringLiteral("A1")},
+                                                 {"name", QStringLiteral("Alpha")},
+                                                 {"panno", QStringLiteral("AAAPA1111A")},
+                                                 {"status", 1},
+                                                 {"tds_r_at", 1}});
+        deposit(t, ccode, QStringLiteral("D1"), 4, QDate(2025, 7, 7), 1000);
+        collection(t, ccode, QStringLiteral("P1"), QDate(2025, 7, 2), 1000, QStringLiteral("D1"));
+        t.append(QStringLiteral("dep_adj"), {{"ccode", ccode},
+                                             {"year", kYear},
+                                             {"section", QStringLiteral("E")},
+                                             {"ddno", QStringLiteral("D1")},
+                                             {"pdno", QStringLiteral("P1")},
+                                             {"adj_amt", paise(1000)}});
+    }
+    static void deposit(store::Tables& t, const QString& ccode, const QString& dno, int month,
+                        QDate date, qint64 tax) {
+        t.append(QStringLiteral("dp_trans"), {{"ccode", ccode},
+                                              {"year", kYear},
+                                              {"section", QStringLiteral("E")},
+                                              {"dno", dno},
+                                              {"month", month},
+                                              {"dp_date", date},
+                                              {"bankcode", QStringLiteral(" 0510001")},
+                                              {"challan", QStringLiteral("00123456")},
+                                              {"tds", paise(tax)},
+                                              {"amount", paise(tax)}});
+    }
+    static void collection(store::Tables& t, const QString& ccode, const QString& dno,
+                           QDate date, qint64 tax, const QString& adjustedTo = {}) {
+        t.append(QStringLiteral("payment"),
+                 {{"ccode", ccode},
+                  {"ddno", adjustedTo},
+                  {"adj_amt", paise(adjustedTo.isEmpty() ? 0 : tax)},
+                  {"year", kYear},
+                  {"dno", dno},
+                  {"ocode", QStringLiteral("A1")},
+                  {"date", date},
+                  {"section", QStringLiteral("E ")},
+                  {"amount", paise(tax * 100)},
+                  {"tax", paise(tax)},
+                  {"total_tds", paise(tax)},
+                  {"total_rat", QVariant::fromValue(Rate::fromThousandths(1000))}});
+    }
+
+    CliRun cli(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(NIMBRAL_CLI), QStringList{QStringLiteral("--dir"), work.root()} + args);
+        p.waitForFinished(120000);
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+// Three companies entered out of name order; the middle one has no collectee master.
+struct ThreeCompanies : ::testing::Test {
+    Office office;
+    void SetUp() override {
+        office.company(QStringLiteral("CCC03"), QStringLiteral("Gamma Traders"));
+        office.company(QStringLiteral("BBB02"), QStringLiteral("Beta Traders"), false);
+        office.company(QStringLiteral("AAA01"), QStringLiteral("Alpha Traders"));
+    }
+    QString secondCopy(const QString& ccode) const {
+        return QDir(office.work.returnDir(ccode)).filePath(QStringLiteral("26-27EQ-Q2.txt"));
+    }
+};
+
+TEST_F(ThreeCompanies, ereturnAllWritesTheOthersAndEndsWithTheTable) {
+    const CliRun r = office.cli({QStringLiteral("ereturn"), QStringLiteral("--all"),
+                              QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
+                              QStringLiteral("2"), QStringLiteral("--no-validator")});
+    EXPECT_EQ(r.exit, 1) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(secondCopy(QStringLiteral("CCC03"))));
+    EXPECT_TRUE(QFileInfo::exists(secondCopy(QStringLiteral("AAA01"))));
+    EXPECT_FALSE(QFileInfo::exists(secondCopy(QStringLiteral("BBB02"))));
+
+    QStringList rows = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 4) << r.out.toStdString();
+    EXPECT_EQ(rows[0].split(u' ', Qt::SkipEmptyParts),
+              (QStringList{"Company", "Statement", "Challans", "Collections", "Tax", "Problems",
+                           "Reason"}));
+    // Register order, not name order; the reason is the e-return's own message.
+    const QStringList written{"written", "1", "1", "10.00", "0"};
+    EXPECT_EQ(rows[1].split(u' ', Qt::SkipEmptyParts), QStringList{"CCC03"} + written);
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("BBB02"))) << rows[2].toStdString();
+    EXPECT_TRUE(rows[2].contains(QStringLiteral("refused")));
+    EXPECT_TRUE(rows[2].contains(QStringLiteral("The collectee master of these collections is "
+                                                "missing")));
+    EXPECT_EQ(rows[3].split(u' ', Qt::SkipEmptyParts), QStringList{"AAA01"} + written);
+    if (HasFailure()) ADD_FAILURE() << r.out.toStdString();
+}
+
+TEST_F(ThreeCompanies, allRunsAsJson) {
+    const CliRun e = office.cli({QStringLiteral("ereturn"), QStringLiteral("--all"),
+                              QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
+                              QStringLiteral("2"), QStringLiteral("--no-validator"),
+                              QStringLiteral("--json")});
+    EXPECT_EQ(e.exit, 1);
+    const QJsonObject doc = e.json();
+    EXPECT_EQ(doc[QStringLiteral("command")].toString(), QStringLiteral("ereturn"));
+    EXPECT_EQ(doc[QStringLiteral("failed")].toInt(), 1);
+    const QJsonArray list = doc[QStringLiteral("companies")].toArray();
+    ASSERT_EQ(list.size(), 3);
+    const QString order[] = {"CCC03", "BBB02", "AAA01"};
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject c = list[i].toObject();
+        SCOPED_TRACE(order[i].toStdString());
+        EXPECT_EQ(c[QStringLiteral("company")].toString(), order[i]);
+        const bool refused = i == 1;
+        EXPECT_EQ(c[QStringLiteral("succeeded")].toBool(), !refused);
+        EXPECT_EQ(c[QStringLiteral("status")].toString(),
+                  refused ? QStringLiteral("refused") : QStringLiteral("written"));
+        EXPECT_EQ(c[QStringLiteral("tax")].toString(),
+                  refused ? QStringLiteral("0.00") : QStringLiteral("10.00"));
+        EXPECT_EQ(c[QStringLiteral("reason")].toString().isEmpty(), !refused);
+    }
+
+    // The paper return has no master check: all three, each file named by its company.
+    QTemporaryDir papers;
+    const CliRun p = office.cli({QStringLiteral("paper"), QStringLiteral("--all"),
+                              QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
+                              QStringLiteral("2"), QStringLiteral("--out-dir"), papers.path(),
+                              QStringLiteral("--json")});
+    EXPECT_EQ(p.exit, 0) << p.err.toStdString();
+    const QJsonArray paperList = p.json()[QStringLiteral("companies")].toArray();
+    ASSERT_EQ(paperList.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QString file = papers.filePath(order[i] + QStringLiteral("-2026-27-Q2.txt"));
+        EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+        EXPECT_EQ(QDir::fromNativeSeparators(
+                      paperList[i].toObject()[QStringLiteral("file")].toString()),
+                  file);
+    }
+
+    const CliRun l = office.cli({QStringLiteral("late"), QStringLiteral("--all"),
+                              QStringLiteral("--year"), kYear, QStringLiteral("--json")});
+    const QJsonArray lateList = l.json()[QStringLiteral("companies")].toArray();
+    ASSERT_EQ(lateList.size(), 3) << l.err.toStdString();
+    EXPECT_EQ(l.exit, 0);
+    for (const QJsonValue& v : lateList)
+        EXPECT_TRUE(v.toObject()[QStringLiteral("succeeded")].toBool());
+}
+
+using Links = QList<std::tuple<QString, QString, qint64>>;
+
+Links linksOf(const store::WorkFolder& work, const QString& ccode) {
+    auto db = store::openCompanyDatabase(work, ccode);
+    store::Tables t(*db);
+    Links out;
+    for (const store::Row& r : t.select(QStringLiteral("dep_adj"), {}, {}))
+        out.append({r.text(QStringLiteral("ddno")), r.text(QStringLiteral("pdno")),
+                    r.money(QStringLiteral("adj_amt")).paise()});
+    return out;
+}
+
+// Two deposits of quarter 2 and one of quarter 3, with collections that fit in part.
+void adjustFixture(Office& o) {
+    const QString ccode = QStringLiteral("ADJ01");
+    o.company(ccode, QStringLiteral("Adjusted Co"));
+    auto db = store::openCompanyDatabase(o.work, ccode);
+    store::Tables t(*db);
+    Office::deposit(t, ccode, QStringLiteral("D3"), 7, QDate(2025, 10, 7), 500);
+    Office::deposit(t, ccode, QStringLiteral("D2"), 5, QDate(2025, 8, 7), 500);
+    Office::deposit(t, ccode, QStringLiteral("D4"), 4, QDate(2025, 7, 9), 1500);
+    Office::collection(t, ccode, QStringLiteral("P2"), QDate(2025, 7, 3), 1000);
+    Office::collection(t, ccode, QStringLiteral("P3"), QDate(2025, 7, 4), 800);
+    Office::collection(t, ccode, QStringLiteral("P4"), QDate(2025, 7, 5), 500);
+    Office::collection(t, ccode, QStringLiteral("P5"), QDate(2025, 8, 2), 300);
+    Office::collection(t, ccode, QStringLiteral("P6"), QDate(2025, 10, 2), 500);
+}
+
+TEST(AdjustAuto, linksWhatTheScreensRightClickLinks) {
+    Office cli, screen;
+    adjustFixture(cli);
+    adjustFixture(screen);
+    const CliRun r = cli.cli({QStringLiteral("adjust"), QStringLiteral("--auto"),
+                           QStringLiteral("--company"), QStringLiteral("ADJ01"),
+                           QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
+                           QStringLiteral("2"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    {
+        // The adjustment screen of the code: a right-click on each pending deposit of the
+        // quarter, top to bottom.
+        auto db = store::openCompanyDatabase(screen.work, QStringLiteral("ADJ01"));
+        store::Tables t(*db);
+        transactions::Adjustment a(t, QStringLiteral("ADJ01"), kYear,
+                                   transactions::AdjustScope::perCode(QStringLiteral("E")));
+        for (const transactions::DepositState& d : a.pending())
+            if (d.month >= 4 && d.month <= 6) a.autoAdjust(d.dno);
+    }
+    const Links links = linksOf(cli.work, QStringLiteral("ADJ01"));
+    EXPECT_EQ(links, linksOf(screen.work, QStringLiteral("ADJ01")));
+    // D4 takes P2 and P4 (P3 no longer fits), D2 takes P5; D3 is of quarter 3.
+    EXPECT_EQ(links, (Links{{"D1", "P1", 1000}, {"D4", "P2", 1000}, {"D4", "P4", 500},
+                            {"D2", "P5", 300}}));
+
+    const QJsonObject doc = r.json();
+    EXPECT_EQ(doc[QStringLiteral("linkedDeposits")].toInt(), 2);
+    EXPECT_EQ(doc[QStringLiteral("collections")].toInt(), 3);
+    EXPECT_EQ(doc[QStringLiteral("linked")].toString(), QStringLiteral("18.00"));
+    EXPECT_EQ(doc[QStringLiteral("unadjusted")].toString(), QStringLiteral("2.00"));
+    const QJsonArray deposits = doc[QStringLiteral("deposits")].toArray();
+    ASSERT_EQ(deposits.size(), 2); // D1 was adjusted in full before
+    EXPECT_EQ(deposits[0].toObject()[QStringLiteral("dno")].toString(), QStringLiteral("D4"));
+    EXPECT_EQ(deposits[1].toObject()[QStringLiteral("unadjusted")].toString(),
+              QStringLiteral("2.00"));
+}
+
+int count(const store::WorkFolder& work, const QString& ccode, const QString& table) {
+    auto db = store::openCompanyDatabase(work, ccode);
+    store::Tables t(*db);
+    return t.count(table);
+}
+
+TEST_F(ThreeCompanies, backupToAFolderIsWholeAndRestoresWhole) {
+    QTemporaryDir target;
+    const CliRun b = office.cli({QStringLiteral("backup"), QStringLiteral("--to"), target.path(),
+                              QStringLiteral("--year"), kYear, QStringLiteral("--json")});
+    ASSERT_EQ(b.exit, 0) << b.err.toStdString();
+    const QJsonObject doc = b.json();
+    EXPECT_TRUE(doc[QStringLiteral("succeeded")].toBool());
+    const QString archive = doc[QStringLiteral("archive")].toString();
+    EXPECT_EQ(QFileInfo(archive).absolutePath(),
+              QDir(target.path()).filePath(QStringLiteral("BACKTCS")));
+
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), archive});
+    ASSERT_TRUE(unzip.waitForFinished(60000));
+    EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+
+    // Work done after the backup goes with the restore.
+    {
+        auto db = store::openCompanyDatabase(office.work, QStringLiteral("AAA01"));
+        store::Tables t(*db);
+        Office::collection(t, QStringLiteral("AAA01"), QStringLiteral("P9"), QDate(2025, 9, 1),
+                           100);
+    }
+    ASSERT_EQ(count(office.work, QStringLiteral("AAA01"), QStringLiteral("payment")), 2);
+    const CliRun r = office.cli({QStringLiteral("restore"), QStringLiteral("--archive"), archive});
+    ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    // The next start puts the archive's files in place.
+    const CliRun c = office.cli({QStringLiteral("companies"), kYear, QStringLiteral("--json")});
+    ASSERT_EQ(c.exit, 0) << c.err.toStdString();
+    EXPECT_EQ(c.json()[QStringLiteral("companies")].toArray().size(), 3);
+    for (const QString& code : QStringList{"AAA01", "BBB02", "CCC03"}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(count(office.work, code, QStringLiteral("payment")), 1);
+        EXPECT_EQ(count(office.work, code, QStringLiteral("dep_adj")), 1);
+    }
+}
+
+TEST(BackupTo, refusesAFolderInsideTheWorkingFolder) {
+    Office office;
+    office.company(QStringLiteral("AAA01"), QStringLiteral("Alpha Traders"));
+    const CliRun b = office.cli({QStringLiteral("backup"), QStringLiteral("--to"),
+                              office.work.file(QStringLiteral("inside")), QStringLiteral("--year"),
+                              kYear, QStringLiteral("--json")});
+    EXPECT_EQ(b.exit, 1);
+    const QJsonObject doc = b.json();
+    EXPECT_FALSE(doc[QStringLiteral("succeeded")].toBool());
+    EXPECT_FALSE(doc[QStringLiteral("reason")].toString().isEmpty());
+}
+
+} // namespace
+} // namespace nimbral
