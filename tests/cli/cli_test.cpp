@@ -261,6 +261,7 @@ TEST(AdjustAuto, linksWhatTheScreensRightClickLinks) {
                            QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
                            QStringLiteral("2"), QStringLiteral("--json")});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString()); // standard error is no terminal here: no progress
     {
         // The adjustment screen of the code: a right-click on each pending deposit of the
         // quarter, top to bottom.
@@ -330,6 +331,27 @@ TEST_F(ThreeCompanies, backupToAFolderIsWholeAndRestoresWhole) {
         EXPECT_EQ(count(office.work, code, QStringLiteral("payment")), 1);
         EXPECT_EQ(count(office.work, code, QStringLiteral("dep_adj")), 1);
     }
+}
+
+TEST_F(ThreeCompanies, upgradeTakesItsBackupCarriesEveryCompanyAndIsThenDone) {
+    QTemporaryDir target;
+    const QStringList args{QStringLiteral("upgrade"), QStringLiteral("--to"), target.path(),
+                           QStringLiteral("--json")};
+    const CliRun first = office.cli(args);
+    ASSERT_EQ(first.exit, 0) << first.err.toStdString();
+    const QJsonObject doc = first.json();
+    EXPECT_TRUE(doc[QStringLiteral("due")].toBool());
+    EXPECT_TRUE(doc[QStringLiteral("succeeded")].toBool());
+    EXPECT_TRUE(QFileInfo::exists(doc[QStringLiteral("archive")].toString()));
+    QStringList carried;
+    for (const QJsonValue& v : doc[QStringLiteral("carried")].toArray())
+        carried << v.toString();
+    carried.sort();
+    EXPECT_EQ(carried, (QStringList{"AAA01", "BBB02", "CCC03"}));
+
+    const CliRun again = office.cli(args);
+    EXPECT_EQ(again.exit, 4);
+    EXPECT_FALSE(again.json()[QStringLiteral("due")].toBool());
 }
 
 TEST(BackupTo, refusesAFolderInsideTheWorkingFolder) {
