@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <malloc.h>
 #include <map>
+#include <string>
+#include <vector>
 #include <sqlite3.h>
 
 using namespace nimbral;
@@ -17,33 +19,79 @@ namespace F = nimbral::fld::payment;
 namespace {
 
 constexpr int kRows = 200000;
+// Distinct rows made before the runs and given over and over, so that building the values is
+// outside every timing and both sides start from the very same values.
+constexpr int kPool = 5000;
 
-// What one payment row carries in these runs.
-struct Sample {
-    QString ccode, year, dno, ocode, oname, section;
-    QDate date;
-    qint64 amount, tax;
-};
+// A full collection row, every field of the layout given, as the program holds one.
+QVariantList fullRow(int i) {
+    const QDate date = QDate(2025, 4, 1).addDays(i % 365);
+    const qint64 amount = 100000 + i;
+    return {QStringLiteral("ABCDE"),
+            QStringLiteral("2025-26"),
+            QString::number(i % 99999),
+            QStringLiteral("OC%1").arg(i % 5000),
+            QStringLiteral("Collectee number %1").arg(i % 5000),
+            date,
+            QStringLiteral("Sale of scrap, lot %1").arg(i % 700),
+            amount,
+            amount / 100,
+            qint64(0),
+            qint64(i % 3),
+            amount / 100 + i % 3,
+            date.addDays(7),
+            qint64(1000),
+            qint64(0),
+            qint64(0),
+            qint64(1000),
+            QStringLiteral("A%1").arg(i % 9),
+            i % 4 ? QStringLiteral("D%1").arg(i % 999) : QString(),
+            i % 4 ? amount / 100 : qint64(0),
+            i % 4 ? date.addDays(30) : QDate(),
+            QStringLiteral("%1").arg(i % 99999, 5, 10, QLatin1Char('0')),
+            QStringLiteral("STATE BANK OF INDIA"),
+            QStringLiteral("0510308"),
+            QStringLiteral("MAIN BRANCH"),
+            QStringLiteral("MUMBAI"),
+            qint64(i % 1000000),
+            QStringLiteral("ADMIN"),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QString(),
+            QString()};
+}
 
-const std::vector<Sample>& samples() {
-    static const std::vector<Sample> rows = [] {
-        std::vector<Sample> out;
-        out.reserve(kRows);
-        for (int i = 0; i < kRows; ++i)
-            out.push_back({QStringLiteral("ABCDE"), QStringLiteral("2025-26"),
-                           QString::number(i % 99999), QStringLiteral("OC%1").arg(i % 5000),
-                           QStringLiteral("Collectee number %1").arg(i % 5000),
-                           QStringLiteral("A%1").arg(i % 9), QDate(2025, 4, 1).addDays(i % 365),
-                           qint64(100000 + i), qint64(1000 + i % 100)});
+const QList<FieldDef>& paymentFields() {
+    static const QList<FieldDef> fields = catalogue::payment().fields;
+    return fields;
+}
+
+const std::vector<QVariantList>& rowsByPosition() {
+    static const std::vector<QVariantList> rows = [] {
+        std::vector<QVariantList> out;
+        for (int i = 0; i < kPool; ++i) {
+            out.push_back(fullRow(i));
+            if (out.back().size() != paymentFields().size()) std::abort();
+        }
         return out;
     }();
     return rows;
 }
 
-QVariantMap valuesOf(const Sample& s) {
-    return {{F::ccode, s.ccode}, {F::year, s.year},     {F::dno, s.dno},
-            {F::ocode, s.ocode}, {F::oname, s.oname},   {F::section, s.section},
-            {F::date, s.date},   {F::amount, s.amount}, {F::tax, s.tax}};
+const std::vector<QVariantMap>& rowsByName() {
+    static const std::vector<QVariantMap> rows = [] {
+        std::vector<QVariantMap> out;
+        for (const QVariantList& r : rowsByPosition()) {
+            QVariantMap m;
+            for (int f = 0; f < r.size(); ++f)
+                m.insert(paymentFields()[f].name, r[f]);
+            out.push_back(m);
+        }
+        return out;
+    }();
+    return rows;
 }
 
 struct Scratch {
@@ -72,71 +120,171 @@ template <typename Fn> double timed(Fn fn) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// What a run left in the table: its rows and every stored value as SQL quotes it, so a side
+// that stored fewer rows, fewer fields or another type (text '0' for 0) differs.
+QString contentOf(Database& db) {
+    QStringList parts;
+    for (const FieldDef& f : paymentFields())
+        parts << QStringLiteral("sum(length(quote(%1)))").arg(quoted(f.name));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT count(*), %1 FROM payment").arg(parts.join(QStringLiteral(" + "))));
+    st.step();
+    return QStringLiteral("%1 rows, %2 bytes quoted").arg(st.integer(0)).arg(st.integer(1));
+}
+
+// Every insert benchmark must leave the same rows; the first one sets what that is.
+QString expectedContent;
+bool sameWork(benchmark::State& state, Database& db) {
+    const QString got = contentOf(db);
+    if (!got.startsWith(QString::number(kRows) + u' ')) {
+        state.SkipWithError(qPrintable("rows stored: " + got));
+        return false;
+    }
+    if (expectedContent.isEmpty()) expectedContent = got;
+    if (got != expectedContent) {
+        state.SkipWithError(
+            qPrintable("stored " + got + ", other runs " + expectedContent));
+        return false;
+    }
+    return true;
+}
+
 void fillWithInserter(Tables& t, bool byName) {
     Transaction tx(t.db());
     Inserter ins(t, QStringLiteral("payment"));
-    for (const Sample& s : samples()) {
-        if (byName) {
-            ins.append(valuesOf(s));
-        } else {
-            // Layout order: ccode, year, dno, ocode, oname, date, narr, amount, tax.
-            ins.append(QVariantList{s.ccode, s.year, s.dno, s.ocode, s.oname, s.date, QString(),
-                                    s.amount, s.tax});
-        }
+    if (byName) {
+        const auto& rows = rowsByName();
+        for (int i = 0; i < kRows; ++i)
+            ins.append(rows[size_t(i % kPool)]);
+    } else {
+        const auto& rows = rowsByPosition();
+        for (int i = 0; i < kRows; ++i)
+            ins.append(rows[size_t(i % kPool)]);
     }
     tx.commit();
 }
 
 void BM_InserterByName(benchmark::State& state) {
-    samples();
+    rowsByName();
     for (auto _ : state) {
         Scratch s;
-        record(state, "inserter_map", timed([&] { fillWithInserter(*s.tables, true); }));
+        const double t = timed([&] { fillWithInserter(*s.tables, true); });
+        if (!sameWork(state, *s.db)) break;
+        record(state, "inserter_map", t);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
 void BM_InserterByPosition(benchmark::State& state) {
-    samples();
+    rowsByPosition();
     for (auto _ : state) {
         Scratch s;
-        record(state, "inserter_list", timed([&] { fillWithInserter(*s.tables, false); }));
+        const double t = timed([&] { fillWithInserter(*s.tables, false); });
+        if (!sameWork(state, *s.db)) break;
+        record(state, "inserter_list", t);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-void BM_RawSqlite(benchmark::State& state) {
-    samples();
+// The sqlite3 C API with one reused statement, binding each value by its type as a lean
+// hand-written loop would: text and dates written as UTF-8 into a buffer per parameter that
+// SQLite reads in place, numbers as integers, the empty date NULL.
+struct RawBinder {
+    sqlite3_stmt* st;
+    std::vector<std::string> buffers;
+    explicit RawBinder(sqlite3_stmt* s)
+        : st(s), buffers(size_t(sqlite3_bind_parameter_count(s))) {}
+    void text(int at, const QString& v) {
+        std::string& b = buffers[size_t(at - 1)];
+        b.resize(size_t(v.size()));
+        qsizetype i = 0;
+        for (; i < v.size() && v[i].unicode() < 0x80; ++i)
+            b[size_t(i)] = char(v[i].unicode());
+        if (i < v.size()) b = v.toStdString();
+        sqlite3_bind_text(st, at, b.data(), int(b.size()), SQLITE_STATIC);
+    }
+    void bind(int at, const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            text(at, *static_cast<const QString*>(v.constData()));
+            break;
+        case QMetaType::QDate: {
+            const QDate d = v.toDate();
+            if (!d.isValid()) {
+                sqlite3_bind_null(st, at);
+                break;
+            }
+            std::string& b = buffers[size_t(at - 1)];
+            b.resize(11);
+            std::snprintf(b.data(), 11, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+            sqlite3_bind_text(st, at, b.data(), 10, SQLITE_STATIC);
+            break;
+        }
+        default:
+            sqlite3_bind_int64(st, at, v.toLongLong());
+        }
+    }
+};
+
+void rawInsert(sqlite3* db, bool byName) {
+    QStringList cols, marks;
+    for (const FieldDef& f : paymentFields()) {
+        cols << quoted(f.name);
+        marks << (byName ? u':' + f.name : QStringLiteral("?"));
+    }
+    const QByteArray sql = QStringLiteral("INSERT INTO payment (%1) VALUES (%2)")
+                               .arg(cols.join(u", "), marks.join(u", "))
+                               .toUtf8();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) std::abort();
+    RawBinder raw(st);
+    if (byName) {
+        // Each name's parameter looked up once for the statement, then known by its place.
+        std::vector<int> at;
+        for (const QString& name : rowsByName().front().keys())
+            at.push_back(sqlite3_bind_parameter_index(st, (u':' + name).toUtf8().constData()));
+        const auto& rows = rowsByName();
+        for (int i = 0; i < kRows; ++i) {
+            size_t k = 0;
+            const QVariantMap& row = rows[size_t(i % kPool)];
+            for (auto it = row.cbegin(); it != row.cend(); ++it)
+                raw.bind(at[k++], it.value());
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    } else {
+        const auto& rows = rowsByPosition();
+        for (int i = 0; i < kRows; ++i) {
+            const QVariantList& row = rows[size_t(i % kPool)];
+            for (int f = 0; f < row.size(); ++f)
+                raw.bind(f + 1, row[f]);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_RawSqliteByName(benchmark::State& state) {
+    rowsByName();
     for (auto _ : state) {
         Scratch s;
-        sqlite3* db = s.db->handle();
-        record(state, "raw_insert", timed([&] {
-                   sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-                   sqlite3_stmt* st = nullptr;
-                   sqlite3_prepare_v2(db,
-                                      "INSERT INTO payment (ccode, year, dno, ocode, oname, "
-                                      "section, date, amount, tax) VALUES (?,?,?,?,?,?,?,?,?)",
-                                      -1, &st, nullptr);
-                   const auto text = [&](int at, const QString& v) {
-                       const QByteArray b = v.toUtf8();
-                       sqlite3_bind_text(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                   };
-                   for (const Sample& r : samples()) {
-                       text(1, r.ccode);
-                       text(2, r.year);
-                       text(3, r.dno);
-                       text(4, r.ocode);
-                       text(5, r.oname);
-                       text(6, r.section);
-                       text(7, r.date.toString(Qt::ISODate));
-                       sqlite3_bind_int64(st, 8, r.amount);
-                       sqlite3_bind_int64(st, 9, r.tax);
-                       sqlite3_step(st);
-                       sqlite3_reset(st);
-                   }
-                   sqlite3_finalize(st);
-                   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-               }));
+        const double t = timed([&] { rawInsert(s.db->handle(), true); });
+        if (!sameWork(state, *s.db)) break;
+        record(state, "raw_insert_name", t);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawSqliteByPosition(benchmark::State& state) {
+    rowsByPosition();
+    for (auto _ : state) {
+        Scratch s;
+        const double t = timed([&] { rawInsert(s.db->handle(), false); });
+        if (!sameWork(state, *s.db)) break;
+        record(state, "raw_insert", t);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
@@ -252,8 +400,14 @@ void BM_SelectList(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_RawSqlite)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Interleaved, so that a slower spell of the machine falls on both sides alike.
+BENCHMARK(BM_RawSqliteByPosition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InserterByPosition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteByName)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InserterByName)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteByPosition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InserterByPosition)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSqliteByName)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InserterByName)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SqlSum)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamedSum)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -272,10 +426,13 @@ int main(int argc, char** argv) {
     const auto ratio = [](const char* a, const char* b) {
         return best.count(a) && best.count(b) ? best[a] / best[b] : 0.0;
     };
-    std::printf("inserter (by position) / raw sqlite insert: %.2fx\n",
-                ratio("inserter_list", "raw_insert"));
-    std::printf("inserter (by name) / raw sqlite insert:     %.2fx\n",
-                ratio("inserter_map", "raw_insert"));
+    std::printf("%d rows of all %lld fields, both sides storing: %s\n", kRows,
+                qlonglong(paymentFields().size()), qPrintable(expectedContent));
+    std::printf("inserter (by position) / raw sqlite insert by position: %.2fx (%.3f s / %.3f s)\n",
+                ratio("inserter_list", "raw_insert"), best["inserter_list"], best["raw_insert"]);
+    std::printf("inserter (by name) / raw sqlite insert by name:         %.2fx (%.3f s / %.3f s)\n",
+                ratio("inserter_map", "raw_insert_name"), best["inserter_map"],
+                best["raw_insert_name"]);
     std::printf("streamed sum / SQL sum():                   %.2fx\n",
                 ratio("streamed_sum", "sql_sum"));
     std::printf("streamed sum, amount read only / SQL sum(): %.2fx\n",

@@ -26,6 +26,16 @@ class StatementImpl {
 public:
     virtual ~StatementImpl() = default;
     virtual void bind(int at, const QVariant& v) = 0;
+    // Typed binds for bulk writes, without a QVariant or a text form per value. Text is bound
+    // as its first `length` characters (the stored form, trimmed on the right); an invalid date
+    // binds NULL. The defaults go through bind() with what toStored would have given.
+    virtual void bindInteger(int at, qint64 v) { bind(at, QVariant::fromValue<qint64>(v)); }
+    virtual void bindText(int at, const QString& s, qsizetype length) {
+        bind(at, length == s.size() ? s : s.left(length));
+    }
+    virtual void bindDate(int at, QDate d) {
+        bind(at, d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant());
+    }
     // Forgets the result and the bindings, ready to be bound and run again.
     virtual void clear() = 0;
     virtual bool step() = 0;

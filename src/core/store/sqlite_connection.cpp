@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QThread>
 #include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace nimbral::store::detail {
 
@@ -94,7 +96,9 @@ void configure(sqlite3* db) {
 
 class SqliteStatement final : public StatementImpl {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    // Every buffer is made here: growing the list later would move short strings bound before.
+    SqliteStatement(sqlite3* db, sqlite3_stmt* stmt)
+        : db_(db), stmt_(stmt), buffers_(size_t(sqlite3_bind_parameter_count(stmt))) {}
     ~SqliteStatement() override { sqlite3_finalize(stmt_); }
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -105,6 +109,51 @@ public:
         } catch (const StoreError&) {
             fail(db_, QStringLiteral("bind"));
         }
+    }
+    void bindInteger(int at, qint64 v) override { check(sqlite3_bind_int64(stmt_, at, v)); }
+    void bindText(int at, const QString& s, qsizetype length) override {
+        if (length == 0) {
+            check(sqlite3_bind_text(stmt_, at, "", 0, SQLITE_STATIC));
+            return;
+        }
+        // Into a buffer of the parameter's own, kept until it is bound again, so SQLite
+        // neither copies the text nor is handed a fresh QByteArray per value.
+        std::string& b = buffer(at);
+        b.resize(size_t(length));
+        const char16_t* u = reinterpret_cast<const char16_t*>(s.constData());
+        qsizetype i = 0;
+        for (; i < length && u[i] < 0x80; ++i)
+            b[size_t(i)] = char(u[i]);
+        if (i < length) {
+            const QByteArray t = QStringView(s).left(length).toUtf8();
+            b.assign(t.constData(), size_t(t.size()));
+        }
+        check(sqlite3_bind_text(stmt_, at, b.data(), int(b.size()), SQLITE_STATIC));
+    }
+    void bindDate(int at, QDate d) override {
+        if (!d.isValid()) {
+            check(sqlite3_bind_null(stmt_, at));
+            return;
+        }
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
+        if (y < 1 || y > 9999) {
+            const QByteArray t = d.toString(Qt::ISODate).toUtf8();
+            check(sqlite3_bind_text(stmt_, at, t.constData(), int(t.size()), SQLITE_TRANSIENT));
+            return;
+        }
+        std::string& b = buffer(at);
+        b.resize(10);
+        const auto put = [&](int from, int count, int v) {
+            for (int k = from + count - 1; k >= from; --k, v /= 10)
+                b[size_t(k)] = char('0' + v % 10);
+        };
+        put(0, 4, y);
+        b[4] = '-';
+        put(5, 2, m);
+        b[7] = '-';
+        put(8, 2, day);
+        check(sqlite3_bind_text(stmt_, at, b.data(), 10, SQLITE_STATIC));
     }
     void clear() override {
         sqlite3_reset(stmt_);
@@ -175,8 +224,17 @@ public:
     }
 
 private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) fail(db_, QStringLiteral("bind"));
+    }
+    std::string& buffer(int at) {
+        if (at < 1 || size_t(at) > buffers_.size())
+            throw StoreError(QStringLiteral("bind"), SQLITE_RANGE, QString());
+        return buffers_[size_t(at - 1)];
+    }
     sqlite3* db_;
     sqlite3_stmt* stmt_;
+    std::vector<std::string> buffers_; // text bound without a copy, by parameter
 };
 
 class SqliteConnection final : public Connection {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace nimbral::store {
 
@@ -264,10 +265,14 @@ public:
     const TableDef& layout() const { return *def_; }
 
 private:
+    void bindField(int i, const QVariant& v);
+    void bindEmpty(int i);
     Tables& tables_;
     std::shared_ptr<const TableDef> def_;
     Statement st_;
-    QVariantList empty_;
+    std::vector<char> seen_;     // per field, for the row being bound
+    QStringList names_;          // the names of the last map, in its order...
+    std::vector<int> positions_; // ...and their fields
 };
 
 // For copying a database as stored (record numbers included): whether a table, the store's

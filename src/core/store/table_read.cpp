@@ -4,6 +4,8 @@
 #include "core/store/connection.h"
 #include "core/store/table_internal.h"
 
+#include <algorithm>
+
 namespace nimbral::store {
 
 using namespace detail;
@@ -338,19 +340,125 @@ Statement insertStatement(Tables& tables, const TableDef& def) {
 
 Inserter::Inserter(Tables& tables, const QString& table)
     : tables_(tables), def_(tables.layoutOf(table)),
-      st_((tables.ensureNumbered(*def_), insertStatement(tables, *def_))) {
-    empty_.reserve(def_->fields.size());
-    for (const auto& f : def_->fields)
-        empty_.append(tables_.toStored(def_->name, f, {}));
+      st_((tables.ensureNumbered(*def_), insertStatement(tables, *def_))),
+      seen_(size_t(def_->fields.size()), 0) {}
+
+// Binds a value as toStored would store it, straight from its type. Anything outside the common
+// shapes, and anything refused, goes through toStored, which also words the refusal.
+void Inserter::bindField(int i, const QVariant& v) {
+    const FieldDef& f = def_->fields[i];
+    detail::StatementImpl& st = *st_.impl_;
+    const int at = i + 1;
+    switch (f.type) {
+    case FieldType::Text:
+        if (v.typeId() == QMetaType::QString) {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            qsizetype n = s.size();
+            while (n > 0 && s.at(n - 1).isSpace())
+                --n;
+            if (n <= f.width) {
+                st.bindText(at, s, n);
+                return;
+            }
+        }
+        break;
+    case FieldType::Number:
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+        case QMetaType::UShort: {
+            const qint64 n = v.toLongLong();
+            if (detail::fitsWidth(f, n)) {
+                st.bindInteger(at, n);
+                return;
+            }
+            break;
+        }
+        default:
+            if (v.metaType() == QMetaType::fromType<Money>()) {
+                const auto n = storedValue(f, *static_cast<const Money*>(v.constData()));
+                if (n && detail::fitsWidth(f, *n)) {
+                    st.bindInteger(at, *n);
+                    return;
+                }
+            }
+        }
+        break;
+    case FieldType::Date:
+        if (v.typeId() == QMetaType::QDate) {
+            st.bindDate(at, *static_cast<const QDate*>(v.constData()));
+            return;
+        }
+        break;
+    case FieldType::Logical:
+        if (v.typeId() == QMetaType::Bool) {
+            st.bindInteger(at, v.toBool() ? 1 : 0);
+            return;
+        }
+        break;
+    case FieldType::DateTime:
+        break;
+    }
+    st.bind(at, tables_.toStored(def_->name, f, v));
+}
+
+// What toStored gives a field not given.
+void Inserter::bindEmpty(int i) {
+    detail::StatementImpl& st = *st_.impl_;
+    const int at = i + 1;
+    switch (def_->fields[i].type) {
+    case FieldType::Text:
+        st.bindText(at, QString(), 0);
+        break;
+    case FieldType::Number:
+    case FieldType::Logical:
+        st.bindInteger(at, 0);
+        break;
+    case FieldType::Date:
+        st.bindDate(at, QDate());
+        break;
+    case FieldType::DateTime:
+        st.bind(at, QVariant());
+        break;
+    }
 }
 
 qint64 Inserter::append(const QVariantMap& values) {
-    QList<bool> seen;
-    const QVariantList stored = tables_.checkedValues(*def_, values, false, &seen);
-    detail::StatementImpl& st = *st_.impl_;
-    for (int i = 0; i < def_->fields.size(); ++i)
-        st.bind(i + 1, seen[i] ? stored[i] : empty_[i]);
-    return st.insert();
+    const int count = int(def_->fields.size());
+    std::fill(seen_.begin(), seen_.end(), 0);
+    // Callers give the same names row after row: each name is looked up in the layout once,
+    // then known by its place in the map.
+    qsizetype k = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++k) {
+        int i = -1;
+        if (k < names_.size() && names_[k] == it.key()) {
+            i = positions_[size_t(k)];
+        } else {
+            i = def_->indexOf(it.key());
+            if (i < 0) noField(def_->name, it.key());
+            if (k < names_.size()) {
+                names_[k] = it.key();
+                positions_[size_t(k)] = i;
+            } else {
+                names_.append(it.key());
+                positions_.push_back(i);
+            }
+        }
+        // A name in another case means the catalogue's field, never a silently dropped value.
+        if (seen_[size_t(i)])
+            throw StoreError(QStringLiteral("Field %1 of %2 is given twice")
+                                 .arg(def_->fields[i].name, def_->name));
+        seen_[size_t(i)] = 1;
+        bindField(i, it.value());
+    }
+    for (int i = 0; i < count; ++i)
+        if (!seen_[size_t(i)]) bindEmpty(i);
+    return st_.impl_->insert();
 }
 
 qint64 Inserter::append(const QVariantList& values) {
@@ -359,12 +467,13 @@ qint64 Inserter::append(const QVariantList& values) {
                              .arg(values.size())
                              .arg(def_->fields.size())
                              .arg(def_->name));
-    detail::StatementImpl& st = *st_.impl_;
-    for (int i = 0; i < def_->fields.size(); ++i)
-        st.bind(i + 1, i < values.size()
-                           ? tables_.toStored(def_->name, def_->fields[i], values[i])
-                           : empty_[i]);
-    return st.insert();
+    const int count = int(def_->fields.size());
+    const int given = int(values.size());
+    for (int i = 0; i < given; ++i)
+        bindField(i, values[i]);
+    for (int i = given; i < count; ++i)
+        bindEmpty(i);
+    return st_.impl_->insert();
 }
 
 } // namespace nimbral::store

@@ -1,6 +1,7 @@
 // Cached layouts and statements, the bulk inserter, streaming reads, aggregates, order by tag,
 // growing record numbers (old databases too), and write units under a second writer.
 #include "core/store/table.h"
+#include "core/base/money.h"
 
 #include "support/pg_server.h"
 #include "support/test_support.h"
@@ -114,6 +115,102 @@ TEST_P(TableStream, inserterStoresByNameOrPositionAndRefusesWithoutAddingARow) {
     EXPECT_EQ(rows[1].date(QStringLiteral("date")), d2);
     EXPECT_FALSE(rows[2].date(QStringLiteral("date")).isValid());
     EXPECT_EQ(rows[2].text(QStringLiteral("code")), QString());
+}
+
+// The inserter binds values straight from their types; what it stores must be what the
+// general path (update, through toStored) stores, and what it refuses it must refuse in the
+// same words, whatever names the rows before gave.
+TEST_P(TableStream, inserterStoresAndRefusesAsTheGeneralPathDoes) {
+    test::TestStores stores(GetParam());
+    auto db = stores.scratch();
+    Tables t(*db);
+    const QString kinds = QStringLiteral("kinds");
+    t.create({kinds,
+              {{QStringLiteral("text"), FieldType::Text, 6, 0},
+               {QStringLiteral("money"), FieldType::Number, 9, 2},
+               {QStringLiteral("rate"), FieldType::Number, 7, 3},
+               {QStringLiteral("whole"), FieldType::Number, 5, 0},
+               {QStringLiteral("date"), FieldType::Date, 8, 0},
+               {QStringLiteral("stamp"), FieldType::DateTime, 8, 0},
+               {QStringLiteral("flag"), FieldType::Logical, 1, 0}}});
+    const TableDef def = t.layout(kinds);
+    const QList<QVariantMap> rows = {
+        {{QStringLiteral("text"), QStringLiteral("M\u00fcller  ")},
+         {QStringLiteral("money"), QVariant::fromValue(Money::fromPaise(-12345))},
+         {QStringLiteral("rate"), QVariant::fromValue(Rate::fromThousandths(1500))},
+         {QStringLiteral("whole"), 42},
+         {QStringLiteral("date"), d1},
+         {QStringLiteral("stamp"), QDateTime(d2, QTime(9, 30))},
+         {QStringLiteral("flag"), true}},
+        {{QStringLiteral("text"), QString()},
+         {QStringLiteral("money"), QStringLiteral("12.5")},
+         {QStringLiteral("whole"), qint64(-9999)},
+         {QStringLiteral("date"), QStringLiteral("2025-04-01")},
+         {QStringLiteral("flag"), QStringLiteral("Y")}},
+        {{QStringLiteral("TEXT"), QStringLiteral("\u20b9 ab")},
+         {QStringLiteral("money"), 1.25},
+         {QStringLiteral("date"), QDate()},
+         {QStringLiteral("whole"), true}},
+        {},
+        {{QStringLiteral("flag"), 0}, {QStringLiteral("text"), QStringLiteral("abcdef")}},
+    };
+    Inserter ins(t, kinds);
+    const auto asList = [&](const QVariantMap& m) {
+        QVariantList out(def.fields.size());
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            out[def.indexOf(it.key())] = it.value();
+        return out;
+    };
+    // Twice over, so that names are met both fresh and as the row before gave them.
+    for (int round = 0; round < 2; ++round) {
+        for (const QVariantMap& values : rows) {
+            const qint64 byName = ins.append(values);
+            const qint64 byPosition = ins.append(asList(values));
+            const qint64 general = ins.append(QVariantMap{});
+            t.update(kinds, general, values);
+            const QVariantMap want = t.get(kinds, general)->values();
+            EXPECT_EQ(t.get(kinds, byName)->values(), want) << round;
+            EXPECT_EQ(t.get(kinds, byPosition)->values(), want) << round;
+        }
+    }
+    EXPECT_EQ(t.get(kinds, 1)->text(QStringLiteral("text")), QStringLiteral("M\u00fcller"));
+
+    const QList<QVariantMap> refused = {
+        {{QStringLiteral("text"), QStringLiteral("seven c")}},
+        {{QStringLiteral("whole"), 123456}},
+        {{QStringLiteral("whole"), QVariant::fromValue(Money::fromPaise(1))}},
+        {{QStringLiteral("money"), QVariant::fromValue(Money::fromPaise(100000000))}},
+        {{QStringLiteral("money"), QStringLiteral("abc")}},
+        {{QStringLiteral("date"), QStringLiteral("31/02/2025")}},
+        {{QStringLiteral("flag"), QStringLiteral("maybe")}},
+        {{QStringLiteral("text"), QStringLiteral("a")}, {QStringLiteral("TEXT"), QStringLiteral("b")}},
+        {{QStringLiteral("money"), 1}, {QStringLiteral("nosuch"), 1}},
+    };
+    const int before = t.count(kinds);
+    const qint64 target = ins.append(QVariantMap{});
+    for (const QVariantMap& values : refused) {
+        QString general, inserted;
+        try {
+            t.update(kinds, target, values);
+        } catch (const StoreError& e) {
+            general = e.message();
+        }
+        try {
+            ins.append(values);
+        } catch (const StoreError& e) {
+            inserted = e.message();
+        }
+        EXPECT_FALSE(general.isEmpty()) << qPrintable(values.keys().join(u','));
+        EXPECT_EQ(inserted, general);
+    }
+    EXPECT_EQ(t.count(kinds), before + 1);
+    // A refused row leaves nothing bound that the next row would store.
+    const qint64 after = ins.append(QVariantMap{{QStringLiteral("whole"), 7}});
+    EXPECT_EQ(t.get(kinds, after)->values(), [&] {
+        QVariantMap m = t.get(kinds, target)->values();
+        m[QStringLiteral("whole")] = qint64(7);
+        return m;
+    }());
 }
 
 TEST_P(TableStream, streamedRowsFollowTheOrderAndCopiesOutliveTheCursor) {
