@@ -103,8 +103,8 @@ void printAdjust(const CompanyAdjust& r, QTextStream& out, QTextStream& err) {
             out << "unadjusted\t" << d.dno << '\t'
                 << d.dpDate.toString(QStringLiteral("dd/MM/yyyy")) << '\t'
                 << d.unadjusted.toString() << '\n';
-    out << "Linked: " << linkedDeposits << " deposits, " << r.run.collections()
-        << " collections, " << r.run.linked().toString() << '\n';
+    out << "Linked: " << linkedDeposits << " deposits, " << r.run.collections() << " collections, "
+        << r.run.linked().toString() << '\n';
     out << "Unadjusted: " << open << " deposits, " << r.run.unadjusted().toString() << '\n';
 }
 

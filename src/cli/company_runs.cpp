@@ -13,12 +13,18 @@ namespace C = fld::company;
 
 QString stateText(CompanyFacts::State s) {
     switch (s) {
-    case CompanyFacts::State::Written: return QStringLiteral("written");
-    case CompanyFacts::State::Problems: return QStringLiteral("self-check problems");
-    case CompanyFacts::State::Refused: return QStringLiteral("refused");
-    case CompanyFacts::State::NothingToReport: return QStringLiteral("nothing to report");
-    case CompanyFacts::State::Listed: return QStringLiteral("listed");
-    case CompanyFacts::State::NothingLate: return QStringLiteral("nothing late");
+    case CompanyFacts::State::Written:
+        return QStringLiteral("written");
+    case CompanyFacts::State::Problems:
+        return QStringLiteral("self-check problems");
+    case CompanyFacts::State::Refused:
+        return QStringLiteral("refused");
+    case CompanyFacts::State::NothingToReport:
+        return QStringLiteral("nothing to report");
+    case CompanyFacts::State::Listed:
+        return QStringLiteral("listed");
+    case CompanyFacts::State::NothingLate:
+        return QStringLiteral("nothing late");
     }
     return {};
 }
@@ -65,9 +71,9 @@ QJsonObject factsJson(const CompanyFacts& f) {
 }
 
 void printTable(const QList<CompanyFacts>& rows, QTextStream& out) {
-    const QStringList head{QStringLiteral("Company"),     QStringLiteral("Statement"),
-                           QStringLiteral("Challans"),    QStringLiteral("Collections"),
-                           QStringLiteral("Tax"),         QStringLiteral("Problems"),
+    const QStringList head{QStringLiteral("Company"),  QStringLiteral("Statement"),
+                           QStringLiteral("Challans"), QStringLiteral("Collections"),
+                           QStringLiteral("Tax"),      QStringLiteral("Problems"),
                            QStringLiteral("Reason")};
     QList<QStringList> cells{head};
     for (const CompanyFacts& f : rows)
@@ -107,8 +113,7 @@ int runAll(const QList<RegisteredCompany>& companies,
     QList<CompanyFacts> rows;
     int failed = 0;
     for (int i = 0; i < companies.size(); ++i) {
-        progress.step(QStringLiteral("company"), i + 1, int(companies.size()),
-                      companies[i].ccode);
+        progress.step(QStringLiteral("company"), i + 1, int(companies.size()), companies[i].ccode);
         CompanyFacts f = run(companies[i]);
         f.ccode = companies[i].ccode;
         if (f.cname.isEmpty()) f.cname = companies[i].cname;

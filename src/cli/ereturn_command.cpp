@@ -7,10 +7,10 @@
 #include "core/platform/host.h"
 #include "core/returns/csi.h"
 #include "core/returns/ereturn.h"
+#include "core/returns/statement_checks.h"
 #include "core/store/database.h"
 #include "core/store/fields.h"
 #include "core/store/table.h"
-#include "core/returns/statement_checks.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -55,11 +55,14 @@ CompanyFacts ereturnCompany(const store::WorkFolder& work, store::Database& glob
     facts.exit = exit;
     facts.lines = outText.split(u'\n', Qt::SkipEmptyParts);
     facts.reason = errText.split(u'\n', Qt::SkipEmptyParts);
-    if (exit == 3) facts.state = CompanyFacts::State::NothingToReport;
-    else if (exit == 4) facts.state = CompanyFacts::State::Problems;
+    if (exit == 3)
+        facts.state = CompanyFacts::State::NothingToReport;
+    else if (exit == 4)
+        facts.state = CompanyFacts::State::Problems;
     // Written but not validated (no CSI file, the validator not started) counts as refused:
     // the file stands, the reason says what is missing.
-    else facts.state = exit == 0 ? CompanyFacts::State::Written : CompanyFacts::State::Refused;
+    else
+        facts.state = exit == 0 ? CompanyFacts::State::Written : CompanyFacts::State::Refused;
     return facts;
 }
 
@@ -149,7 +152,8 @@ int ereturnRun(const store::WorkFolder& work, store::Database& globalDb, const E
     facts.collections = result.totals.deducteeRecords;
     facts.tax = result.totals.taxDeducted;
     for (const returns::FileProblem& p : result.problems)
-        facts.problems << QStringLiteral("line %1 field %2: %3").arg(p.line).arg(p.field).arg(p.text);
+        facts.problems
+            << QStringLiteral("line %1 field %2: %3").arg(p.line).arg(p.field).arg(p.text);
     for (const returns::EReturnMessage& m : returns::afterMessages(result)) {
         // Without the validator there is no validation to announce.
         if (!o.validator && m.text.startsWith(QStringLiteral("File validation with FVU"))) continue;

@@ -40,12 +40,10 @@ int backupCommand(const store::WorkFolder& work, store::Database& global, const 
     } else {
         const NamedRoot drives(root);
         Progress progress;
-        result = housekeeping::ncback(work, global, year, drives, today,
-                                      [&](const housekeeping::BackupProgress& p) {
-                                          progress.show(QStringLiteral("%1 %2%")
-                                                            .arg(p.step)
-                                                            .arg(p.percent));
-                                      });
+        result = housekeeping::ncback(
+            work, global, year, drives, today, [&](const housekeeping::BackupProgress& p) {
+                progress.show(QStringLiteral("%1 %2%").arg(p.step).arg(p.percent));
+            });
     }
     if (json) {
         writeJson(out, {{QStringLiteral("command"), QStringLiteral("backup")},
@@ -84,8 +82,8 @@ int upgradeCommand(const store::WorkFolder& work, store::Database& global,
     hooks.company = [&](const QString& ccode, int index, int total) {
         progress.step(QStringLiteral("company"), index + 1, total, ccode);
     };
-    const housekeeping::UpgradeResult r = housekeeping::upgradeYear(work, global, drives, today,
-                                                                    hooks);
+    const housekeeping::UpgradeResult r =
+        housekeeping::upgradeYear(work, global, drives, today, hooks);
     progress.done();
     if (json) {
         writeJson(out, {{QStringLiteral("command"), QStringLiteral("upgrade")},

@@ -18,8 +18,7 @@ namespace nimbral::cli {
 // The exit backup of the year's companies into DIR/BACKTCS/<yyyymmdd>.zip (DIR is made when
 // missing; it must lie outside the working folder). Exit codes: 0 taken, 1 not taken.
 int backupCommand(const store::WorkFolder& work, store::Database& global, const QString& year,
-                  const QString& toDir, QDate today, bool json, QTextStream& out,
-                  QTextStream& err);
+                  const QString& toDir, QDate today, bool json, QTextStream& out, QTextStream& err);
 
 // The year upgrade when it is due, its own backup first (into `drives`' first root outside the
 // working folder); a run stopped part-way resumes with the companies not yet carried. Exit

@@ -13,8 +13,7 @@ QJsonArray jsonLines(const QStringList& lines) {
 }
 
 void writeJson(QTextStream& out, const QJsonObject& document) {
-    out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented))
-        << Qt::flush;
+    out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented)) << Qt::flush;
 }
 
 } // namespace nimbral::cli

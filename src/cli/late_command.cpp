@@ -24,8 +24,10 @@ CompanyFacts lateCompany(const reports::LateRequest& rq, QDate systemToday) {
             f.reason << o.message;
             return f;
         }
-        if (o.rows > 0) f.lines = o.lines;
-        else f.lines << reports::kNoEntry;
+        if (o.rows > 0)
+            f.lines = o.lines;
+        else
+            f.lines << reports::kNoEntry;
         f.lines << o.dues;
         f.lateRows = o.rows;
         f.collections = int(o.rows);

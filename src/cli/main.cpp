@@ -3,11 +3,11 @@
 #include "cli/adjust_command.h"
 #include "cli/company_runs.h"
 #include "cli/console.h"
-#include "cli/housekeeping_command.h"
-#include "cli/json_output.h"
 #include "cli/copy_command.h"
 #include "cli/ereturn_command.h"
+#include "cli/housekeeping_command.h"
 #include "cli/import_command.h"
+#include "cli/json_output.h"
 #include "cli/late_command.h"
 #include "cli/paper_command.h"
 #include "cli/report_command.h"
@@ -96,6 +96,7 @@ int openCompany(const store::WorkFolder& work, store::Database& global, const QS
     for (const company::DupRow& d : n.duplicates)
         out() << "duplicate: " << d.ocode << '\t' << d.name << '\t' << d.panno << '\t' << d.section
               << '\n';
+    if (!n.declarationsWithoutPan.isEmpty()) out() << "note: " << n.declarationsWithoutPan << '\n';
     lifecycle.close(session);
     return 0;
 }
@@ -339,8 +340,8 @@ int main(int argc, char** argv) {
         const QString defaultYear = calendar::selectionYear(QDate::currentDate());
         if (command == u"companies")
             return listCompanies(*global, args.value(1, defaultYear), parser.isSet(json));
-        const QString year = parser.isSet(statement.year) ? parser.value(statement.year).trimmed()
-                                                          : defaultYear;
+        const QString year =
+            parser.isSet(statement.year) ? parser.value(statement.year).trimmed() : defaultYear;
         if (command == u"backup") {
             if (!parser.isSet(to)) parser.showHelp(1);
             return cli::backupCommand(work, *global, year, parser.value(to), QDate::currentDate(),
@@ -400,8 +401,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             QString error;
-            const auto choice = cli::readStatementChoice(parser, statement, defaultYear, &error,
-                                                         every);
+            const auto choice =
+                cli::readStatementChoice(parser, statement, defaultYear, &error, every);
             if (!choice) {
                 err() << error << '\n';
                 return 1;
@@ -428,8 +429,8 @@ int main(int argc, char** argv) {
                 cli::StatementChoice one = *choice;
                 one.ccode = ccode;
                 if (every)
-                    one.out = QDir(folder).filePath(
-                        cli::paperFileName(ccode, one.year, one.quarter));
+                    one.out =
+                        QDir(folder).filePath(cli::paperFileName(ccode, one.year, one.quarter));
                 return cli::paperCompany(work, *global, one);
             };
             if (every) {

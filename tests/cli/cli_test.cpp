@@ -105,8 +105,8 @@ struct Office {
                                               {"tds", paise(tax)},
                                               {"amount", paise(tax)}});
     }
-    static void collection(store::Tables& t, const QString& ccode, const QString& dno,
-                           QDate date, qint64 tax, const QString& adjustedTo = {}) {
+    static void collection(store::Tables& t, const QString& ccode, const QString& dno, QDate date,
+                           qint64 tax, const QString& adjustedTo = {}) {
         t.append(QStringLiteral("payment"),
                  {{"ccode", ccode},
                   {"ddno", adjustedTo},
@@ -128,7 +128,8 @@ struct Office {
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NIMBRAL_CLI), QStringList{QStringLiteral("--dir"), work.root()} + args);
+        p.start(QStringLiteral(NIMBRAL_CLI),
+                QStringList{QStringLiteral("--dir"), work.root()} + args);
         p.waitForFinished(120000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                 QString::fromUtf8(p.readAllStandardError())};
@@ -150,8 +151,8 @@ struct ThreeCompanies : ::testing::Test {
 
 TEST_F(ThreeCompanies, ereturnAllWritesTheOthersAndEndsWithTheTable) {
     const CliRun r = office.cli({QStringLiteral("ereturn"), QStringLiteral("--all"),
-                              QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
-                              QStringLiteral("2"), QStringLiteral("--no-validator")});
+                                 QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
+                                 QStringLiteral("2"), QStringLiteral("--no-validator")});
     EXPECT_EQ(r.exit, 1) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(secondCopy(QStringLiteral("CCC03"))));
     EXPECT_TRUE(QFileInfo::exists(secondCopy(QStringLiteral("AAA01"))));
@@ -174,10 +175,10 @@ TEST_F(ThreeCompanies, ereturnAllWritesTheOthersAndEndsWithTheTable) {
 }
 
 TEST_F(ThreeCompanies, allRunsAsJson) {
-    const CliRun e = office.cli({QStringLiteral("ereturn"), QStringLiteral("--all"),
-                              QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
-                              QStringLiteral("2"), QStringLiteral("--no-validator"),
-                              QStringLiteral("--json")});
+    const CliRun e =
+        office.cli({QStringLiteral("ereturn"), QStringLiteral("--all"), QStringLiteral("--year"),
+                    kYear, QStringLiteral("--quarter"), QStringLiteral("2"),
+                    QStringLiteral("--no-validator"), QStringLiteral("--json")});
     EXPECT_EQ(e.exit, 1);
     const QJsonObject doc = e.json();
     EXPECT_EQ(doc[QStringLiteral("command")].toString(), QStringLiteral("ereturn"));
@@ -200,23 +201,23 @@ TEST_F(ThreeCompanies, allRunsAsJson) {
 
     // The paper return has no master check: all three, each file named by its company.
     QTemporaryDir papers;
-    const CliRun p = office.cli({QStringLiteral("paper"), QStringLiteral("--all"),
-                              QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
-                              QStringLiteral("2"), QStringLiteral("--out-dir"), papers.path(),
-                              QStringLiteral("--json")});
+    const CliRun p =
+        office.cli({QStringLiteral("paper"), QStringLiteral("--all"), QStringLiteral("--year"),
+                    kYear, QStringLiteral("--quarter"), QStringLiteral("2"),
+                    QStringLiteral("--out-dir"), papers.path(), QStringLiteral("--json")});
     EXPECT_EQ(p.exit, 0) << p.err.toStdString();
     const QJsonArray paperList = p.json()[QStringLiteral("companies")].toArray();
     ASSERT_EQ(paperList.size(), 3);
     for (int i = 0; i < 3; ++i) {
         const QString file = papers.filePath(order[i] + QStringLiteral("-2026-27-Q2.txt"));
         EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
-        EXPECT_EQ(QDir::fromNativeSeparators(
-                      paperList[i].toObject()[QStringLiteral("file")].toString()),
-                  file);
+        EXPECT_EQ(
+            QDir::fromNativeSeparators(paperList[i].toObject()[QStringLiteral("file")].toString()),
+            file);
     }
 
     const CliRun l = office.cli({QStringLiteral("late"), QStringLiteral("--all"),
-                              QStringLiteral("--year"), kYear, QStringLiteral("--json")});
+                                 QStringLiteral("--year"), kYear, QStringLiteral("--json")});
     const QJsonArray lateList = l.json()[QStringLiteral("companies")].toArray();
     ASSERT_EQ(lateList.size(), 3) << l.err.toStdString();
     EXPECT_EQ(l.exit, 0);
@@ -256,10 +257,10 @@ TEST(AdjustAuto, linksWhatTheScreensRightClickLinks) {
     Office cli, screen;
     adjustFixture(cli);
     adjustFixture(screen);
-    const CliRun r = cli.cli({QStringLiteral("adjust"), QStringLiteral("--auto"),
-                           QStringLiteral("--company"), QStringLiteral("ADJ01"),
-                           QStringLiteral("--year"), kYear, QStringLiteral("--quarter"),
-                           QStringLiteral("2"), QStringLiteral("--json")});
+    const CliRun r =
+        cli.cli({QStringLiteral("adjust"), QStringLiteral("--auto"), QStringLiteral("--company"),
+                 QStringLiteral("ADJ01"), QStringLiteral("--year"), kYear,
+                 QStringLiteral("--quarter"), QStringLiteral("2"), QStringLiteral("--json")});
     ASSERT_EQ(r.exit, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QString()); // standard error is no terminal here: no progress
     {
@@ -275,8 +276,9 @@ TEST(AdjustAuto, linksWhatTheScreensRightClickLinks) {
     const Links links = linksOf(cli.work, QStringLiteral("ADJ01"));
     EXPECT_EQ(links, linksOf(screen.work, QStringLiteral("ADJ01")));
     // D4 takes P2 and P4 (P3 no longer fits), D2 takes P5; D3 is of quarter 3.
-    EXPECT_EQ(links, (Links{{"D1", "P1", 1000}, {"D4", "P2", 1000}, {"D4", "P4", 500},
-                            {"D2", "P5", 300}}));
+    EXPECT_EQ(
+        links,
+        (Links{{"D1", "P1", 1000}, {"D4", "P2", 1000}, {"D4", "P4", 500}, {"D2", "P5", 300}}));
 
     const QJsonObject doc = r.json();
     EXPECT_EQ(doc[QStringLiteral("linkedDeposits")].toInt(), 2);
@@ -299,7 +301,7 @@ int count(const store::WorkFolder& work, const QString& ccode, const QString& ta
 TEST_F(ThreeCompanies, backupToAFolderIsWholeAndRestoresWhole) {
     QTemporaryDir target;
     const CliRun b = office.cli({QStringLiteral("backup"), QStringLiteral("--to"), target.path(),
-                              QStringLiteral("--year"), kYear, QStringLiteral("--json")});
+                                 QStringLiteral("--year"), kYear, QStringLiteral("--json")});
     ASSERT_EQ(b.exit, 0) << b.err.toStdString();
     const QJsonObject doc = b.json();
     EXPECT_TRUE(doc[QStringLiteral("succeeded")].toBool());
@@ -358,8 +360,8 @@ TEST(BackupTo, refusesAFolderInsideTheWorkingFolder) {
     Office office;
     office.company(QStringLiteral("AAA01"), QStringLiteral("Alpha Traders"));
     const CliRun b = office.cli({QStringLiteral("backup"), QStringLiteral("--to"),
-                              office.work.file(QStringLiteral("inside")), QStringLiteral("--year"),
-                              kYear, QStringLiteral("--json")});
+                                 office.work.file(QStringLiteral("inside")),
+                                 QStringLiteral("--year"), kYear, QStringLiteral("--json")});
     EXPECT_EQ(b.exit, 1);
     const QJsonObject doc = b.json();
     EXPECT_FALSE(doc[QStringLiteral("succeeded")].toBool());

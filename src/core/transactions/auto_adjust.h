@@ -48,7 +48,6 @@ struct AutoAdjustRun {
 using AutoAdjustProgress = std::function<void(int index, int total, const QString& dno)>;
 
 AutoAdjustRun autoAdjustPeriod(store::Tables& company, const QString& ccode, const QString& year,
-                               const AdjustPeriod& period,
-                               const AutoAdjustProgress& progress = {});
+                               const AdjustPeriod& period, const AutoAdjustProgress& progress = {});
 
 } // namespace nimbral::transactions
