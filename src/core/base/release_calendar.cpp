@@ -26,6 +26,8 @@ YearRules act1961(const QString& year) {
     r.codeSection = QStringLiteral("206C");
     r.feeSection = QStringLiteral("234E");
     r.interestSection = QStringLiteral("206C(7)");
+    r.noPanSection = QStringLiteral("206CC");
+    r.penaltySection = QStringLiteral("271H");
     r.due = kDue1961;
     r.validator = Validator::Fvu9Batch;
     return r;
@@ -44,6 +46,8 @@ YearRules act2025(const QString& year) {
     r.codeSection = QStringLiteral("394(1)");
     r.feeSection = QStringLiteral("427");
     r.interestSection = QStringLiteral("398");
+    r.noPanSection = QStringLiteral("397(2)");
+    r.penaltySection = QStringLiteral("461");
     r.due = kDue2025;
     r.closedCodes = {QStringLiteral("R"), QStringLiteral("P")};
     r.ddField49 = true;

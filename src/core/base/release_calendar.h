@@ -37,6 +37,8 @@ struct YearRules {
     QString codeSection;  // the section collections are made under, shown beside the code
     QString feeSection;   // late-filing fee
     QString interestSection; // interest on tax collected and paid late
+    QString noPanSection;    // the higher rate without a PAN; no declaration or certificate
+    QString penaltySection;  // penalty for a statement not filed within a year of its due date
     std::array<DueDay, 4> due{};
     QStringList closedCodes; // collection codes whose provision was omitted
     bool ddField49 = false;  // 27EQ DD records write field 49

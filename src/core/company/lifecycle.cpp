@@ -74,6 +74,8 @@ OpenOutcome CompanyLifecycle::open(Session& session, const store::WorkFolder& wo
         out.notices.reminders = company2Messages(globalTables, session.xccode, year);
         store::Tables company(*db_);
         out.notices.duplicates = duplicateCodes(company, year);
+        out.notices.declarationsWithoutPan =
+            declarationsWithoutPanMessage(declarationsWithoutPan(company, year), year);
     } catch (const store::StoreError& e) {
         // Tables not brought up to date must not be worked on: the company is not open.
         release(session);

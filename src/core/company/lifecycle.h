@@ -20,6 +20,7 @@ struct OpenNotices {
     bool indexed = false;               // the year's first opening rebuilt the indexes
     QStringList reminders;              // company2 data never given
     QList<DupRow> duplicates;           // collectee codes held by more than one master
+    QString declarationsWithoutPan;     // masters to correct: a certificate without a PAN
     QStringList keyNotices;             // what the key store had to say (a key made private)
 };
 

@@ -1,6 +1,9 @@
 #include "core/company/open_company.h"
 
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
+#include "core/masters/master_record.h"
+#include "core/store/fields.h"
 
 #include <QHash>
 #include <algorithm>
@@ -184,6 +187,45 @@ QList<DupRow> duplicateCodes(store::Tables& company, const QString& year) {
 QString duplicateMessage() {
     return QStringLiteral("You have some MASTER with same Code, Please contact Farlowe e Software "
                           "Pvt Ltd for assistance");
+}
+
+QList<DeclarationRow> declarationsWithoutPan(store::Tables& company, const QString& year) {
+    namespace F = fld::ot_mast;
+    QVariantList params{year};
+    QStringList marks;
+    for (const QString& p : masters::panPlaceholders()) {
+        marks << QStringLiteral("?");
+        params << p;
+    }
+    // One read of the few masters concerned, in code order.
+    store::Statement st = company.db().prepare(
+        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %5 IN (2, 3) AND "
+                       "upper(trim(%3)) IN (%8) ORDER BY %1, recno")
+            .arg(store::quoted(F::ocode), store::quoted(F::name), store::quoted(F::panno),
+                 store::quoted(F::section), store::quoted(F::tds_r_at),
+                 store::quoted(QStringLiteral("ot_mast")), store::quoted(F::year),
+                 marks.join(QStringLiteral(", "))),
+        params);
+    QList<DeclarationRow> out;
+    while (st.step())
+        out.append({st.text(0).trimmed(), st.text(1).trimmed(), st.text(2).trimmed(),
+                    st.text(3).trimmed(), int(st.integer(4))});
+    return out;
+}
+
+QString declarationsWithoutPanMessage(const QList<DeclarationRow>& rows, const QString& year) {
+    if (rows.isEmpty()) return {};
+    QStringList lines;
+    lines << QStringLiteral("These masters have a lower rate certificate or a no collection "
+                            "declaration without a PAN, which is not valid (s.%1). Enter the PAN "
+                            "or choose Full Rate:")
+                 .arg(calendar::rules(year).noPanSection);
+    for (const DeclarationRow& r : rows)
+        lines << QStringLiteral("%1 %2 (%3, code %4, %5)")
+                     .arg(r.ocode, r.name, r.panno, r.section,
+                          r.tdsRAt == 2 ? QStringLiteral("lower rate")
+                                        : QStringLiteral("no collection"));
+    return lines.join(u'\n');
 }
 
 } // namespace nimbral::company

@@ -44,4 +44,17 @@ struct DupRow {
 QList<DupRow> duplicateCodes(store::Tables& company, const QString& year);
 QString duplicateMessage();
 
+// Masters of the year stored at lower rate (2) or no collection (3) with a placeholder PAN:
+// such a certificate or declaration is void, so the user is told which to correct.
+struct DeclarationRow {
+    QString ocode;
+    QString name;
+    QString panno;
+    QString section;
+    int tdsRAt = 0;
+};
+QList<DeclarationRow> declarationsWithoutPan(store::Tables& company, const QString& year);
+// One message naming them, by code; empty when there are none.
+QString declarationsWithoutPanMessage(const QList<DeclarationRow>& rows, const QString& year);
+
 } // namespace nimbral::company

@@ -59,11 +59,11 @@ std::optional<store::Row> MasterBook::get(qint64 recno) {
 
 MasterChecks MasterBook::checkAdd(const MasterEntry& e, const QString& companyPan) {
     const auto usedIn = e.ocode.trimmed().isEmpty() ? std::nullopt : sectionOfCode(e.ocode);
-    return checkSave(e, companyPan, usedIn);
+    return checkSave(e, companyPan, usedIn, year_);
 }
 
 MasterChecks MasterBook::checkModify(const MasterEntry& e, const QString& companyPan) {
-    return masters::checkModify(e, companyPan);
+    return masters::checkModify(e, companyPan, year_);
 }
 
 void MasterBook::announce(QList<qint64> recnos) {

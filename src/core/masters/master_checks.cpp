@@ -43,14 +43,28 @@ void checkCertificate(MasterChecks& c, const MasterEntry& e) {
         c.add(QStringLiteral("=> Enter proper Certificate Number issued by A.O."), F::cert_no);
 }
 
+void checkDeclarationPan(MasterChecks& c, const MasterEntry& e, const QString& year) {
+    if (declarationWithoutPan(e)) c.add(declarationNeedsPanMessage(year), F::panno);
+}
+
 } // namespace
+
+bool declarationWithoutPan(const MasterEntry& e) {
+    return e.tdsRAt != RateChoice::Full && isPanPlaceholder(e.panno.trimmed().toUpper());
+}
+
+QString declarationNeedsPanMessage(const QString& year) {
+    return QStringLiteral("=> A lower rate certificate or a no collection declaration is not "
+                          "valid without the PAN (s.%1): choose Full Rate or enter the PAN")
+        .arg(calendar::rules(year).noPanSection);
+}
 
 QString codeUsedMessage(const QString& section) {
     return QStringLiteral("=> This Code already entered in Category ") + section.trimmed();
 }
 
 MasterChecks checkSave(const MasterEntry& e, const QString& companyPan,
-                       const std::optional<QString>& codeUsedIn) {
+                       const std::optional<QString>& codeUsedIn, const QString& year) {
     MasterChecks c;
     if (e.ocode.trimmed().isEmpty()) {
         c.add(QStringLiteral("=> Code can't be Blank "), F::ocode);
@@ -60,15 +74,17 @@ MasterChecks checkSave(const MasterEntry& e, const QString& companyPan,
     }
     checkName(c, e);
     checkPan(c, e, companyPan);
+    checkDeclarationPan(c, e, year);
     checkCertificate(c, e);
     return c;
 }
 
-MasterChecks checkModify(const MasterEntry& e, const QString& companyPan) {
+MasterChecks checkModify(const MasterEntry& e, const QString& companyPan, const QString& year) {
     MasterChecks c;
     checkName(c, e);
     checkCertificate(c, e);
     checkPan(c, e, companyPan);
+    checkDeclarationPan(c, e, year);
     return c;
 }
 
@@ -82,10 +98,14 @@ bool outsideNoPanRule(bool nri, bool pe) {
     return nri && !pe;
 }
 
-NoPanRule noPanRule(const MasterEntry& e, Rate categoryRate) {
+bool noPanRuleApplies(const MasterEntry& e) {
     const QString pan = e.panno.trimmed();
-    if (e.tdsRAt != RateChoice::Full || (!pan.isEmpty() && text::npanchk(pan))) return {};
-    if (outsideNoPanRule(e.nri, e.pe)) return {};
+    if (e.tdsRAt != RateChoice::Full || (!pan.isEmpty() && text::npanchk(pan))) return false;
+    return !outsideNoPanRule(e.nri, e.pe);
+}
+
+NoPanRule noPanRule(const MasterEntry& e, Rate categoryRate) {
+    if (!noPanRuleApplies(e)) return {};
     const Rate rate = noPanRate(e.section, categoryRate);
     // "5", "10", "2.5": the percentage without trailing zeros.
     QString percent = formatScaled(rate.thousandths(), 3);

@@ -85,6 +85,7 @@ bool openCompanyAndYear(AppContext& ctx, const QString& ccode) {
         ctx.messages.info(company::duplicateMessage());
         showDupdetail(ctx, n.duplicates);
     }
+    if (!n.declarationsWithoutPan.isEmpty()) ctx.messages.warning(n.declarationsWithoutPan);
     return true;
 }
 

@@ -276,3 +276,41 @@ TEST(OpenCompany, masterChangesQuestionHasItsLinesApart) {
     EXPECT_EQ(lines.first(), QStringLiteral("       CHANGES IN RETURN  "));
     EXPECT_EQ(lines.last(), QStringLiteral("        CONTINUE ?"));
 }
+
+TEST(OpenCompany, mastersWithACertificateOrDeclarationButNoPanAreListed) {
+    struct Master {
+        const char* ocode;
+        const char* pan;
+        int choice;
+        const char* year;
+    };
+    const QList<Master> masters = {
+        {"B2", "PANAPPLIED", 3, "2026-27"}, {"A1", "PANNOTAVBL", 2, "2026-27"},
+        {"C3", "paninvalid", 2, "2026-27"}, {"D4", "PANNOTAVBL", 1, "2026-27"},
+        {"E5", "ABCPD1234E", 2, "2026-27"}, {"F6", "PANNOTAVBL", 3, "2025-26"},
+    };
+    test::TempWorkFolder folder;
+    const store::WorkFolder work(folder.path());
+    store::createCompanyTables(work, QStringLiteral("ABC12"));
+    auto db = store::openCompanyDatabase(work, QStringLiteral("ABC12"));
+    store::Tables t(*db);
+    EXPECT_TRUE(declarationsWithoutPanMessage(declarationsWithoutPan(t, kYear), kYear).isEmpty());
+    for (const Master& m : masters)
+        t.append(QStringLiteral("ot_mast"),
+                 {{QStringLiteral("ocode"), QString::fromLatin1(m.ocode)},
+                  {QStringLiteral("name"), QStringLiteral("N ") + QString::fromLatin1(m.ocode)},
+                  {QStringLiteral("panno"), QString::fromLatin1(m.pan)},
+                  {QStringLiteral("section"), QStringLiteral("E")},
+                  {QStringLiteral("tds_r_at"), m.choice},
+                  {QStringLiteral("year"), QString::fromLatin1(m.year)}});
+    QStringList codes;
+    const QList<DeclarationRow> rows = declarationsWithoutPan(t, kYear);
+    for (const DeclarationRow& r : rows)
+        codes << r.ocode;
+    // A full-rate master without a PAN pays the higher rate and is in order.
+    EXPECT_EQ(codes, (QStringList{"A1", "B2", "C3"}));
+    const QString message = declarationsWithoutPanMessage(rows, kYear);
+    EXPECT_TRUE(message.contains(u"s.206CC")) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"B2 N B2 (PANAPPLIED, code E, no collection)"));
+    EXPECT_TRUE(message.contains(u"A1 N A1 (PANNOTAVBL, code E, lower rate)"));
+}

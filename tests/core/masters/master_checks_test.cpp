@@ -119,9 +119,46 @@ TEST(MasterChecks, saveAndModifyCollectInTheirOwnOrder) {
     const MasterChecks modify = checkModify(e, kOwnPan);
     EXPECT_EQ(modify.lines,
               (QStringList{QStringLiteral("=> Enter proper Certificate Number issued by A.O."),
-                           QStringLiteral("=> Enter proper PAN Number")}));
+                           QStringLiteral("=> Enter proper PAN Number"),
+                           declarationNeedsPanMessage(calendar::kTargetYear)}));
     EXPECT_EQ(modify.firstField, QStringLiteral("cert_no"));
     EXPECT_EQ(modify.panMessage, kFormat);
+}
+
+TEST(MasterChecks, certificateOrDeclarationWithoutAPanIsRefusedNamingTheSection) {
+    struct Case {
+        QString pan;
+        RateChoice choice;
+        bool refused;
+    };
+    const QList<Case> cases = {
+        {kPanNotAvailable, RateChoice::Lower, true},
+        {kPanApplied, RateChoice::Lower, true},
+        {kPanInvalid, RateChoice::NoCollection, true},
+        {QStringLiteral("pannotavbl"), RateChoice::NoCollection, true},
+        {kPanNotAvailable, RateChoice::Full, false}, // the higher rate applies instead
+        {QStringLiteral("ABCPE1234F"), RateChoice::Lower, false},
+        {QStringLiteral("ABCPE1234F"), RateChoice::NoCollection, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan.toStdString() + " choice " + std::to_string(int(c.choice)));
+        MasterEntry e = goodEntry();
+        e.panno = c.pan;
+        e.tdsRAt = c.choice;
+        e.certNo = QStringLiteral("ABCDE12345");
+        EXPECT_EQ(declarationWithoutPan(e), c.refused);
+        for (const QString year : {QStringLiteral("2026-27"), QStringLiteral("2027-28")}) {
+            const QString line = declarationNeedsPanMessage(year);
+            for (const MasterChecks& r :
+                 {checkSave(e, kOwnPan, std::nullopt, year), checkModify(e, kOwnPan, year)}) {
+                EXPECT_EQ(r.lines.contains(line), c.refused) << r.text().toStdString();
+                if (c.refused && r.lines.size() == 1)
+                    EXPECT_EQ(r.firstField, QStringLiteral("panno"));
+            }
+        }
+    }
+    EXPECT_TRUE(declarationNeedsPanMessage(QStringLiteral("2026-27")).contains(u"s.206CC"));
+    EXPECT_TRUE(declarationNeedsPanMessage(QStringLiteral("2027-28")).contains(u"s.397(2)"));
 }
 
 TEST(MasterChecks, panWithOtherCharactersOrLongerThanTenIsRefused) {
