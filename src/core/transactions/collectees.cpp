@@ -1,5 +1,6 @@
 #include "core/transactions/collectees.h"
 
+#include "core/masters/master_checks.h"
 #include "core/store/fields.h"
 
 namespace nimbral::transactions {
@@ -12,7 +13,7 @@ Totmast Totmast::build(store::Tables& company, const QString& year, const QStrin
                     store::Where::equals({{F::year, year}, {F::section, section.trimmed()}}),
                     {F::name},
                     {F::ocode, F::name, F::panno, F::trate, F::lrate, F::surcharge, F::cess,
-                     F::tds_r_at, F::status},
+                     F::tds_r_at, F::status, F::nri, F::pe},
                     [&t](const store::Row& r) {
                         Collectee c;
                         c.ocode = r.text(F::ocode);
@@ -24,6 +25,13 @@ Totmast Totmast::build(store::Tables& company, const QString& year, const QStrin
                         c.rates.lrate = r.rate(F::lrate);
                         c.rates.surcharge = r.rate(F::surcharge);
                         c.rates.cess = r.rate(F::cess);
+                        masters::MasterEntry e;
+                        e.panno = c.panno;
+                        e.tdsRAt = masters::RateChoice(c.rates.tdsRAt);
+                        e.nri = r.text(F::nri).trimmed() != u"N";
+                        e.pe = r.text(F::pe).trimmed() == u"Y";
+                        c.rates.nri = e.nri;
+                        c.rates.withoutPan = masters::noPanRuleApplies(e);
                         t.folded_.append(c.name.toCaseFolded());
                         t.rows_.append(std::move(c));
                     });

@@ -5,6 +5,9 @@
 namespace nimbral::transactions {
 
 namespace {
+Rate threeQuarters(Rate r) {
+    return Rate::fromThousandths(roundDiv(r.thousandths() * 3, 4));
+}
 bool inReducedRateMonths(QDate d) {
     return d.isValid() && d > calendar::reducedRateAfter() && d <= calendar::reducedRateUntil();
 }
@@ -19,14 +22,16 @@ bool ratesTyped(const MasterRates& m) {
 }
 
 CollectionRates ratesFor(const MasterRates& m, QDate date) {
-    if (m.tdsRAt == 1 && freeOfSurchargeAndCess(m.status)) {
-        Rate tax = m.trate;
-        if (inReducedRateMonths(date))
-            tax = Rate::fromThousandths(roundDiv(m.trate.thousandths() * 3, 4));
-        return {tax, Rate(), Rate()};
-    }
-    if (ratesTyped(m)) return {m.trate + m.lrate, m.surcharge, m.cess};
-    return {m.lrate, Rate(), Rate()};
+    CollectionRates r;
+    if (m.tdsRAt == 1 && freeOfSurchargeAndCess(m.status))
+        r = {m.trate, Rate(), Rate()};
+    else if (ratesTyped(m))
+        r = {m.trate + m.lrate, m.surcharge, m.cess};
+    else
+        return {m.lrate, Rate(), Rate()};
+    // The cut was for residents' full rates; the no-PAN rate stayed as it was.
+    if (inReducedRateMonths(date) && !m.nri && !m.withoutPan) r.tax = threeQuarters(r.tax);
+    return r;
 }
 
 Money rupeesAt(Money base, Rate rate) {

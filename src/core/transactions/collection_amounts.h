@@ -25,11 +25,15 @@ struct MasterRates {
     int tdsRAt = 1; // 1 full rate, 2 lower rate under a certificate, 3 no collection
     int status = 1; // 1 corporate, 2 individual, 3 and above the other kinds
     Rate trate, lrate, surcharge, cess;
+    bool nri = false;
+    // The master's rate is the higher rate of a collectee without a usable PAN.
+    bool withoutPan = false;
 };
 
-// Full rate of a company or an individual: the rate alone, cut to three quarters in the
-// reduced-rate months. Full rate of any other collectee: rate plus low rate, with its
-// surcharge and cess. Lower rate or no collection: the low rate alone.
+// Full rate of a company or an individual: the rate alone. Full rate of any other
+// collectee: rate plus low rate, with its surcharge and cess. Lower rate or no collection:
+// the low rate alone. In the reduced-rate months a resident's full rate is cut to three
+// quarters, whatever the status, except the higher rate of a collectee without a PAN.
 CollectionRates ratesFor(const MasterRates& m, QDate date);
 // The collectees whose rates the user may type (and whose narration is the 15CA number).
 bool ratesTyped(const MasterRates& m);

@@ -42,7 +42,7 @@ TEST(CollectionRates, comeFromTheMasterByRateChoiceAndStatus) {
         {"without a date", company, QDate(), {pct("1"), {}, {}}},
         {"other collectee: rate and low rate, surcharge and cess",
          other,
-         QDate(2020, 5, 20),
+         QDate(2025, 5, 20),
          {pct("1.5"), pct("0.1"), pct("0.044")}},
         {"lower rate", lower, QDate(2025, 6, 1), {pct("0.5"), {}, {}}},
         {"no collection", none, QDate(2025, 6, 1), {}},
@@ -60,6 +60,49 @@ TEST(CollectionRates, comeFromTheMasterByRateChoiceAndStatus) {
     MasterRates odd = company;
     odd.trate = pct("0.001");
     EXPECT_EQ(ratesFor(odd, QDate(2020, 6, 1)).tax, pct("0.001"));
+}
+
+TEST(CollectionRates, reducedRatesOf2020ReachEveryResidentButNotTheNoPanRate) {
+    struct Case {
+        const char* what;
+        int status;
+        bool nri;
+        bool withoutPan;
+        const char* rate; // stored full rate (the no-PAN rate when withoutPan)
+        QDate date;
+        const char* expected;
+    };
+    const QDate inside(2020, 10, 1);
+    const Case cases[] = {
+        {"corporate", 1, false, false, "1", inside, "0.75"},
+        {"individual", 2, false, false, "1", inside, "0.75"},
+        {"HUF", 3, false, false, "1", inside, "0.75"},
+        {"firm", 7, false, false, "1", inside, "0.75"},
+        {"co-operative society", 6, false, false, "0.1", inside, "0.075"},
+        {"other kinds", 10, false, false, "1", inside, "0.75"},
+        {"no PAN: the higher rate stays whole", 2, false, true, "5", inside, "5"},
+        {"no PAN, other status", 7, false, true, "5", inside, "5"},
+        {"non-resident keeps the full rate", 1, true, false, "1", inside, "1"},
+        {"first reduced day", 7, false, false, "1", QDate(2020, 5, 14), "0.75"},
+        {"last reduced day", 7, false, false, "1", QDate(2021, 3, 31), "0.75"},
+        {"before the cut", 7, false, false, "1", QDate(2020, 5, 13), "1"},
+        {"after the cut", 7, false, false, "1", QDate(2021, 4, 1), "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MasterRates m;
+        m.tdsRAt = 1;
+        m.status = c.status;
+        m.trate = pct(c.rate);
+        m.nri = c.nri;
+        m.withoutPan = c.withoutPan;
+        EXPECT_EQ(ratesFor(m, c.date).tax, pct(c.expected));
+    }
+    // A lower-rate certificate names its own rate: no cut.
+    MasterRates lower;
+    lower.tdsRAt = 2;
+    lower.lrate = pct("0.5");
+    EXPECT_EQ(ratesFor(lower, inside).tax, pct("0.5"));
 }
 
 TEST(CollectionAmounts, areWholeRupeesHalvesAwayFromZero) {
