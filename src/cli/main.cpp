@@ -8,6 +8,8 @@
 #include "cli/housekeeping_command.h"
 #include "cli/import_command.h"
 #include "cli/json_output.h"
+
+#include <optional>
 #include "cli/late_command.h"
 #include "cli/paper_command.h"
 #include "cli/report_command.h"
@@ -259,6 +261,14 @@ int main(int argc, char** argv) {
     parser.process(app);
     const QStringList args = parser.positionalArguments();
     if (args.isEmpty()) parser.showHelp(1);
+    // Commands whose facts are their messages give them as one document under --json.
+    static const QStringList kMessageCommands = {
+        QStringLiteral("open"),    QStringLiteral("restore"), QStringLiteral("migrate"),
+        QStringLiteral("import"),  QStringLiteral("report"),  QStringLiteral("copy"),
+        QStringLiteral("server-password")};
+    std::optional<cli::JsonCapture> capture;
+    if (parser.isSet(json) && kMessageCommands.contains(args.first())) capture.emplace(args.first());
+    const auto dispatch = [&]() -> int {
 
     // Both sides are named by --from and --to; the command locks the folders among them.
     if (args.first() == u"copy")
@@ -452,5 +462,9 @@ int main(int argc, char** argv) {
         err() << e.message() << '\n';
         return 1;
     }
-    parser.showHelp(1);
+        parser.showHelp(1);
+        return 1;
+    };
+    const int status = dispatch();
+    return capture ? capture->finish(status) : status;
 }

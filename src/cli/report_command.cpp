@@ -11,7 +11,8 @@
 
 namespace nimbral::cli {
 
-int reportCommand(const QStringList& arguments) {
+namespace {
+int reportRun(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "nimbral-cli report masters|collected|deposited --folder DIR --company CODE --year "
@@ -50,8 +51,10 @@ int reportCommand(const QStringList& arguments) {
                                  QStringLiteral("file"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QStringLiteral("The PDF to write."),
                                  QStringLiteral("file"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("One JSON document on standard output."));
     parser.addOptions(
-        {folder, company, year, from, to, section, criteria, category, rate, xls, pdf});
+        {folder, company, year, from, to, section, criteria, category, rate, xls, pdf, json});
     parser.addPositionalArgument(QStringLiteral("report"),
                                  QStringLiteral("masters, collected or deposited"));
 
@@ -106,6 +109,15 @@ int reportCommand(const QStringList& arguments) {
         err() << e.message() << '\n';
     }
     return 1;
+}
+
+} // namespace
+
+int reportCommand(const QStringList& arguments) {
+    // Under --json what the report tells is one document.
+    if (!arguments.contains(QStringLiteral("--json"))) return reportRun(arguments);
+    JsonCapture capture(QStringLiteral("report"));
+    return capture.finish(reportRun(arguments));
 }
 
 } // namespace nimbral::cli

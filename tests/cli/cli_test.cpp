@@ -253,6 +253,39 @@ void adjustFixture(Office& o) {
     Office::collection(t, ccode, QStringLiteral("P6"), QDate(2025, 10, 2), 500);
 }
 
+// The commands whose facts are their messages give them, and their exit status, as one
+// document.
+TEST_F(ThreeCompanies, messageCommandsRunAsJson) {
+    struct Case {
+        QStringList args;
+        int exit;
+        const char* stream;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("open"), QStringLiteral("AAA01"), kYear}, 0, "output",
+         "AAA01\tAlpha Traders\t2026-27"},
+        {{QStringLiteral("open"), QStringLiteral("ZZZ99"), kYear}, 2, "errors",
+         "No Company Exists: ZZZ99 2026-27"},
+        {{QStringLiteral("report"), QStringLiteral("masters"), QStringLiteral("--company"),
+          QStringLiteral("AAA01"), QStringLiteral("--year"), kYear, QStringLiteral("--pdf"),
+          QStringLiteral("x.pdf")},
+         1, "errors", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun r = office.cli(c.args + QStringList{QStringLiteral("--json")});
+        EXPECT_EQ(r.exit, c.exit);
+        const QJsonObject doc = r.json();
+        EXPECT_EQ(doc[QStringLiteral("command")].toString(), c.args.first());
+        EXPECT_EQ(doc[QStringLiteral("exit")].toInt(), c.exit);
+        const QJsonArray lines = doc[QString::fromLatin1(c.stream)].toArray();
+        ASSERT_FALSE(lines.isEmpty());
+        if (c.line) EXPECT_EQ(lines.first().toString(), QString::fromLatin1(c.line));
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+}
+
 TEST(AdjustAuto, linksWhatTheScreensRightClickLinks) {
     Office cli, screen;
     adjustFixture(cli);
