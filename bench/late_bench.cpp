@@ -3,6 +3,7 @@
 // one in fifty without a master. The selection with its interest read through once, its
 // count (what the screen asks first), the dues on a day, and the tds_ldw.xls export.
 #include "core/reports/late.h"
+#include "core/reports/late_run.h"
 #include "core/store/rebuild.h"
 
 #include "bench_company.h"
@@ -10,13 +11,20 @@
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <malloc.h>
+#include <map>
+#include <sqlite3.h>
 
 using namespace nimbral;
 using namespace nimbral::reports;
 
 namespace {
 
-constexpr int kCollections = 200000;
+// NIMBRAL_BENCH_COLLECTIONS=1000000 for the large year.
+const int kCollections = [] {
+    const int n = qEnvironmentVariableIntValue("NIMBRAL_BENCH_COLLECTIONS");
+    return n > 0 ? n : 200000;
+}();
 constexpr int kCollectees = 5000;
 const QString kCode = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026-27");
@@ -128,6 +136,126 @@ void BM_LateXlsExport(benchmark::State& state) {
 }
 BENCHMARK(BM_LateXlsExport)->Unit(benchmark::kMillisecond);
 
+// ---- the report as nimbral-cli late prints it, against its baseline: SQLite stepping the
+// report's own query (the same SQL, parameters and rows) and reading every column once.
+
+std::map<std::string, double> best;
+std::map<std::string, qint64> rowsOf;
+double reportPeakMb = 0;
+
+void record(benchmark::State& state, const std::string& name, double seconds, qint64 rows) {
+    state.SetIterationTime(seconds);
+    state.counters["rows"] = double(rows);
+    if (!best.count(name) || seconds < best[name]) best[name] = seconds;
+    rowsOf[name] = rows;
+}
+
+template <typename Fn> double timed(Fn fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+void BM_LateReportStreamed(benchmark::State& state) {
+    Company& c = company();
+    LateRequest rq;
+    rq.folder = c.dir.path();
+    rq.ccode = kCode;
+    rq.year = kYear;
+    rq.today = QStringLiteral("31/03/2026");
+    rq.asOf = rq.today;
+    for (auto _ : state) {
+        qint64 bytes = 0, lines = 0;
+        const size_t before = heapInUse();
+        size_t peak = before;
+        LateOutcome o;
+        const double t = timed([&] {
+            o = runLateReport(rq, kToday, [&](const QString& line) {
+                bytes += line.toUtf8().size() + 1;
+                if (++lines % 4096 == 0) peak = std::max(peak, heapInUse());
+            });
+        });
+        if (o.status != LateOutcome::Listed) state.SkipWithError(qPrintable(o.message));
+        record(state, "report", t, o.rows);
+        reportPeakMb = double(peak - before) / (1024.0 * 1024.0);
+        state.counters["peak_heap_MB"] = reportPeakMb;
+        state.counters["MB_out"] = double(bytes) / 1e6;
+    }
+}
+
+void bindParam(sqlite3_stmt* st, int at, const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate) {
+        const QByteArray b = v.toDate().toString(Qt::ISODate).toUtf8();
+        sqlite3_bind_text(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    } else if (v.typeId() == QMetaType::QString) {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_int64(st, at, v.toLongLong());
+    }
+}
+
+void BM_LateBaselineQuery(benchmark::State& state) {
+    Company& c = company();
+    const RowSet set = selectLate(*c.t, kYear, Company::wholeYear(), kToday);
+    const QByteArray sql = set.query().text().toUtf8();
+    const QVariantList params = set.query().params;
+    const QByteArray file = c.db->path().toUtf8();
+    for (auto _ : state) {
+        qint64 rows = 0, bytes = 0;
+        const double t = timed([&] {
+            // A connection of its own, as the report opens the company for itself, with the
+            // same read settings (the file memory-mapped).
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA mmap_size=1073741824", nullptr,
+                         nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+            for (int i = 0; i < params.size(); ++i)
+                bindParam(st, i + 1, params[i]);
+            const int n = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                for (int k = 0; k < n; ++k) {
+                    sqlite3_column_text(st, k);
+                    bytes += sqlite3_column_bytes(st, k);
+                }
+                ++rows;
+            }
+            sqlite3_finalize(st);
+            sqlite3_close_v2(db);
+        });
+        benchmark::DoNotOptimize(bytes);
+        record(state, "baseline", t, rows);
+    }
+}
+
+// Interleaved, so that a slower spell of the machine falls on both sides alike.
+BENCHMARK(BM_LateBaselineQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateReportStreamed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateBaselineQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateReportStreamed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (best.count("report") && best.count("baseline")) {
+        std::printf("late report of %d collections: %lld late rows printed, baseline query %lld "
+                    "rows%s\n",
+                    kCollections, qlonglong(rowsOf["report"]), qlonglong(rowsOf["baseline"]),
+                    rowsOf["report"] == rowsOf["baseline"] ? "" : "  ** ROW COUNTS DIFFER **");
+        std::printf("late report (streamed) / its baseline query: %.2fx (%.3f s / %.3f s)\n",
+                    best["report"] / best["baseline"], best["report"], best["baseline"]);
+        std::printf("late report peak heap growth: %.1f MB\n", reportPeakMb);
+    }
+    return 0;
+}

@@ -2,6 +2,7 @@
 
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
+#include "core/company/company_register.h"
 #include "core/returns/statement.h"
 #include "core/store/fields.h"
 #include "core/store/sql_dialect.h"
@@ -31,13 +32,14 @@ QString money(Money m) {
 
 } // namespace
 
-LateInterest lateInterest(QDate due, QDate end, Money tax) {
+LateInterest lateInterest(QDate due, QDate end, Money tax, bool dueOnCollection) {
     LateInterest out;
     if (!due.isValid() || !end.isValid() || end <= due) return out;
     out.days = due.daysTo(end);
-    out.months = latedpmo(due, end);
-    // The counted months start with the one before the due date's month.
-    QDate month = QDate(due.year(), due.month(), 1).addMonths(-1);
+    out.months = latedpmo(due, end) - (dueOnCollection ? 1 : 0);
+    // The counted months start with the month collected: the one before the due date's month,
+    // or the due date's own.
+    QDate month = QDate(due.year(), due.month(), 1).addMonths(dueOnCollection ? 0 : -1);
     std::int64_t thousandths = 0;
     for (int i = 0; i < out.months; ++i, month = month.addMonths(1))
         thousandths += calendar::lateInterestRate(month).thousandths();
@@ -45,31 +47,70 @@ LateInterest lateInterest(QDate due, QDate end, Money tax) {
     return out;
 }
 
+int collectorCategory(store::Tables& global, const QString& ccode, const QString& year) {
+    namespace C = fld::company;
+    const auto r = global.first(QStringLiteral("company"),
+                                store::Where::equals({{C::ccode, ccode.trimmed().toUpper()},
+                                                      {C::year, year}}));
+    return r ? int(r->number(C::cat)) : 0;
+}
+
 RowSet selectLate(store::Tables& company, const QString& year, const LateFilter& f, QDate today) {
     namespace P = fld::payment;
+    namespace D = fld::dp_trans;
+    namespace A = fld::dep_adj;
     CollectedFilter c;
     c.from = f.from;
     c.to = f.to;
     c.code = f.code;
     c.category = f.category;
     const RowSet collected = selectCollected(company, year, c);
-    const QString due = col(QStringLiteral("p"), P::due_date);
+    const QString stored = col(QStringLiteral("p"), P::due_date);
+    QString due = stored;
     const QString paid = col(QStringLiteral("p"), P::dp_date);
     Query q = collected.query();
+    if (company::isGovernment(f.xcat)) {
+        // Rule 37CA(1)(a): tax a government office pays by book entry is due the day it is
+        // collected. The stored date stays the 7th; the report reads the book-entry mark of
+        // the deposits the collection is adjusted against.
+        due = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 a JOIN %2 d ON %3 = %4 AND %5 = "
+                             "%6 WHERE %4 = %7 AND %8 = %9 AND %10 = ?) THEN %11 ELSE %12 END")
+                  .arg(store::quoted(QStringLiteral("dep_adj")),
+                       store::quoted(QStringLiteral("dp_trans")), col(QStringLiteral("d"), D::year),
+                       col(QStringLiteral("a"), A::year), col(QStringLiteral("d"), D::dno),
+                       col(QStringLiteral("a"), A::ddno), col(QStringLiteral("p"), P::year),
+                       col(QStringLiteral("a"), A::pdno), col(QStringLiteral("p"), P::dno),
+                       col(QStringLiteral("d"), D::book_entry), col(QStringLiteral("p"), P::date),
+                       stored);
+        // The due_date column shows the date the delay is counted from.
+        const qsizetype at = q.select.indexOf(stored);
+        if (at >= 0) {
+            q.select.replace(at, stored.size(), due);
+            // The select's parameters come before the conditions'.
+            q.params.prepend(true);
+        }
+    }
+    const QVariantList dueParams =
+        due == stored ? QVariantList() : QVariantList{QVariant(true)}; // per use of `due`
     // Dates are ISO text, so they compare as text; a deposit on its due date is in time.
-    q.conditions << due + QStringLiteral(" IS NOT NULL");
+    q.conditions << stored + QStringLiteral(" IS NOT NULL");
     q.conditions
         << QStringLiteral("(%1 IS NOT NULL AND %1 > %2) OR (%1 IS NULL AND %2 < ?)").arg(paid, due);
-    q.params << today;
+    q.params << dueParams << dueParams << today;
     const int dueAt = collected.indexOf(P::due_date);
     const int paidAt = collected.indexOf(P::dp_date);
     const int taxAt = collected.indexOf(P::total_tds);
+    const int dateAt = collected.indexOf(P::date);
+    const bool bookEntries = due != stored;
     const QList<Column> derived = {{QStringLiteral("days"), ColumnType::Integer},
                                    {QStringLiteral("mo"), ColumnType::Integer},
                                    {QStringLiteral("INTR"), ColumnType::Money, 2}};
     const RowStep step = [=](const ReportRow& r, QVariantList& out) {
         const QDate d = r.isNull(paidAt) ? today : r.date(paidAt);
-        const LateInterest li = lateInterest(r.date(dueAt), d, r.money(taxAt));
+        const QDate dueOn = r.date(dueAt);
+        // Only a book entry's due date is its collection's own date.
+        const LateInterest li =
+            lateInterest(dueOn, d, r.money(taxAt), bookEntries && dueOn == r.date(dateAt));
         out << QVariant::fromValue<qint64>(li.days) << QVariant::fromValue<qint64>(li.months)
             << QVariant::fromValue(li.interest);
         return true;
@@ -153,18 +194,26 @@ FilingFee filingFee(store::Tables& global, store::Tables& company, const QString
 }
 
 LateDues lateDues(store::Tables& global, store::Tables& company, const QString& ccode,
-                  const QString& year, const LateFilter& f, QDate asOf) {
+                  const QString& year, const LateFilter& f, QDate asOf,
+                  const LateTotals* known) {
     namespace D = fld::dp_trans;
     const FinancialYear fy(year);
     LateDues out;
     out.year = year;
     out.asOf = asOf;
-    const RowSet late = selectLate(company, year, f, asOf);
-    const int intr = late.indexOf(QStringLiteral("INTR"));
-    late.forEach([&](const ReportRow& r) {
-        ++out.collections;
-        out.interest += r.money(intr);
-    });
+    if (known) {
+        out.collections = known->collections;
+        out.interest = known->interest;
+    } else {
+        LateFilter g = f;
+        if (g.xcat == 0) g.xcat = collectorCategory(global, ccode, year);
+        const RowSet late = selectLate(company, year, g, asOf);
+        const int intr = late.indexOf(QStringLiteral("INTR"));
+        late.forEach([&](const ReportRow& r) {
+            ++out.collections;
+            out.interest += r.money(intr);
+        });
+    }
 
     const QDate from = f.from.isValid() ? std::max(f.from, fy.fydate()) : fy.fydate();
     const QDate to = f.to.isValid() ? std::min(f.to, fy.fcdate()) : fy.fcdate();
@@ -202,6 +251,14 @@ QString lateInterestHeading(const QString& year) {
                : QStringLiteral("Interest");
 }
 
+QString statementPenaltyWarning(const QString& year, int quarter, QDate on) {
+    if (!calendar::statementPenaltyRisk(year, quarter, on)) return {};
+    return QStringLiteral("Warning: the quarter %1 statement was due %2, more than one year "
+                          "ago: filing it now risks a penalty u/s %3 of Rs 10,000 to Rs 1,00,000")
+        .arg(quarter)
+        .arg(dmy(calendar::statementDueDate(year, quarter)), calendar::rules(year).penaltySection);
+}
+
 QStringList lateDuesLines(const LateDues& d) {
     const calendar::YearRules& rules = calendar::rules(d.year);
     QStringList lines;
@@ -225,6 +282,9 @@ QStringList lateDuesLines(const LateDues& d) {
                                 .arg(money(calendar::lateFilingFeePerDay()), money(f.uncapped),
                                      money(f.cap), money(f.fee), money(f.deposited),
                                      money(f.toPay()));
+        if (!f.filed)
+            if (const QString w = statementPenaltyWarning(d.year, f.quarter, d.asOf); !w.isEmpty())
+                lines << w;
     }
     return lines;
 }

@@ -4,8 +4,8 @@
 // is still to pay on a chosen day, the interest less what the challans paid and the fee for
 // each quarter's statement that is late (the sections and due dates of the year's row).
 //
-// The due date is the one stored with the collection at entry: the report never writes to
-// the collections.
+// The due date is the one stored with the collection at entry (a government's book entry is
+// due the day collected): the report never writes to the collections.
 #include "core/reports/register.h"
 #include "core/reports/register_files.h"
 
@@ -27,7 +27,9 @@ struct LateInterest {
     int months = 0;
     Money interest;
 };
-LateInterest lateInterest(QDate due, QDate end, Money tax);
+// A collection due the day it was made (a government's book entry) counts from its own month:
+// the month collected and each month up to end's.
+LateInterest lateInterest(QDate due, QDate end, Money tax, bool dueOnCollection = false);
 
 struct LateFilter {
     QDate from, to; // collection dates; an empty date leaves that end open
@@ -35,10 +37,17 @@ struct LateFilter {
     // Corporate: collectee status 1; Non Corporate: every other status; a collection whose
     // master is missing stays whatever is chosen.
     Category category = Category::All;
+    // The collector's category (company.cat). A government (A, S) that pays by book entry
+    // owes the tax the day it collects it, so such a collection is due on its own date.
+    int xcat = 0;
 };
+// The category of the company's record of the year; 0 when there is none.
+int collectorCategory(store::Tables& global, const QString& ccode, const QString& year);
 
 // The year's collections of the filter deposited after their due date, or not deposited and
-// due before `today` (a collection due today is in time still). The columns of
+// due before `today` (a collection due today is in time still). The due date is the one
+// stored, except a government's collection adjusted against a book entry (Form 24G): its own
+// date. The columns of
 // selectCollected, then days, mo (Integer) and INTR (Money), the delay counted to dp_date or,
 // for one not deposited, to today.
 RowSet selectLate(store::Tables& company, const QString& year, const LateFilter& f, QDate today);
@@ -76,10 +85,20 @@ struct LateDues {
 // year, P26Q1..P26Q4).
 FilingFee filingFee(store::Tables& global, store::Tables& company, const QString& ccode,
                     const QString& year, int quarter, QDate asOf);
+// The late collections and their interest, counted to asOf, when a caller has just read them.
+struct LateTotals {
+    qint64 collections = 0;
+    Money interest;
+};
 LateDues lateDues(store::Tables& global, store::Tables& company, const QString& ccode,
-                  const QString& year, const LateFilter& f, QDate asOf);
+                  const QString& year, const LateFilter& f, QDate asOf,
+                  const LateTotals* known = nullptr);
+// Said for a quarter whose statement is filed (or still not filed) on `on`, more than one year
+// after its due date; empty otherwise.
+QString statementPenaltyWarning(const QString& year, int quarter, QDate on);
 // The dues as lines of text, for the layout's foot and the command line: the fee under the
-// year's fee section; under the 2025 Act the interest names its section too.
+// year's fee section; under the 2025 Act the interest names its section too. A quarter not
+// filed within one year of its due date gets the penalty warning as a line of its own.
 QStringList lateDuesLines(const LateDues& dues);
 // The heading of the interest column: "Interest", under the 2025 Act with its section.
 QString lateInterestHeading(const QString& year);

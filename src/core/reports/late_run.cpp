@@ -28,6 +28,13 @@ bool readDate(const QString& text, QDate fallback, QDate& out) {
 } // namespace
 
 LateOutcome runLateReport(const LateRequest& rq, QDate systemToday) {
+    QStringList lines;
+    LateOutcome o = runLateReport(rq, systemToday, [&](const QString& l) { lines << l; });
+    o.lines = std::move(lines);
+    return o;
+}
+
+LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLine& line) {
     if (rq.quarter < 0 || rq.quarter > 4) return refused(QStringLiteral("The quarter is 1 to 4"));
     QDate today, asOf;
     if (!readDate(rq.today, systemToday, today))
@@ -46,23 +53,34 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday) {
     LateFilter f;
     f.from = rq.quarter ? fy.quarterStart(rq.quarter) : fy.fydate();
     f.to = rq.quarter ? fy.quarterEnd(rq.quarter) : fy.fcdate();
+    f.xcat = collectorCategory(global, ccode, year);
 
     LateOutcome o;
+    store::LongReads reads(company.db());
     const RowSet late = selectLate(company, year, f, today);
     const QStringList shown = {"dno",      "date",    "section", "ocode", "oname", "total_tds",
                                "due_date", "dp_date", "days",    "mo",    "INTR"};
     std::vector<int> at;
     for (const QString& name : shown)
         at.push_back(late.indexOf(name));
-    o.lines << shown.join(u'\t');
+    const int intr = late.indexOf(QStringLiteral("INTR"));
+    LateTotals seen;
+    QString text;
     late.forEach([&](const ReportRow& r) {
-        QStringList cells;
-        for (int i : at)
-            cells << r.display(i).trimmed();
-        o.lines << cells.join(u'\t');
+        if (o.rows == 0) line(shown.join(u'\t'));
+        text.clear();
+        for (size_t k = 0; k < at.size(); ++k) {
+            if (k) text += u'\t';
+            text += r.display(at[k]).trimmed();
+        }
+        line(text);
         ++o.rows;
+        ++seen.collections;
+        seen.interest += r.money(intr);
     });
-    const LateDues dues = lateDues(global, company, ccode, year, f, asOf);
+    // Counted to the same day, the dues' late collections are the ones just listed.
+    const LateDues dues = lateDues(global, company, ccode, year, f, asOf,
+                                   asOf == today ? &seen : nullptr);
     o.dues = lateDuesLines(dues);
     o.status = o.rows == 0 && dues.interestToPay().isZero() && dues.feeToPay().isZero()
                    ? LateOutcome::NoEntry

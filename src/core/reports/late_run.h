@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace nimbral::reports {
 
@@ -28,6 +29,11 @@ struct LateOutcome {
     qint64 rows = 0;
 };
 
+// Collects the lines in the outcome; for small years and tests.
 LateOutcome runLateReport(const LateRequest& request, QDate systemToday);
+// Hands each line to `line` as its row is read, the heading just before the first row, so a
+// year of any size is printed in flat memory; the outcome's lines stay empty.
+using LateLine = std::function<void(const QString&)>;
+LateOutcome runLateReport(const LateRequest& request, QDate systemToday, const LateLine& line);
 
 } // namespace nimbral::reports

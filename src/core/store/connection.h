@@ -74,6 +74,9 @@ public:
     // The outermost unit, holding the write lock; tells `told` while it waits.
     virtual void beginWriteUnit(LockWaitTold& told) = 0;
     virtual void setBusyTimeout(int milliseconds) = 0;
+    // Reads of a long report: the file mapped into memory rather than copied page by page
+    // into the page cache. Nothing to do on a server.
+    virtual void setLongReads(bool on) { (void)on; }
     // A consistent copy of the whole database as one SQLite file.
     virtual void copyTo(const QString& targetPath) = 0;
 

@@ -47,6 +47,19 @@ std::unique_ptr<Database> Database::openMemory() {
         new Database(detail::openSqliteMemory(), QStringLiteral(":memory:")));
 }
 
+LongReads::LongReads(Database& db) : db_(db) {
+    if (db_.longReads_++ == 0) db_.conn_->setLongReads(true);
+}
+
+LongReads::~LongReads() {
+    if (--db_.longReads_ > 0) return;
+    try {
+        db_.conn_->setLongReads(false);
+    } catch (...) {
+        // Only a setting of reads: a connection that cannot take it back still reads right.
+    }
+}
+
 sqlite3* Database::handle() const {
     return detail::sqliteHandle(*conn_);
 }

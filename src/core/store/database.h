@@ -128,6 +128,8 @@ private:
     int layoutGeneration_ = 0;
     LayoutCache layouts_;
     QHash<QString, detail::StatementImpl*> statements_;
+    int longReads_ = 0; // LongReads alive
+    friend class LongReads;
     friend class Tables;
 };
 
@@ -165,6 +167,20 @@ private:
     detail::StatementImpl* impl_; // owned unless it goes back to the cache
     QString key_;                 // the SQL, for a statement that goes back to the cache
     int generation_ = -1;         // the layout generation it was prepared in
+};
+
+// While it lives, reads on the connection take the better settings for a long read-only pass
+// over a year (the file memory-mapped on SQLite: no copy into the page cache, and nothing of it
+// counted as the program's own memory). For reports and the e-return; nests.
+class LongReads {
+public:
+    explicit LongReads(Database& db);
+    ~LongReads();
+    LongReads(const LongReads&) = delete;
+    LongReads& operator=(const LongReads&) = delete;
+
+private:
+    Database& db_;
 };
 
 // A unit of work: rolls back in its destructor unless committed. The outermost one takes

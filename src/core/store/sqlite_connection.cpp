@@ -16,6 +16,13 @@ namespace nimbral::store::detail {
 
 namespace {
 
+} // namespace
+
+// How much of a file a long read maps (SQLite maps no more than the file holds).
+const qint64 kLongReadMap = qint64(1) << 30;
+
+namespace {
+
 bool isLockCode(int code) {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
@@ -293,6 +300,11 @@ public:
     }
 
     void setBusyTimeout(int milliseconds) override { busyTimeout_ = milliseconds; }
+
+    void setLongReads(bool on) override {
+        execScript(on ? QStringLiteral("PRAGMA mmap_size=%1").arg(kLongReadMap)
+                      : QStringLiteral("PRAGMA mmap_size=0"));
+    }
 
     void copyTo(const QString& targetPath) override {
         sqlite3* target = nullptr;

@@ -325,6 +325,27 @@ TEST_P(LateRun, fixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
     EXPECT_TRUE(a.dues.value(1).endsWith(QStringLiteral("to pay 10000.00")))
         << qPrintable(a.dues.value(1));
 
+    // Counted to one day, the dues reuse the listed rows' totals: they must be what a count of
+    // their own gives. Streamed, the same lines come one by one, none when nothing is late.
+    for (int quarter : {1, 2, 4}) {
+        SCOPED_TRACE(quarter);
+        LateRequest same = rq;
+        same.quarter = quarter;
+        same.asOf = same.today;
+        QStringList streamed;
+        const LateOutcome s = runLateReport(same, QDate(2025, 10, 1),
+                                            [&](const QString& l) { streamed << l; });
+        EXPECT_TRUE(s.lines.isEmpty());
+        EXPECT_EQ(streamed, runLateReport(same, QDate(2025, 10, 1)).lines);
+        EXPECT_EQ(streamed.size(), s.rows == 0 ? 0 : s.rows + 1);
+        const FinancialYear fy(c.year);
+        LateFilter f;
+        f.from = fy.quarterStart(quarter);
+        f.to = fy.quarterEnd(quarter);
+        EXPECT_EQ(s.dues, lateDuesLines(lateDues(c.global, c.t, c.ccode, c.year, f,
+                                                 QDate(2025, 9, 10))));
+    }
+
     const struct {
         const char* what;
         void (*spoil)(LateRequest&);
