@@ -8,10 +8,8 @@ namespace {
 
 // 15 July, 15 October, 15 January and 15 May after the financial year (Rule 31A of the
 // 1961 Rules); 31 July, 31 October, 31 January and 31 May under Rule 219(4) of the 2026 Rules.
-constexpr std::array<DueDay, 4> kDue1961 = {
-    {{7, 15, 0}, {10, 15, 0}, {1, 15, 1}, {5, 15, 1}}};
-constexpr std::array<DueDay, 4> kDue2025 = {
-    {{7, 31, 0}, {10, 31, 0}, {1, 31, 1}, {5, 31, 1}}};
+constexpr std::array<DueDay, 4> kDue1961 = {{{7, 15, 0}, {10, 15, 0}, {1, 15, 1}, {5, 15, 1}}};
+constexpr std::array<DueDay, 4> kDue2025 = {{{7, 31, 0}, {10, 31, 0}, {1, 31, 1}, {5, 31, 1}}};
 
 YearRules act1961(const QString& year) {
     YearRules r;
@@ -183,6 +181,11 @@ QDate statementDueDate(const QString& assessmentYear, int quarter) {
     const DueDay d = rules(assessmentYear).due[quarter - 1];
     const int first = FinancialYear(assessmentYear).fydate().year();
     return QDate(first + d.yearOffset, d.month, d.day);
+}
+
+bool statementPenaltyRisk(const QString& assessmentYear, int quarter, QDate filedOn) {
+    const QDate due = statementDueDate(assessmentYear, quarter);
+    return due.isValid() && filedOn.isValid() && filedOn > due.addYears(1);
 }
 
 Money lateFilingFeePerDay() {

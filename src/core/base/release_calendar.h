@@ -29,13 +29,13 @@ struct YearRules {
     QString year; // assessment year "YYYY-YY"
     Law law = Law::Act1961;
     StatementForm form = StatementForm::Form27EQ;
-    QString formNumber;   // as the file and the screens name it: "27EQ", "143"
-    QString formTitle;    // "Form 27EQ", "Form 143"
-    QString fileFormat;   // the published file format the writer follows
-    QString yearWord;     // "Financial Year" or "Tax Year" for the twelve months
-    QString act;          // "Income-tax Act, 1961" or "Income-tax Act, 2025"
-    QString codeSection;  // the section collections are made under, shown beside the code
-    QString feeSection;   // late-filing fee
+    QString formNumber;      // as the file and the screens name it: "27EQ", "143"
+    QString formTitle;       // "Form 27EQ", "Form 143"
+    QString fileFormat;      // the published file format the writer follows
+    QString yearWord;        // "Financial Year" or "Tax Year" for the twelve months
+    QString act;             // "Income-tax Act, 1961" or "Income-tax Act, 2025"
+    QString codeSection;     // the section collections are made under, shown beside the code
+    QString feeSection;      // late-filing fee
     QString interestSection; // interest on tax collected and paid late
     QString noPanSection;    // the higher rate without a PAN; no declaration or certificate
     QString penaltySection;  // penalty for a statement not filed within a year of its due date
@@ -106,6 +106,9 @@ Rate lateInterestRate(QDate month);
 
 // The day a quarter's statement of collections is due (the year's row).
 QDate statementDueDate(const QString& assessmentYear, int quarter);
+// A statement filed more than one year after its due date risks the penalty of the year's
+// penalty section: true when `filedOn` is past that year.
+bool statementPenaltyRisk(const QString& assessmentYear, int quarter, QDate filedOn);
 // The fee for each day a statement is filed late.
 Money lateFilingFeePerDay();
 

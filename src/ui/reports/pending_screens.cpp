@@ -99,7 +99,8 @@ ReportDescription lateDescription(const AppContext& ctx) {
                {kCategory, QStringLiteral("Category"), core::categoryTexts(), 2}};
     s.dates = {{kAsOf, QStringLiteral("Interest as of"), today}};
     s.run = [](AppContext& ctx, const ReportChoices& c) {
-        const core::LateFilter f = lateFilter(c);
+        core::LateFilter f = lateFilter(c);
+        f.xcat = ctx.session.xcat;
         store::Tables company(ctx.company());
         const QDate now = ctx.clock.today();
         const core::RowSet rows = core::selectLate(company, ctx.session.xyear, f, now);

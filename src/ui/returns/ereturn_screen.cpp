@@ -12,6 +12,7 @@
 #include "core/returns/csi.h"
 #include "core/returns/ereturn.h"
 #include "core/returns/statement.h"
+#include "core/reports/late.h"
 #include "core/store/database.h"
 #include "core/store/fields.h"
 #include "core/store/table.h"
@@ -311,6 +312,9 @@ void EReturnScreen::view() {
     if (!viewChecks_->take() && !showChecks(checks(), kTitle)) return;
     const Session& s = ctx_.session;
     const QDate today = ctx_.clock.today();
+    if (const QString w = reports::statementPenaltyWarning(s.xyear, quarter(), today);
+        !w.isEmpty())
+        ctx_.messages.warning(w, kTitle, this);
 
     core::EReturnRequest request;
     request.ccode = s.xccode;
