@@ -1,6 +1,7 @@
 #include "ui/common/field_hooks.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -52,10 +53,19 @@ void FieldHooks::upperCase(QLineEdit* box) {
 }
 
 void FieldHooks::autoAdvance(QLineEdit* box) {
-    connect(box, &QLineEdit::textEdited, box, [box](const QString& t) {
+    connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) {
         if (box->maxLength() > 0 && box->maxLength() < 32767 && t.size() >= box->maxLength() &&
-            box->cursorPosition() == t.size())
+            box->cursorPosition() == t.size()) {
+            advancedTo_.clear();
             moveOn(box);
+            QWidget* now = QApplication::focusWidget();
+            if (now && now != box) {
+                // The next control may have been made after the hooks; it must be watched
+                // for its Enter to be seen.
+                watch(now);
+                advancedTo_ = now;
+            }
+        }
     });
 }
 
@@ -77,6 +87,7 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
         }
         break;
     case QEvent::FocusOut: {
+        if (w == advancedTo_) advancedTo_.clear();
         auto it = leave_.find(w);
         if (it == leave_.end() || inLeave_) break;
         // A popup of the control itself (a combo's list) or a message box taking the
@@ -103,7 +114,13 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
     }
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(ev);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) break;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (w == advancedTo_) {
+            advancedTo_.clear();
+            // The filled box already moved on for this Enter.
+            if (enter && !(key->modifiers() & ~Qt::KeypadModifier)) return true;
+        }
+        if (!enter) break;
         if (key->modifiers() & ~Qt::KeypadModifier) break;
         // Buttons and grids keep Enter for themselves.
         if (qobject_cast<QPushButton*>(w) || qobject_cast<QAbstractItemView*>(w)) break;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -25,7 +26,8 @@ public:
     void onLeave(QWidget* control, std::function<bool()> fn);
     // Letters typed into these boxes arrive in capitals.
     void upperCase(QLineEdit* box);
-    // Moves to the next control when the box is filled to its maxLength.
+    // Moves to the next control when the box is filled to its maxLength. The Enter a typist
+    // presses out of habit after filling the box is taken as that move, not as another one.
     void autoAdvance(QLineEdit* box);
     // Watches a control created after construction.
     void watch(QWidget* control);
@@ -38,6 +40,9 @@ private:
     QHash<QWidget*, QList<std::function<void()>>> enter_;
     QHash<QWidget*, QList<std::function<bool()>>> leave_;
     bool inLeave_ = false;
+    // The control a full box has just moved to, until a key other than Enter or a focus
+    // change: the Enter that follows the fill is swallowed there.
+    QPointer<QWidget> advancedTo_;
 };
 
 } // namespace nimbral::ui
