@@ -317,11 +317,13 @@ bool NpaymentScreen::collecteeChosen() const {
     return !box(P::ocode)->text().trimmed().isEmpty();
 }
 
-void NpaymentScreen::setRatesTyped() {
-    ratesTyped_ = true;
+void NpaymentScreen::setRatesTyped(bool typed) {
+    // Follows the collectee now chosen: left open after a Firm, the rate boxes take the next
+    // entry's Enter sequence and its document number lands in Surcharge.
+    ratesTyped_ = typed;
     for (const QString& f : kRates)
-        setEditable(box(f), true);
-    narrLabel_->setText(kAcknowledgement);
+        setEditable(box(f), typed);
+    narrLabel_->setText(typed ? kAcknowledgement : form_->fieldSpec(P::narr)->caption);
 }
 
 void NpaymentScreen::chooseCollectee(int index) {
@@ -329,7 +331,7 @@ void NpaymentScreen::chooseCollectee(int index) {
     const Collectee& c = totmast_.at(index);
     form_->fill({{P::oname, c.name}, {P::ocode, c.ocode}, {kPanno, c.panno}});
     status_ = c.rates.status;
-    if (ratesTyped(c.rates)) setRatesTyped();
+    setRatesTyped(ratesTyped(c.rates));
     showRates(ratesFor(c.rates, form_->value(P::date).toDate()));
     showPrevious(c.ocode);
     payeeSearch_->clear();
@@ -443,6 +445,7 @@ void NpaymentScreen::clearAll() {
     box(kLastDno)->setText(last);
     payeeSearch_->clear();
     status_ = 0;
+    setRatesTyped(false);
 }
 
 // What one collection of a run of them has of its own.
@@ -663,6 +666,7 @@ void NpaymentScreen::load(qint64 recno) {
                  {P::narr, e.narr},
                  {P::amount, scaled(e.amount.paise())}});
     status_ = c ? c->rates.status : 0;
+    setRatesTyped(c && ratesTyped(c->rates));
     showRates(e.rates);
     showAmounts(e.amounts);
     showPrevious(e.ocode);

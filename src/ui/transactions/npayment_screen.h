@@ -49,7 +49,7 @@ private:
     // Collectee
     void chooseCollectee(int index);
     bool collecteeChosen() const;
-    void setRatesTyped();
+    void setRatesTyped(bool typed);
 
     // Amounts
     nimbral::transactions::CollectionRates rates() const;
@@ -112,7 +112,7 @@ private:
     qint64 loaded_ = 0;
     nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
     int status_ = 0;                // the chosen collectee's status; 0 when none is known
-    bool ratesTyped_ = false;       // set by a collectee whose rates are typed, kept till closing
+    bool ratesTyped_ = false;       // the collectee now chosen has its rates typed
     QString limitedTo_;             // the collectee the list is limited to
     bool limited_ = false;
     bool held_ = false; // an adjusted collection was refused: open until Cancel

@@ -248,6 +248,27 @@ private slots:
         QCOMPARE(rows[1].text("section"), QStringLiteral("E"));
     }
 
+    void rateBoxesOpenOnlyForTheCollecteeNowChosen() {
+        Env env;
+        env.master({QStringLiteral("O1"), QStringLiteral("Orbit Trust"), 3, 1, 1000, 0, 100, 44});
+        env.master({QStringLiteral("C1"), QStringLiteral("Cut Rate Ltd"), 1, 1, 1000});
+        QVERIFY(env.open());
+        auto ackShown = [&env] {
+            for (auto* l : env.w->findChildren<QLabel*>())
+                if (l->text() == QStringLiteral("Acknowledgement No of form 15CA")) return true;
+            return false;
+        };
+        // Others, then a company, then Others again: left open after the first, the rate
+        // boxes took the next entry's Enter sequence.
+        for (const auto& [who, typed] : {std::pair{"orb", true}, std::pair{"cut", false},
+                                         std::pair{"orb", true}, std::pair{"cut", false}}) {
+            env.choose(QString::fromLatin1(who));
+            for (const char* rate : {"trate", "surcharge", "cessr"})
+                QVERIFY2(env.box(rate)->isReadOnly() == !typed, rate);
+            QCOMPARE(ackShown(), typed);
+        }
+    }
+
     void ratesFollowTheCollecteeAndTheDate() {
         Env env;
         env.master({QStringLiteral("O1"), QStringLiteral("Orbit Trust"), 3, 1, 1000, 0, 100, 44});
