@@ -381,8 +381,12 @@ DepositEntry DepositScreen::entry() const {
 void DepositScreen::setMode(Mode m) {
     mode_ = m;
     setEditable(box(D::dno), m == Mode::Adding);
-    for (const QString& f : kAdjustedPart)
+    // An adjusted deposit's amounts are shown greyed and take no focus: a click there left the
+    // typing on the wrong box.
+    for (const QString& f : kAdjustedPart) {
         setEditable(form_->control(f), m != Mode::Restricted);
+        form_->control(f)->setEnabled(m != Mode::Restricted);
+    }
     add_->setEnabled(m == Mode::Adding);
     modify_->setEnabled(m != Mode::Adding);
     delete_->setEnabled(m == Mode::Changing);
