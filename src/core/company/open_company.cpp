@@ -129,36 +129,50 @@ QList<DupRow> duplicateCodes(store::Tables& company, const QString& year) {
     const QString ocode = quoted(QStringLiteral("ocode")), panno = quoted(QStringLiteral("panno")),
                   yearField = quoted(QStringLiteral("year")),
                   table = quoted(QStringLiteral("ot_mast"));
-    // The year's masters of every code held by two PAN holders, in record order; masters
-    // without a PAN still repeat their code's rows but are no rows themselves.
+    // Codes given to two masters of the year, read from the year+ocode index alone (no master
+    // row is read for it); then the masters of just those codes, in record order. Masters
+    // without a PAN repeat their code's rows but are no rows themselves, and count toward no
+    // code's two PAN holders.
     store::Statement st = company.db().prepare(
         QStringLiteral("SELECT %1, %2, %3, %4, CASE WHEN trim(%3) = ? THEN 1 ELSE 0 END FROM %5 "
-                       "WHERE %6 = ? AND %1 IN (SELECT %1 FROM %5 WHERE %6 = ? AND trim(%3) <> ? "
+                       "WHERE %6 = ? AND %1 IN (SELECT %1 FROM %5 WHERE %6 = ? "
                        "GROUP BY %1 HAVING count(*) > 1) ORDER BY recno")
             .arg(ocode, quoted(QStringLiteral("name")), panno, quoted(QStringLiteral("section")),
                  table, yearField),
-        {kNoPan, year, year, kNoPan});
+        {kNoPan, year, year});
+    struct Read {
+        DupRow row;
+        bool noPan = false;
+    };
+    QList<Read> read;
+    QHash<QString, int> holders; // code -> masters with a PAN
+    while (st.step()) {
+        Read r{{st.text(0), st.text(1), st.text(2), st.text(3)}, st.integer(4) != 0};
+        if (!r.noPan) ++holders[r.row.ocode];
+        read.append(std::move(r));
+    }
 
     QList<DupRow> rows;                           // PAN holders, record order
     QHash<QString, int> codeIndex;                // code -> index
     QList<QList<qsizetype>> positions;            // per code: its masters' places in the year
     QHash<QPair<int, QString>, QList<int>> block; // (code, PAN) -> rows, record order
     std::map<QString, QList<int>> codesOfPan;     // PAN -> codes holding it; ordered as sorted
-    for (qsizetype at = 0; st.step(); ++at) {
-        const QString code = st.text(0);
+    qsizetype at = 0;
+    for (const Read& r : std::as_const(read)) {
+        const QString& code = r.row.ocode;
+        if (holders.value(code) < 2) continue;
         int c = codeIndex.value(code, -1);
         if (c < 0) {
             c = int(positions.size());
             codeIndex.insert(code, c);
             positions.append(QList<qsizetype>());
         }
-        positions[c].append(at);
-        if (st.integer(4) != 0) continue;
-        const DupRow row{code, st.text(1), st.text(2), st.text(3)};
-        QList<int>& b = block[{c, row.panno}];
-        if (b.isEmpty()) codesOfPan[row.panno].append(c);
+        positions[c].append(at++);
+        if (r.noPan) continue;
+        QList<int>& b = block[{c, r.row.panno}];
+        if (b.isEmpty()) codesOfPan[r.row.panno].append(c);
         b.append(int(rows.size()));
-        rows.append(row);
+        rows.append(r.row);
     }
 
     DupReport report(std::move(rows));
