@@ -1,5 +1,7 @@
 #include "core/housekeeping/office_copy.h"
 
+#include "core/store/rebuild.h"
+
 #include "core/platform/durable.h"
 #include "core/store/backend.h"
 #include "core/store/company_tables.h"
@@ -342,6 +344,9 @@ QList<TableCount> copyDatabase(Database& from, Database& to, const QString& labe
         checkCount(from, to, label, kDataVersionTable, n, counts);
     }
     tx.commit();
+    // Fresh tables have no statistics: on a server the first e-return after a copy was planned
+    // as if they were empty.
+    store::refreshStatistics(to, tables);
     return counts;
 }
 

@@ -1,5 +1,7 @@
 #include "core/import/import_writer.h"
 
+#include "core/store/rebuild.h"
+
 #include "core/masters/master_record.h"
 #include "core/store/fields.h"
 #include "core/transactions/collection_amounts.h"
@@ -181,6 +183,17 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
                           result.deposits, result.collections, result.masters});
         if (options.beforeCommit) options.beforeCommit();
         unit.commit();
+        // A server plans the next reads of a table grown in bulk by its statistics; taken
+        // after the unit, so a failure here cannot undo the import.
+        if (company.db().onServer()) {
+            try {
+                store::refreshStatistics(company.db(), {QStringLiteral("payment"),
+                                                        QStringLiteral("dp_trans"),
+                                                        QStringLiteral("ot_mast")});
+            } catch (const store::StoreError&) {
+                // Statistics only: the import has landed; the next rebuild takes them.
+            }
+        }
     } catch (const FileChanged&) {
         result = {};
         result.message = QStringLiteral("Nothing was imported. %1 changed after it was checked: "

@@ -19,19 +19,19 @@ void makeTags(Tables& tables, const QList<TagDef>& tags, const RebuildProgress& 
     }
 }
 
-// Without statistics the planner can send a lookup by year, code and collection code through
-// the collection-code-and-name index, a scan of the whole year; they are taken again for each
-// rebuilt table.
-void refreshStatistics(Database& db, const QStringList& tables) {
-    db.connection().analyse(db, tables);
-}
-
 const QStringList kGlobalRebuilt = {QStringLiteral("company"), QStringLiteral("company2"),
                                     QStringLiteral("trate")};
 const QStringList kCompanyRebuilt = {QStringLiteral("payment"), QStringLiteral("dep_adj"),
                                      QStringLiteral("dp_trans"), QStringLiteral("ot_mast")};
 
 } // namespace
+
+// Without statistics the planner can send a lookup by year, code and collection code through
+// the collection-code-and-name index, a scan of the whole year; they are taken again for each
+// rebuilt table.
+void refreshStatistics(Database& db, const QStringList& tables) {
+    db.connection().analyse(db, tables);
+}
 
 void ncindex(Tables& global, Tables& company, const RebuildProgress& progress) {
     const QList<TagDef> all = catalogue::quietRebuildTags();

@@ -23,6 +23,10 @@ void ncindex(Tables& global, Tables& company, const RebuildProgress& progress = 
 void trindex(Tables& global, Tables& company, const QString& ccode, const QString& year,
              const RebuildProgress& progress = {});
 
+// Takes the planner's statistics of the tables afresh, for tables just filled in bulk (a copy,
+// an import): on a server fresh tables without them can be planned a hundred times slower.
+void refreshStatistics(Database& db, const QStringList& tables);
+
 // "Source File" and "Target File" texts for a step: the folder, the table in capitals,
 // then a separator and the tag in capitals.
 QString rebuildSourceText(const QString& folder, const RebuildStep& step);
