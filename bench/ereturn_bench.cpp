@@ -10,6 +10,8 @@
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 #include <sqlite3.h>
 
 using namespace nimbral;
@@ -19,7 +21,11 @@ namespace {
 const QString kCode = QStringLiteral("BENCH");
 const QString kYear = QStringLiteral("2026-27");
 constexpr int kChallans = 300;
-constexpr int kCollections = 200000;
+// NIMBRAL_BENCH_COLLECTIONS=1000000 for the largest quarters.
+const int kCollections = [] {
+    const int n = qEnvironmentVariableIntValue("NIMBRAL_BENCH_COLLECTIONS");
+    return n > 0 ? n : 200000;
+}();
 constexpr int kMasters = 20000;
 
 struct Quarter : bench::BenchCompany {
@@ -121,6 +127,36 @@ void BM_EReturnIntoMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_EReturnIntoMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Best wall seconds of each side, for the ratio printed at the end.
+std::map<std::string, double> best;
+void record(const std::string& name, double seconds) {
+    if (!best.count(name) || seconds < best[name]) best[name] = seconds;
+}
+template <typename Fn> double timed(Fn fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The generator into memory again, timed by hand beside the plain export.
+void BM_EReturnTimed(benchmark::State& state) {
+    Quarter& q = quarter();
+    for (auto _ : state) {
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        QList<returns::EReturnMessage> stop;
+        returns::EReturnTotals t;
+        const double s = timed([&] { t = returns::writeEReturn(*q.global, *q.t, q.request(), buf, &stop); });
+        state.SetIterationTime(s);
+        if (!stop.isEmpty() || t.deducteeRecords != kCollections) {
+            state.SkipWithError("the statement is not whole");
+            break;
+        }
+        record("ereturn", s);
+        state.counters["rows"] = double(t.deducteeRecords);
+    }
+}
+
 // Both files written whole, then the first read back by the self-check.
 void BM_EReturnFilesAndSelfCheck(benchmark::State& state) {
     Quarter& q = quarter();
@@ -169,28 +205,54 @@ void BM_PlainSqliteExport(benchmark::State& state) {
     }
     const QByteArray year = kYear.toUtf8();
     for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_STATIC);
-        QByteArray out;
         qint64 rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(st);
-            for (int i = 0; i < n; ++i) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                if (text) out.append(text, sqlite3_column_bytes(st, i));
-                out += '^';
+        QByteArray out;
+        const double s = timed([&] {
+            // The read settings the statement's reader takes (see store::LongReads).
+            sqlite3_exec(h, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, year.constData(), int(year.size()), SQLITE_STATIC);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const int n = sqlite3_column_count(st);
+                for (int i = 0; i < n; ++i) {
+                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    if (text) out.append(text, sqlite3_column_bytes(st, i));
+                    out += '^';
+                }
+                out += "\r\n";
+                ++rows;
             }
-            out += "\r\n";
-            ++rows;
+            sqlite3_finalize(st);
+            sqlite3_exec(h, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+        });
+        state.SetIterationTime(s);
+        if (rows != kCollections) {
+            state.SkipWithError("unexpected row count");
+            break;
         }
-        sqlite3_finalize(st);
-        if (rows != kCollections) state.SkipWithError("unexpected row count");
+        record("plain", s);
+        state.counters["rows"] = double(rows);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_PlainSqliteExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Interleaved, so that a slower spell of the machine falls on both sides alike.
+BENCHMARK(BM_PlainSqliteExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EReturnTimed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_PlainSqliteExport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(BM_EReturnTimed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (best.count("ereturn") && best.count("plain"))
+        std::printf("e-return of %d collections / plain export of the same %d joined rows, both "
+                    "reading the file mapped: %.2fx (%.3f s / %.3f s)\n",
+                    kCollections, kCollections, best["ereturn"] / best["plain"], best["ereturn"],
+                    best["plain"]);
+    return 0;
+}

@@ -148,7 +148,7 @@ bool Collectee::placeholderPan() const {
 }
 
 StatementReader::StatementReader(store::Tables& company, const FinancialYear& year, int quarter)
-    : t_(company), year_(year), quarter_(quarterOf(year, quarter)) {}
+    : t_(company), reads_(company.db()), year_(year), quarter_(quarterOf(year, quarter)) {}
 
 QList<StatementChallan> StatementReader::challans() {
     if (challans_) return *challans_;

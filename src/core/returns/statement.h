@@ -5,6 +5,7 @@
 // order the challans and collections the same way.
 #include "core/base/financial_year.h"
 #include "core/base/money.h"
+#include "core/store/database.h"
 
 #include <QDate>
 #include <QList>
@@ -125,6 +126,8 @@ private:
     QVariantList noTaxParams(Read read) const;
 
     store::Tables& t_;
+    // A quarter's joined rows are one long read-only pass.
+    store::LongReads reads_;
     FinancialYear year_;
     Quarter quarter_;
     std::optional<QList<StatementChallan>> challans_; // read once

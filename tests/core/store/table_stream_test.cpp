@@ -425,3 +425,23 @@ TEST_P(DatabaseUnits, aSecondWriterWaitsForTheLockAndIsToldPlainlyWhenItOutlasts
     held.reset();
     EXPECT_EQ(ta.count(kSample), 2);
 }
+
+// Long reads map the file while one lives, nested ones too, and leave the connection as it was.
+TEST(LongReadsTest, mapTheFileWhileALongReadLivesAndNoLonger) {
+    test::TestStores stores(Backend::Sqlite);
+    auto db = stores.open();
+    const auto mapped = [&] {
+        Statement st = db->prepare(QStringLiteral("PRAGMA mmap_size"));
+        return st.step() ? st.integer(0) : -1;
+    };
+    const qint64 before = mapped();
+    {
+        LongReads outer(*db);
+        EXPECT_GT(mapped(), 0);
+        {
+            LongReads inner(*db);
+        }
+        EXPECT_GT(mapped(), 0) << "an inner read's end must not end the outer one's settings";
+    }
+    EXPECT_EQ(mapped(), before);
+}
