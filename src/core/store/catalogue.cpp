@@ -165,7 +165,8 @@ TableDef trate(const QString& name) {
     namespace F = fld::trate;
     return {name,
             {C(F::year, 7), C(F::section, 2), N(F::no, 3), N(F::sno, 3), C(F::descript, 40),
-             N(F::trate, 7, 3), N(F::surcharge, 7, 3), N(F::cess, 7, 3), N(F::total_rat, 7, 3)}};
+             N(F::trate, 7, 3), N(F::surcharge, 7, 3), N(F::cess, 7, 3), N(F::total_rat, 7, 3),
+             D(F::from_date)}};
 }
 
 TableDef otMast() {

@@ -139,6 +139,7 @@ NIMBRAL_FIELD(trate)
 NIMBRAL_FIELD(surcharge)
 NIMBRAL_FIELD(cess)
 NIMBRAL_FIELD(total_rat)
+NIMBRAL_FIELD(from_date)
 } // namespace trate
 
 namespace ot_mast {

@@ -22,6 +22,9 @@ const QStringList kReferenceTables = {QStringLiteral("state"), QStringLiteral("m
                                       QStringLiteral("section"), QStringLiteral("trate")};
 
 QVariant fieldValue(const FieldDef& f, const QString& text, const QString& file, int line) {
+    // Dates are ISO text in the files (the checks refused any other); empty is the empty date.
+    if (f.type == FieldType::Date)
+        return text.isEmpty() ? QVariant() : QVariant(QDate::fromString(text, Qt::ISODate));
     if (f.type != FieldType::Number) return text;
     const auto v = parseScaled(text, f.decimals);
     if (!v)

@@ -1,7 +1,8 @@
 #include "core/store/reference_data.h"
 
-#include "core/base/release_calendar.h"
+#include "core/base/financial_year.h"
 #include "core/base/money.h"
+#include "core/base/release_calendar.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -139,7 +140,8 @@ std::optional<QString> trateRow(const RowView& row) {
     const QString year = row[QStringLiteral("year")];
     const auto m = yearPair().match(year);
     if (!m.hasMatch() || m.captured(2).toInt() != (m.captured(1).toInt() + 1) % 100)
-        return QStringLiteral("year \"%1\" is not a year pair like %2").arg(year, calendar::kTargetYear);
+        return QStringLiteral("year \"%1\" is not a year pair like %2")
+            .arg(year, calendar::kTargetYear);
     if (!matches(collectionCode(), row[QStringLiteral("section")]))
         return QStringLiteral("section \"%1\" is not one or two capital letters")
             .arg(row[QStringLiteral("section")]);
@@ -164,6 +166,23 @@ std::optional<QString> trateRow(const RowView& row) {
     if (total != parts)
         return QStringLiteral("total_rat %1 is not trate + surcharge + cess = %2")
             .arg(row[QStringLiteral("total_rat")], formatScaled(parts, 3));
+    // A rate that changes inside the year: the later rate is a further row of the category
+    // (no 2, 3, ...) with the day it starts, inside the year.
+    const QString from = row[QStringLiteral("from_date")];
+    const bool later = row[QStringLiteral("no")] != u"1";
+    if (from.isEmpty()) {
+        if (later)
+            return QStringLiteral("no %1 needs its from_date").arg(row[QStringLiteral("no")]);
+        return std::nullopt;
+    }
+    const QDate day = QDate::fromString(from, Qt::ISODate);
+    if (!day.isValid() || from.size() != 10)
+        return QStringLiteral("from_date \"%1\" is not a date yyyy-mm-dd").arg(from);
+    if (!later)
+        return QStringLiteral("from_date of no 1: the first rate applies from the year's start");
+    const FinancialYear fy(year);
+    if (day <= fy.fydate() || day > fy.fcdate())
+        return QStringLiteral("from_date %1 is not inside the year %2").arg(from, year);
     return std::nullopt;
 }
 
@@ -201,10 +220,11 @@ QStringList referenceHeader(const QString& table) {
                 QStringLiteral("code143"), QStringLiteral("sl394"), QStringLiteral("desc394"),
                 QStringLiteral("law")};
     if (table == QStringLiteral("trate"))
-        return {
-            QStringLiteral("year"),      QStringLiteral("section"),  QStringLiteral("no"),
-            QStringLiteral("sno"),       QStringLiteral("descript"), QStringLiteral("trate"),
-            QStringLiteral("surcharge"), QStringLiteral("cess"),     QStringLiteral("total_rat")};
+        return {QStringLiteral("year"),      QStringLiteral("section"),
+                QStringLiteral("no"),        QStringLiteral("sno"),
+                QStringLiteral("descript"),  QStringLiteral("trate"),
+                QStringLiteral("surcharge"), QStringLiteral("cess"),
+                QStringLiteral("total_rat"), QStringLiteral("from_date")};
     return {};
 }
 

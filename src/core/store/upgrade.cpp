@@ -49,6 +49,10 @@ bool upgradeGlobalLayouts(Tables& global) {
     if (global.exists(QStringLiteral("company2")))
         done |= addMissing(global, QStringLiteral("company2"), catalogue::company2(),
                            {fld::company2::c_r_email});
+    // The day a rate starts when it changes inside a year; older rows apply all year.
+    for (const QString& t : {QStringLiteral("trate"), QStringLiteral("TTRATE")})
+        if (global.exists(t))
+            done |= addMissing(global, t, catalogue::trate(t), {fld::trate::from_date});
     return done;
 }
 

@@ -1,7 +1,10 @@
 #include "core/transactions/collectees.h"
 
 #include "core/masters/master_checks.h"
+#include "core/masters/master_rules.h"
 #include "core/store/fields.h"
+
+#include <QHash>
 
 namespace nimbral::transactions {
 
@@ -13,12 +16,13 @@ Totmast Totmast::build(store::Tables& company, const QString& year, const QStrin
                     store::Where::equals({{F::year, year}, {F::section, section.trimmed()}}),
                     {F::name},
                     {F::ocode, F::name, F::panno, F::trate, F::lrate, F::surcharge, F::cess,
-                     F::tds_r_at, F::status, F::nri, F::pe},
+                     F::tds_r_at, F::status, F::nri, F::pe, F::s_status},
                     [&t](const store::Row& r) {
                         Collectee c;
                         c.ocode = r.text(F::ocode);
                         c.name = r.text(F::name);
                         c.panno = r.text(F::panno);
+                        c.sno = int(r.number(F::s_status));
                         c.rates.tdsRAt = int(r.number(F::tds_r_at));
                         c.rates.status = int(r.number(F::status));
                         c.rates.trate = r.rate(F::trate);
@@ -35,6 +39,34 @@ Totmast Totmast::build(store::Tables& company, const QString& year, const QStrin
                         t.folded_.append(c.name.toCaseFolded());
                         t.rows_.append(std::move(c));
                     });
+    return t;
+}
+
+Totmast Totmast::build(store::Tables& company, store::Database& global, const QString& year,
+                       const QString& section) {
+    namespace R = fld::trate;
+    Totmast t = build(company, year, section);
+    // The rows after a category's first (no 2, 3, ...) are its rates from later days.
+    QHash<int, QList<store::Row>> later;
+    store::Tables rates(global);
+    rates.forEach(QStringLiteral("trate"),
+                  store::Where::equals({{R::year, year}, {R::section, section.trimmed()}}),
+                  {R::from_date}, {R::no, R::sno, R::trate, R::surcharge, R::cess, R::from_date},
+                  [&later](const store::Row& r) {
+                      if (r.number(R::no) > 1 && r.date(R::from_date).isValid())
+                          later[int(r.number(R::sno))].append(r);
+                  });
+    if (later.isEmpty()) return t;
+    for (Collectee& c : t.rows_) {
+        // Typed rates and certificates name their own rate.
+        if (c.rates.tdsRAt != 1 || masters::ratesTypedFor(c.rates.status)) continue;
+        for (const store::Row& r : later.value(c.sno)) {
+            RateChange change{r.date(R::from_date), r.rate(R::trate), r.rate(R::surcharge),
+                              r.rate(R::cess)};
+            if (c.rates.withoutPan) change.trate = masters::noPanRate(section, change.trate);
+            c.rates.changes.append(change);
+        }
+    }
     return t;
 }
 

@@ -13,6 +13,7 @@ struct Collectee {
     QString ocode;
     QString name;
     QString panno;
+    int sno = 0; // the master's category: sno of its rate row
     MasterRates rates;
 };
 
@@ -21,6 +22,10 @@ public:
     Totmast() = default;
     // The year's masters of the collection code, by name (equal names in stored order).
     static Totmast build(store::Tables& company, const QString& year, const QString& section);
+    // The same, each full-rate master whose rates come from its category carrying the
+    // category's later rates of the year from the rate table (one read of the code's rows).
+    static Totmast build(store::Tables& company, store::Database& global, const QString& year,
+                         const QString& section);
 
     int size() const { return int(rows_.size()); }
     const Collectee& at(int i) const { return rows_.at(i); }

@@ -21,7 +21,20 @@ bool ratesTyped(const MasterRates& m) {
     return m.tdsRAt == 1 && m.status >= 3;
 }
 
-CollectionRates ratesFor(const MasterRates& m, QDate date) {
+MasterRates inForce(const MasterRates& m, QDate date) {
+    MasterRates out = m;
+    if (m.tdsRAt != 1 || !date.isValid()) return out;
+    for (const RateChange& c : m.changes)
+        if (c.from.isValid() && c.from <= date) {
+            out.trate = c.trate;
+            out.surcharge = c.surcharge;
+            out.cess = c.cess;
+        }
+    return out;
+}
+
+CollectionRates ratesFor(const MasterRates& master, QDate date) {
+    const MasterRates m = inForce(master, date);
     CollectionRates r;
     if (m.tdsRAt == 1 && freeOfSurchargeAndCess(m.status))
         r = {m.trate, Rate(), Rate()};

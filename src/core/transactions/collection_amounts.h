@@ -5,6 +5,7 @@
 #include "core/base/money.h"
 
 #include <QDate>
+#include <QList>
 
 namespace nimbral::transactions {
 
@@ -20,6 +21,13 @@ struct CollectionAmounts {
     bool operator==(const CollectionAmounts&) const = default;
 };
 
+// A category's full rate from a later day of the year (a further rate row with its start).
+struct RateChange {
+    QDate from;
+    Rate trate, surcharge, cess; // the no-PAN rate already worked out for a master without one
+    bool operator==(const RateChange&) const = default;
+};
+
 // The master's side of the rates: what the collectee master carries.
 struct MasterRates {
     int tdsRAt = 1; // 1 full rate, 2 lower rate under a certificate, 3 no collection
@@ -28,6 +36,9 @@ struct MasterRates {
     bool nri = false;
     // The master's rate is the higher rate of a collectee without a usable PAN.
     bool withoutPan = false;
+    // The category's later rates of the year, oldest first: a full-rate master whose rates
+    // come from its category takes the one in force on the collection's date.
+    QList<RateChange> changes;
 };
 
 // Full rate of a company or an individual: the rate alone. Full rate of any other
@@ -35,6 +46,8 @@ struct MasterRates {
 // the low rate alone. In the reduced-rate months a resident's full rate is cut to three
 // quarters, whatever the status, except the higher rate of a collectee without a PAN.
 CollectionRates ratesFor(const MasterRates& m, QDate date);
+// The master's rates with the category's rate in force on the date.
+MasterRates inForce(const MasterRates& m, QDate date);
 // The collectees whose rates the user may type (and whose narration is the 15CA number).
 bool ratesTyped(const MasterRates& m);
 // Companies and individuals pay no surcharge or cess on a collection.

@@ -84,7 +84,7 @@ void setEditable(QLineEdit* box, bool on) {
 NpaymentScreen::NpaymentScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("npayment"), Needs::Company, parent), company_(ctx.company()),
       book_(company_, ctx.session.xccode, ctx.session.xyear, ctx.session.xsec),
-      totmast_(Totmast::build(company_, ctx.session.xyear, ctx.session.xsec)) {
+      totmast_(Totmast::build(company_, ctx.global, ctx.session.xyear, ctx.session.xsec)) {
     store::Tables global(ctx.global);
     setWindowTitle(QStringLiteral("Payment - ") + ctx.session.xsecd.trimmed() +
                    QStringLiteral(" - Code (") +

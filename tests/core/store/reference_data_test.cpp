@@ -39,11 +39,12 @@ std::variant<CsvTable, ReferenceError> readText(const QByteArray& text, const QS
     return readCsv(buf, file, header);
 }
 
-// The trate rows of one year and code, in file order.
-QList<QStringList> trateRows(const CsvTable& trate, const QString& year, const QString& code) {
+// The categories (no 1) of one year and code, in file order; `no` picks a category's later rate.
+QList<QStringList> trateRows(const CsvTable& trate, const QString& year, const QString& code,
+                             const QString& no = QStringLiteral("1")) {
     QList<QStringList> out;
     for (const QStringList& r : trate.rows)
-        if (r[0] == year && r[1] == code) out << r;
+        if (r[0] == year && r[1] == code && r[2] == no) out << r;
     return out;
 }
 
@@ -108,6 +109,13 @@ TEST(ReferenceData, trateRowsFollowSectionOrderWithinEachYear) {
         if (years.isEmpty() || years.last() != row[0]) years << row[0];
         if (r == 0 || trate.rows[r - 1][0] != row[0]) continue;
         const QStringList& prev = trate.rows[r - 1];
+        if (row[2] != u"1") {
+            // A later rate of the year follows its category's row.
+            EXPECT_EQ(prev[1], row[1]);
+            EXPECT_EQ(prev[3], row[3]);
+            EXPECT_EQ(prev[2].toInt() + 1, row[2].toInt());
+            continue;
+        }
         const int was = codes.indexOf(prev[1]);
         const int now = codes.indexOf(row[1]);
         EXPECT_TRUE(was < now || (was == now && prev[3].toInt() + 1 == row[3].toInt()));
@@ -143,7 +151,8 @@ TEST(ReferenceData, trateHoldsEachYearsRates) {
         {"2026-27", "P", 2, 2, "Non Resident", "0.000", "0.000", "0.000"},
         {"2022-23", "P", 2, 2, "Non Resident", "0.500", "0.020", "0.520"},
         {"2023-24", "Q", 2, 1, "Resident", "5.000", "0.000", "5.000"},
-        {"2024-25", "Q", 4, 1, "Other purposes - Resident", "20.000", "0.000", "20.000"},
+        // 5% until 30 September 2023: the year's 20% is a later rate (below).
+        {"2024-25", "Q", 4, 1, "Other purposes - Resident", "5.000", "0.000", "5.000"},
         {"2026-27", "Q", 4, 4, "Education/medical - Non Resident", "5.000", "0.200", "5.200"},
         // Education and medical remittances have their own code under the 2025 Act.
         {"2027-28", "Q", 2, 2, "Other purposes - Non Resident", "20.000", "0.800", "20.800"},
@@ -176,6 +185,27 @@ TEST(ReferenceData, trateHoldsEachYearsRates) {
         EXPECT_EQ(r[7], QString::fromLatin1(c.cess));
         EXPECT_EQ(r[8], QString::fromLatin1(c.total));
     }
+}
+
+TEST(ReferenceData, aRateChangedInsideAYearIsALaterRowWithItsStartDay) {
+    const CsvTable trate = shipped(QStringLiteral("trate"));
+    const auto later =
+        trateRows(trate, QStringLiteral("2024-25"), QStringLiteral("Q"), QStringLiteral("2"));
+    ASSERT_EQ(later.size(), 2);
+    EXPECT_EQ(later[0].mid(3), (QStringList{"1", "Other purposes - Resident", "20.000", "0.000",
+                                            "0.000", "20.000", "2023-10-01"}));
+    EXPECT_EQ(later[1].mid(3), (QStringList{"2", "Other purposes - Non Resident", "20.000", "0.000",
+                                            "0.800", "20.800", "2023-10-01"}));
+    const auto first = trateRows(trate, QStringLiteral("2024-25"), QStringLiteral("Q"));
+    EXPECT_EQ(first[1][5], QStringLiteral("5.000"));
+    EXPECT_EQ(first[1][8], QStringLiteral("5.200"));
+    // No other year changes a rate inside it; every first row applies from the year's start.
+    int laterRows = 0;
+    for (const QStringList& r : trate.rows) {
+        laterRows += r[2] != u"1" ? 1 : 0;
+        if (r[2] == u"1") EXPECT_EQ(r[9], QString()) << r.join(u',').toStdString();
+    }
+    EXPECT_EQ(laterRows, 2);
 }
 
 TEST(ReferenceCsv, readsQuotedFieldsCrlfByteOrderMarkAndTrailingBlankLines) {
@@ -230,7 +260,7 @@ TEST(ReferenceCsv, malformedFilesAreRefusedAtTheirLine) {
 }
 
 TEST(ReferenceCsv, columnChecksRefuseBadValuesAtTheirLine) {
-    const QByteArray good = "2026-27,B,1,1,Resident,2.000,0.000,0.000,2.000\n";
+    const QByteArray good = "2026-27,B,1,1,Resident,2.000,0.000,0.000,2.000,\n";
     struct Case {
         const char* table;
         QByteArray body; // the lines after the header
@@ -238,30 +268,40 @@ TEST(ReferenceCsv, columnChecksRefuseBadValuesAtTheirLine) {
         const char* reason;
     };
     const Case cases[] = {
-        {"trate", good + "2026-27,B,1,2,Non Resident,2.000,0.000,0.080,2.080\n", 0, ""},
-        {"trate", "2099-00,B,1,1,Resident,2,0,0,2\n", 0, ""}, // a century turn is still a pair
-        {"trate", good + "2026-27,B,1,2,Non Resident,2.000,0.000,0.080,2.800\n", 3,
+        {"trate", good + "2026-27,B,1,2,Non Resident,2.000,0.000,0.080,2.080,\n", 0, ""},
+        {"trate", "2099-00,B,1,1,Resident,2,0,0,2,\n", 0, ""}, // a century turn is still a pair
+        {"trate", good + "2026-27,B,1,2,Non Resident,2.000,0.000,0.080,2.800,\n", 3,
          "total_rat 2.800 is not trate + surcharge + cess = 2.080"},
-        {"trate", good + "2026-27,B,1,2,Non Resident,2.5x,0,0,2.5\n", 3,
+        {"trate", good + "2026-27,B,1,2,Non Resident,2.5x,0,0,2.5,\n", 3,
          "trate \"2.5x\" is not a decimal with at most 3 decimals"},
-        {"trate", good + "2026-27,B,1,2,Non Resident,2.0005,0,0,2.001\n", 3,
+        {"trate", good + "2026-27,B,1,2,Non Resident,2.0005,0,0,2.001,\n", 3,
          "trate \"2.0005\" is not a decimal with at most 3 decimals"},
-        {"trate", good + "2026-27,B,1,2,Non Resident,-1,0,0,-1\n", 3,
+        {"trate", good + "2026-27,B,1,2,Non Resident,-1,0,0,-1,\n", 3,
          "trate \"-1\" is not a decimal with at most 3 decimals"},
-        {"trate", good + "2026-27,B,1,2,Non Resident,2,0, 0,2\n", 3,
+        {"trate", good + "2026-27,B,1,2,Non Resident,2,0, 0,2,\n", 3,
          "cess \" 0\" is not a decimal with at most 3 decimals"},
-        {"trate", good + "2021-22,B,1,1,Resident,2,0,0,2\n2021-23,B,1,2,Non Resident,2,0,0,2\n", 4,
-         "year \"2021-23\" is not a year pair like 2027-28"},
-        {"trate", "2021-2022,B,1,1,Resident,2,0,0,2\n", 2,
+        {"trate", good + "2021-22,B,1,1,Resident,2,0,0,2,\n2021-23,B,1,2,Non Resident,2,0,0,2,\n",
+         4, "year \"2021-23\" is not a year pair like 2027-28"},
+        {"trate", "2021-2022,B,1,1,Resident,2,0,0,2,\n", 2,
          "year \"2021-2022\" is not a year pair like 2027-28"},
-        {"trate", good + "2026-27,B,1,0,Resident,2,0,0,2\n", 3,
+        {"trate", good + "2026-27,B,1,0,Resident,2,0,0,2,\n", 3,
          "sno \"0\" is not a positive whole number"},
-        {"trate", good + "2026-27,B,x,2,Resident,2,0,0,2\n", 3,
+        {"trate", good + "2026-27,B,x,2,Resident,2,0,0,2,\n", 3,
          "no \"x\" is not a positive whole number"},
-        {"trate", good + "2026-27,b,1,2,Resident,2,0,0,2\n", 3,
+        {"trate", good + "2026-27,b,1,2,Resident,2,0,0,2,\n", 3,
          "section \"b\" is not one or two capital letters"},
-        {"trate", good + "2026-27,B,1,2,,2,0,0,2\n", 3, "descript is empty"},
+        {"trate", good + "2026-27,B,1,2,,2,0,0,2,\n", 3, "descript is empty"},
         {"trate", good + good, 3, "year/section/no/sno 2026-27/B/1/1 repeats line 2"},
+        {"trate", good + "2026-27,B,2,1,Resident,5,0,0,5,2025-10-01\n", 0, ""},
+        {"trate", good + "2026-27,B,2,1,Resident,5,0,0,5,\n", 3, "no 2 needs its from_date"},
+        {"trate", good + "2026-27,B,2,1,Resident,5,0,0,5,01/10/2025\n", 3,
+         "from_date \"01/10/2025\" is not a date yyyy-mm-dd"},
+        {"trate", good + "2026-27,B,2,1,Resident,5,0,0,5,2026-04-01\n", 3,
+         "from_date 2026-04-01 is not inside the year 2026-27"},
+        {"trate", good + "2026-27,B,2,1,Resident,5,0,0,5,2025-04-01\n", 3,
+         "from_date 2025-04-01 is not inside the year 2026-27"},
+        {"trate", "2026-27,B,1,1,Resident,5,0,0,5,2025-10-01\n", 2,
+         "from_date of no 1: the first rate applies from the year's start"},
         {"state", "GOA,10\nOTHERS,9\n", 3, "code \"9\" is not two digits"},
         {"state", "GOA,10\nGOA AGAIN,10\n", 3, "code 10 repeats line 2"},
         {"ministry", "Agriculture,0A\n", 2, "code \"0A\" is not two digits"},

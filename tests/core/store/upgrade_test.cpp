@@ -175,3 +175,22 @@ TEST_P(LayoutUpgrade, oldCollecteeMastersGetResidenceStatusAndBacFromTheirOldVal
         EXPECT_EQ(rows[i].text(QStringLiteral("bac")), QStringLiteral("N"));
     }
 }
+
+// A rate table of nine fields (before rates could start inside a year) and its working copy
+// gain the start day empty: their rows apply all year.
+TEST_P(LayoutUpgrade, rateTablesGainTheirStartDayEmpty) {
+    Db d(GetParam());
+    for (const QString& name : {QStringLiteral("trate"), QStringLiteral("TTRATE")}) {
+        TableDef old = catalogue::trate(name);
+        old.fields = old.fields.mid(0, 9);
+        d.t.create(old);
+        d.t.append(name, {{QStringLiteral("year"), QStringLiteral("2024-25")},
+                          {QStringLiteral("section"), QStringLiteral("Q")}});
+    }
+    EXPECT_TRUE(upgradeGlobalLayouts(d.t));
+    for (const QString& name : {QStringLiteral("trate"), QStringLiteral("TTRATE")}) {
+        EXPECT_EQ(d.t.fieldCount(name), 10);
+        EXPECT_FALSE(d.t.select(name)[0].date(QStringLiteral("from_date")).isValid());
+    }
+    EXPECT_FALSE(upgradeGlobalLayouts(d.t));
+}

@@ -48,7 +48,10 @@ struct Env : test::UiFixture {
                           {"ocode", m.ocode},
                           {"name", m.name},
                           {"section", m.section},
-                          {"panno", QStringLiteral("ABCP%1").arg(m.ocode)},
+                          // A resident with a usable PAN: the master's rate is no no-PAN rate.
+                          {"panno", QStringLiteral("ABCP") + m.ocode.left(1) +
+                                        QStringLiteral("1234L")},
+                          {"nri", QStringLiteral("N")},
                           {"status", m.status},
                           {"tds_r_at", m.tdsRAt},
                           {"trate", m.trate},
@@ -209,7 +212,7 @@ private slots:
         QTest::keyClick(matches, Qt::Key_Return);
         QCOMPARE(env.text("oname"), QStringLiteral("Kiran Metals"));
         QCOMPARE(env.text("ocode"), QStringLiteral("K1"));
-        QCOMPARE(env.text("panno"), QStringLiteral("ABCPK1"));
+        QCOMPARE(env.text("panno"), QStringLiteral("ABCPK1234L"));
         QCOMPARE(env.text("trate"), QStringLiteral("1.000"));
         QVERIFY(env.payeeBox()->text().isEmpty() && !matches->isVisible());
         QVERIFY(env.w->closable());
