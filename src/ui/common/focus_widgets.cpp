@@ -1,7 +1,9 @@
 #include "ui/common/focus_widgets.h"
 
 #include <QFocusEvent>
+#include <QAbstractItemView>
 #include <QMdiSubWindow>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,6 +53,45 @@ void closeScreen(QWidget* screen) {
         return;
     }
     screen->close();
+}
+
+namespace {
+// Notes that a drop-down list of the screen closed during the key now being handled: the list
+// takes its Escape before the screen's shortcut hears the same key.
+class ListClosed : public QObject {
+public:
+    explicit ListClosed(QWidget* screen) : QObject(screen) {
+        for (QComboBox* combo : screen->findChildren<QComboBox*>())
+            combo->view()->window()->installEventFilter(this);
+    }
+    bool justNow = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::Hide) {
+            justNow = true;
+            QTimer::singleShot(0, this, [this] { justNow = false; });
+        }
+        return false;
+    }
+};
+} // namespace
+
+void closeOnEscape(QWidget* screen) {
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), screen);
+    // The open list of a drop-down is the screen's child too, so the shortcut hears its Escape.
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* closed = new ListClosed(screen);
+    QObject::connect(esc, &QShortcut::activated, screen, [screen, closed] {
+        if (closed->justNow) return;
+        for (QComboBox* combo : screen->findChildren<QComboBox*>()) {
+            if (combo->view() && combo->view()->isVisible()) {
+                combo->hidePopup();
+                return;
+            }
+        }
+        closeScreen(screen);
+    });
 }
 
 } // namespace nimbral::ui

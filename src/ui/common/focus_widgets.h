@@ -50,5 +50,7 @@ private:
 
 // Closes the screen, and its sub-window when it has one.
 void closeScreen(QWidget* screen);
+// Escape closes the screen; while one of its drop-down lists is open, only the list.
+void closeOnEscape(QWidget* screen);
 
 } // namespace nimbral::ui

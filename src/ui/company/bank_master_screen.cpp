@@ -2,6 +2,7 @@
 
 #include "core/store/fields.h"
 #include "ui/common/app_context.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/list_model.h"
 
@@ -74,6 +75,7 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
         showGrid(false);
         focusField(F::bankcode);
     });
+    closeOnEscape(this);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, listBanks, &QPushButton::click);
     connect(modifyDelete, &QPushButton::clicked, this, [this] {
@@ -194,10 +196,9 @@ void BankMasterScreen::changedMeanwhile(Refusal what) {
 }
 
 void BankMasterScreen::cancel() {
+    // Cancel leaves the screen, as Escape does; nothing half typed is kept.
     form_->clear();
-    resetButtons();
-    grid_->hide();
-    focusField(F::bankcode);
+    closeScreen();
 }
 
 } // namespace nimbral::ui

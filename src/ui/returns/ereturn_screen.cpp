@@ -20,6 +20,7 @@
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/press_checks.h"
 
 #include <QComboBox>
@@ -255,9 +256,7 @@ void EReturnScreen::wireRules() {
     viewChecks_ = new PressChecks(*this, view_, [this] { return showChecks(checks(), kTitle); });
     connect(view_, &QPushButton::clicked, this, &EReturnScreen::view);
     connect(csi_, &QPushButton::clicked, this, &EReturnScreen::adoptCsi);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { closeScreen(); });
+    closeOnEscape(this);
 }
 
 void EReturnScreen::showEvent(QShowEvent* ev) {

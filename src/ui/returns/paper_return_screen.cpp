@@ -8,6 +8,7 @@
 #include "core/store/fields.h"
 #include "core/store/table.h"
 #include "ui/common/app_context.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/text_edit_window.h"
 #include "ui/common/text_report.h"
@@ -124,9 +125,7 @@ void PaperReturnScreen::build() {
     connect(form_->list(kOutput), &QComboBox::currentIndexChanged, this,
             &PaperReturnScreen::showOutput);
     connect(go_, &QPushButton::clicked, this, &PaperReturnScreen::run);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, &Screen::closeScreen);
+    closeOnEscape(this);
 }
 
 PaperReturnScreen::Output PaperReturnScreen::output() const {

@@ -3,6 +3,7 @@
 #include "core/masters/collection_code.h"
 #include "core/transactions/adjustment_lines.h"
 #include "ui/common/app_context.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/list_model.h"
 #include "ui/transactions/adjust_lists.h"
 
@@ -85,6 +86,7 @@ AdjustScreen::AdjustScreen(AppContext& ctx, Kind kind, QWidget* parent)
         setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits - SECTION - ") +
                        ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) + QStringLiteral(")"));
     buildControls();
+    closeOnEscape(this);
     clearCollections();
     loadDeposits();
     if (depositModel_->rowCount() > 0) deposits_->setCurrentIndex(depositModel_->index(0, 0));
@@ -201,10 +203,7 @@ void AdjustScreen::collectionChosen(int row) {
     selectKey(deposits_, selected);
     if (!listCandidates(chosen_)) {
         chosen_.clear();
-        // The two screens title this message differently.
-        ctx_.messages.info(
-            kNoCandidates,
-            kind_ == Kind::Mixed ? QStringLiteral("NIMBRAL") : QStringLiteral("ZEPHRONA"), this);
+        ctx_.messages.info(kNoCandidates, QStringLiteral("NIMBRAL"), this);
     }
 }
 
@@ -220,9 +219,7 @@ void AdjustScreen::autoAdjust(const QPoint& at) {
     if (under.isValid()) deposits_->setCurrentIndex(under);
     const std::optional<DepositState> d = depositAt(deposits_->currentIndex().row());
     if (!d) return;
-    const QString title =
-        kind_ == Kind::Mixed ? QStringLiteral("ZEPHRONA") : QStringLiteral("NIMBRAL");
-    if (!ctx_.messages.ask(kAsk, title, this)) return;
+    if (!ctx_.messages.ask(kAsk, QStringLiteral("NIMBRAL"), this)) return;
     adjustment_.autoAdjust(d->dno);
     announceAdjusted({});
     const qint64 selected = d->recno;

@@ -3,6 +3,7 @@
 #include "core/company/bank_master.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -29,6 +30,22 @@ void click(QWidget* w, int row, int column) {
 class PreferencesTest : public QObject {
     Q_OBJECT
 private slots:
+    void escapeAndCancelCloseTheBankMaster() {
+        for (const bool escape : {true, false}) {
+            CompanyFixture f;
+            QPointer<QWidget> w = f.open(QStringLiteral("bankmaster"));
+            w->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(w));
+            box(w, "bankcode")->setFocus();
+            box(w, "bankcode")->setText(QStringLiteral("0510"));
+            if (escape)
+                QTest::keyClick(box(w, "bankcode"), Qt::Key_Escape);
+            else
+                button(w, "cancel")->click();
+            QTRY_VERIFY(!w || !w->isVisible());
+        }
+    }
+
     void bankAdditionCollectsItsLines() {
         CompanyFixture f;
         QWidget* w = f.open(QStringLiteral("bankmaster"));

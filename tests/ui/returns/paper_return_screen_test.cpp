@@ -5,9 +5,11 @@
 #include "ui/returns/paper_return_screen.h"
 #include "ui/returns/return_screens.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -72,6 +74,28 @@ struct Env : test::UiFixture {
 class PaperReturnScreenTest : public QObject {
     Q_OBJECT
 private slots:
+    void escapeClosesAnOpenListBeforeTheScreen() {
+        Env env;
+        QPointer<QWidget> w = env.w;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* list = env.get<QComboBox>(QStringLiteral("output"));
+        list->setFocus();
+        list->showPopup();
+        QTRY_VERIFY(list->view()->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!list->view()->isVisible());
+        QVERIFY(w && w->isVisible());
+        // The typist's next key comes after the events of this one; the offscreen platform
+        // does not give the keyboard back by itself.
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(w);
+        QTRY_COMPARE(QApplication::activeWindow(), w.data());
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!w || !w->isVisible());
+    }
+
     void opensWithTheDefaultQuarterAndTheButtonFollowsTheOutput() {
         Env e;
         QCOMPARE(e.w->windowTitle(), QStringLiteral("Paper Return Form 27 EQ"));

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPointer>
 #include <QTableView>
 
 using namespace nimbral;
@@ -160,6 +161,14 @@ private slots:
         QVERIFY(env.messages.texts().isEmpty());
         QVERIFY(env.w->minimumSizeHint().width() <= 1366);
         QVERIFY(env.w->minimumSizeHint().height() <= 768);
+
+        // Escape closes it as it closes the other screens.
+        QPointer<QWidget> shown = env.w;
+        shown->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        env.list("deposits")->setFocus();
+        QTest::keyClick(env.list("deposits"), Qt::Key_Escape);
+        QTRY_VERIFY(!shown || !shown->isVisible());
     }
 
     void manualAdjustmentListsTheQuarterAndRebuildsBothLists() {
@@ -191,7 +200,7 @@ private slots:
         QVERIFY(env.lines("deposits").first().contains(QStringLiteral("500.00")));
         QVERIFY(env.filled("collections").isEmpty());
         QCOMPARE(env.messages.texts(), QStringList{"No TDS for adjustment !"});
-        QCOMPARE(env.messages.shown[0].title, QStringLiteral("ZEPHRONA"));
+        QCOMPARE(env.messages.shown[0].title, QStringLiteral("NIMBRAL"));
 
         // A double-click on a deposit with nothing that fits says so.
         env.messages.clear();
