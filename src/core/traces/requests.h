@@ -17,7 +17,7 @@ class Tables;
 
 namespace nimbral::traces {
 
-inline const QString kRequestTitle = QStringLiteral("ZEPHRONA");
+inline const QString kRequestTitle = QStringLiteral("NIMBRAL");
 inline const QString kShortReceipt = QStringLiteral("Please Enter 15 Digit Proper Receipt NO");
 inline const QString kNoReceipt = QStringLiteral("Sorry..., No record found");
 inline const QString kNoUserId = QStringLiteral("Please Provide \"CPC USER ID\"");

@@ -58,7 +58,7 @@ inline const QString kForm24gReceiptWanted =
 
 // Said as Month is reached with a number of the year already used under code `section`.
 QString dnoUsedIn(const QString& section);
-inline const QString kDnoReservedTitle = QStringLiteral("ZEPHRONA");
+inline const QString kDnoReservedTitle = QStringLiteral("NIMBRAL");
 
 // Add: the number (usedIn = the code of the year's deposit with it, if any), then the rest.
 Checks checkDepositAdd(const DepositEntry& e, const std::optional<QString>& usedIn, int xcat,

@@ -104,7 +104,7 @@ private slots:
         env.backToList(w);
         QCOMPARE(env.messages.texts(),
                  QStringList({"Have you successfully download the File for Request No. R1001"}));
-        QCOMPARE(env.messages.shown[0].title, QStringLiteral("ZEPHRONA"));
+        QCOMPARE(env.messages.shown[0].title, QStringLiteral("NIMBRAL"));
         QCOMPARE(env.numbers(w), QStringList({"R1001", "R1003"}));
         QVERIFY(!env.request("R1001")->logical(fld::reqcpc::download));
 

@@ -155,7 +155,7 @@ private slots:
         box(w, "receipt")->setText(QStringLiteral("98765"));
         leave(box(w, "receipt"));
         QCOMPARE(env.messages.texts(), QStringList({traces::kShortReceipt}));
-        QCOMPARE(env.messages.shown[0].title, QStringLiteral("ZEPHRONA"));
+        QCOMPARE(env.messages.shown[0].title, QStringLiteral("NIMBRAL"));
         QCOMPARE(env.receipt(fld::company::P26Q2), QStringLiteral("98765"));
         env.messages.clear();
         box(w, "receipt")->setText(QStringLiteral("111112222233333"));
@@ -262,7 +262,7 @@ private slots:
             env.session.xuserid.clear();
             QVERIFY2(!env.open(QString::fromLatin1(name)), name);
             QCOMPARE(env.messages.texts(), QStringList({traces::kNoUserId}));
-            QCOMPARE(env.messages.shown[0].title, QStringLiteral("ZEPHRONA"));
+            QCOMPARE(env.messages.shown[0].title, QStringLiteral("NIMBRAL"));
             QWidget* form = env.screen(QStringLiteral("ncomp"));
             QVERIFY2(form, name);
             QCOMPARE(form->windowTitle(), QStringLiteral("Modify Company"));

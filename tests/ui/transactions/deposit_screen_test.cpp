@@ -211,7 +211,7 @@ private slots:
         };
         for (const Case& c :
              {Case{"", ui::MessageKind::Stop, "NIMBRAL", "Document no can't be blank "},
-              Case{"e4", ui::MessageKind::Information, "ZEPHRONA",
+              Case{"e4", ui::MessageKind::Information, "NIMBRAL",
                    "Document no starting with \"E\" is reserved for EXCEL Import"},
               Case{"d10", ui::MessageKind::Stop, "NIMBRAL",
                    "This document already exists in section L"},
@@ -436,7 +436,13 @@ private slots:
         QVERIFY(!env.get("delete")->isEnabled() && env.get("modify")->isEnabled());
         QVERIFY(!env.combo("month")->isEnabled());
         for (const char* f : {"tds", "surcharge", "cess", "fee", "interest", "others"})
-            QVERIFY2(env.box(f)->isReadOnly(), f);
+            QVERIFY2(env.box(f)->isReadOnly() && !env.box(f)->isEnabled(), f);
+        // A click on an amount leaves the typing where it was.
+        QTRY_COMPARE(QApplication::focusWidget(), env.box("dp_date"));
+        env.box("bankcode")->setFocus(Qt::MouseFocusReason);
+        QTest::mouseClick(env.box("tds"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), env.box("bankcode"));
         for (const char* f : {"dp_date", "bankcode", "challan"})
             QVERIFY2(!env.box(f)->isReadOnly(), f);
         env.box("challan")->setText(QStringLiteral("77"));
