@@ -600,9 +600,17 @@ void NpaymentScreen::modify() {
 void NpaymentScreen::remove() {
     if (mode_ != Mode::Changing) return;
     const qint64 recno = loaded_;
+    // Asked before the question, so an adjusted collection says so first; the book asks again.
+    if (refused(book_.refusal(recno, &loadedRow_), kAdjustedDelete)) return;
+    if (!ctx_.messages.show({MessageKind::Question, QStringLiteral("NIMBRAL"),
+                             QStringLiteral("Delete this record ?"), true, 0, true},
+                            this))
+        return;
     if (refused(book_.remove(recno, &loadedRow_), kAdjustedDelete)) return;
     collections_->remove(recno);
     cancel();
+    // The one deleted may have been the last added.
+    box(kLastDno)->setText(book_.lastDno());
 }
 
 bool NpaymentScreen::refused(Refusal why, const QString& adjusted) {

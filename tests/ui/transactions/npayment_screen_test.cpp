@@ -472,10 +472,19 @@ private slots:
         QCOMPARE(env.payments().size(), 2);
         QCOMPARE(env.payments()[1].money("amount"), Money::fromRupees(7000));
 
+        // Deleting asks first, No the default; the last number added follows what is left.
+        QCOMPARE(env.text("lastdno"), QStringLiteral("D2"));
         env.doubleClick(1);
+        env.messages.clear();
+        env.messages.answers = {false};
+        env.press("delete");
+        QCOMPARE(env.messages.texts(), QStringList{"Delete this record ?"});
+        QVERIFY(env.messages.shown[0].yesNo && env.messages.shown[0].defaultNo);
+        QCOMPARE(env.payments().size(), 2);
         env.press("delete");
         QCOMPARE(env.payments().size(), 1);
         QCOMPARE(env.column(0), QStringList{"D1"});
+        QCOMPARE(env.text("lastdno"), QStringLiteral("D1"));
         QVERIFY(env.w->closable());
     }
 
