@@ -3,6 +3,8 @@
 #include "core/company/startup.h"
 #include "core/text/pan_tan.h"
 #include "ui/returns/ereturn_screen.h"
+
+#include "core/reports/late.h"
 #include "ui/returns/return_screens.h"
 #include "ui/shell/main_menu.h"
 
@@ -337,6 +339,31 @@ private slots:
         QVERIFY(env.messages.texts().contains(
             QStringLiteral("E Return Created Created in Folder ") + first));
         QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
+    }
+
+    // Made more than one year after the quarter's due date, the statement risks the penalty.
+    void aStatementMoreThanAYearLateWarnsOfThePenalty() {
+        const QString year = QStringLiteral("2026-27"); // quarter 1 due 15/07/2025
+        for (const auto& [today, warned] :
+             {std::pair{QDate(2026, 7, 15), false}, std::pair{QDate(2026, 7, 16), true}}) {
+            Env env(today, year);
+            env.deposit(QStringLiteral("D1"), 1, QDate(2025, 5, 7), 500);
+            QVERIFY(env.openScreen());
+            env.quarter()->setCurrentIndex(0);
+            env.fillGood();
+            env.messages.clear();
+            env.view()->click();
+            env.settle();
+            const QString warning = reports::statementPenaltyWarning(year, 1, today);
+            QCOMPARE(warning.isEmpty(), !warned);
+            if (warned) {
+                QVERIFY2(env.messages.texts().contains(warning),
+                         qPrintable(env.messages.texts().join(u'|')));
+                QVERIFY(warning.contains(QStringLiteral("u/s 271H")));
+            }
+            for (const QString& t : env.messages.texts())
+                QVERIFY2(!t.contains(QStringLiteral("penalty")) || warned, qPrintable(t));
+        }
     }
 
     // A Form 143 year names the form and the tax year, writes under RETURN/143, starts the
