@@ -170,7 +170,7 @@ QString yesNo(bool b) {
     return b ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-void fhRecord(QByteArray& out, const CompanyRecords& c, bool nil) {
+void fhRecord(QByteArray& out, const CompanyRecords& c) {
     Line l(out);
     l.number(1).literal("FH").literal("TC1").literal("R");
     l.date(c.company ? c.company->date(fld::company::c_r_date) : QDate());
@@ -291,8 +291,8 @@ public:
     Form27eq(const CompanyRecords& c, const EReturnRequest& r)
         : c_(c), r_(r), f49_(calendar::writesDdField49(r.year)) {}
     void header(QByteArray& out, const Quarter& q, int challans, Money deposited,
-                bool nil) override {
-        fhRecord(out, c_, nil);
+                bool /*nil: FH and BH read the same either way*/) override {
+        fhRecord(out, c_);
         bhRecord(out, c_, r_, q, challans, deposited);
     }
     std::unique_ptr<StatementBlock> block(const StatementChallan& c, int cdLine) override {

@@ -4,6 +4,7 @@
 #include "core/base/release_calendar.h"
 #include "core/returns/ereturn.h"
 #include "core/returns/ereturn_parts.h"
+#include "core/returns/file_fields.h"
 #include "core/text/field_text.h"
 
 #include <QByteArrayView>
@@ -15,58 +16,12 @@ namespace nimbral::returns {
 
 namespace {
 
-using Field = QByteArrayView;
+using namespace detail;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool allDigits(Field s) {
-    for (char c : s)
-        if (!isDigit(c)) return false;
-    return !s.isEmpty();
-}
-qint64 number(Field s) {
-    qint64 v = 0;
-    for (char c : s)
-        v = v * 10 + (c - '0');
-    return v;
-}
 QDate dateOf(Field s) {
     if (s.size() != 8 || !allDigits(s)) return {};
     return QDate(int(number(s.sliced(4, 4))), int(number(s.sliced(2, 2))),
                  int(number(s.sliced(0, 2))));
-}
-// Digits, a point and `decimals` digits, read scaled; nullopt for any other shape.
-std::optional<qint64> decimalOf(Field s, int decimals) {
-    const qsizetype point = s.indexOf('.');
-    if (point < 1 || s.size() - point - 1 != decimals || point > 15) return std::nullopt;
-    if (!allDigits(s.first(point)) || !allDigits(s.sliced(point + 1))) return std::nullopt;
-    qint64 v = 0;
-    for (char c : s)
-        if (c != '.') v = v * 10 + (c - '0');
-    return v;
-}
-qint64 plus(qint64 a, qint64 b) {
-    qint64 s = 0;
-    return qAddOverflow(a, b, &s) ? std::numeric_limits<qint64>::max() : s;
-}
-bool hasShape(Field s, const char* shape) {
-    const qsizetype n = qsizetype(qstrlen(shape));
-    if (s.size() != n) return false;
-    for (qsizetype i = 0; i < n; ++i) {
-        const bool letter = s[i] >= 'A' && s[i] <= 'Z';
-        if (shape[i] == 'A' ? !letter : !isDigit(s[i])) return false;
-    }
-    return true;
-}
-bool isPan(Field s) {
-    return hasShape(s, "AAAAA9999A");
-}
-bool isPlaceholderPan(Field s) {
-    return s == "PANNOTAVBL" || s == "PANINVALID" || s == "PANAPPLIED";
-}
-QString show(Field s) {
-    return QString::fromLatin1(s.data(), s.size());
 }
 QString money(qint64 paise) {
     return Money::fromPaise(paise).toString();

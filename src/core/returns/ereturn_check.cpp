@@ -3,6 +3,7 @@
 // correct before the validator refuses the file.
 #include "core/returns/ereturn.h"
 #include "core/returns/ereturn_parts.h"
+#include "core/returns/file_fields.h"
 
 #include <QByteArrayView>
 #include <QDate>
@@ -20,74 +21,12 @@ struct Kind {
 };
 constexpr Kind kFH{"FH", 17}, kBH{"BH", 71}, kCD{"CD", 40}, kDD{"DD", 53};
 
-using Field = QByteArrayView;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isUpper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-bool allDigits(Field s) {
-    for (char c : s)
-        if (!isDigit(c)) return false;
-    return !s.isEmpty();
-}
-int number(Field s) {
-    int v = 0;
-    for (char c : s)
-        v = v * 10 + (c - '0');
-    return v;
-}
+using namespace detail;
 
 bool isDate(Field s) {
     if (s.size() != 8 || !allDigits(s)) return false;
-    return QDate(number(s.sliced(4, 4)), number(s.sliced(2, 2)), number(s.sliced(0, 2))).isValid();
-}
-
-// Digits, then a point and `decimals` digits, read scaled; nullopt for any other shape.
-std::optional<qint64> decimalOf(Field s, int decimals, bool sign) {
-    const bool negative = sign && s.startsWith('-');
-    if (negative) s = s.sliced(1);
-    const qsizetype point = s.indexOf('.');
-    // At most 18 digits in all, so the scaled value fits in 64 bits.
-    if (point < 1 || s.size() - point - 1 != decimals || point > 15 || point + decimals > 18)
-        return std::nullopt;
-    if (!allDigits(s.first(point)) || !allDigits(s.sliced(point + 1))) return std::nullopt;
-    qint64 v = 0;
-    for (char c : s)
-        if (c != '.') v = v * 10 + (c - '0');
-    return negative ? -v : v;
-}
-
-// A sum of amounts; one past the range of 64 bits (only a made-up file gets there) stays at
-// the limit, which no total field can match.
-qint64 plus(qint64 a, qint64 b) {
-    qint64 s = 0;
-    if (qAddOverflow(a, b, &s))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return s;
-}
-
-// Letters and digits in the places a shape gives them: 'A' a capital, '9' a digit.
-bool hasShape(Field s, const char* shape) {
-    const qsizetype n = qsizetype(qstrlen(shape));
-    if (s.size() != n) return false;
-    for (qsizetype i = 0; i < n; ++i)
-        if (shape[i] == 'A' ? !isUpper(s[i]) : !isDigit(s[i])) return false;
-    return true;
-}
-bool isPan(Field s) {
-    return hasShape(s, "AAAAA9999A");
-}
-bool isPlaceholderPan(Field s) {
-    return s == "PANNOTAVBL" || s == "PANINVALID" || s == "PANAPPLIED";
-}
-bool isTan(Field s) {
-    return hasShape(s, "AAAA99999A");
-}
-QString show(Field s) {
-    return QString::fromLatin1(s.data(), s.size());
+    return QDate(int(number(s.sliced(4, 4))), int(number(s.sliced(2, 2))), int(number(s.sliced(0, 2))))
+        .isValid();
 }
 
 class Checker {
