@@ -71,12 +71,15 @@ QList<FieldSpec> masterFieldTable(const QList<store::Row>& states, const QString
     FieldSpec total = rateField(F::total_rat, QStringLiteral("Total Rate"));
     total.width = -1;
     total.allowed.clear();
+    // A collectee's code is five characters; the stored field is wider than that.
+    FieldSpec code = textField(F::ocode, QStringLiteral("Code"),
+                               QStringLiteral("Enter code(Any Identification Code)of the Payee "
+                                              "upto five characters long & Press F2 for Existing "
+                                              "(Code & Party) & F1 for Category "),
+                               LetterCase::Upper, codePattern());
+    code.width = 5;
     return {
-        textField(F::ocode, QStringLiteral("Code"),
-                  QStringLiteral("Enter code(Any Identification Code)of the Payee upto five "
-                                 "characters long & Press F2 for Existing (Code & Party) & F1 "
-                                 "for Category "),
-                  LetterCase::Upper, codePattern()),
+        code,
         textField(F::name, QStringLiteral("Name"), QStringLiteral("Enter name of the Payee"),
                   LetterCase::Proper),
         textField(F::add1, QStringLiteral("Address"), address),

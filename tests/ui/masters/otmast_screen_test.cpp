@@ -128,6 +128,30 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), s.get("name"));
     }
 
+    void codeTakesFiveCharactersAndEnterWalksTheAddressToSave() {
+        Screen s;
+        QVERIFY(s.open());
+        s.box("ocode")->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(s.box("ocode"), QStringLiteral("ABCDEFG"));
+        QCOMPARE(s.box("ocode")->text(), QStringLiteral("ABCDE"));
+        s.type("name", QStringLiteral("Kiran Metals"));
+        s.type("panno", QStringLiteral("ABCPE1234F"));
+        QCoreApplication::processEvents();
+        // From the PAN on, the typist pressing Enter only.
+        s.get("panno")->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QStringList walked;
+        for (int i = 0; i < 20 && QApplication::focusWidget() != s.get("save"); ++i) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        // The permanent establishment is asked of non-residents only.
+        QCOMPARE(walked, (QStringList{"panno", "status", "s_status", "tds_r_at", "add1", "add2",
+                                      "add3", "add4", "pinno", "state", "remark", "nri", "bac"}));
+        QCOMPARE(QApplication::focusWidget(), s.get("save"));
+    }
+
     void codeOfAnotherCollectionCodeIsRefusedButALeadingPartIsTaken() {
         Screen s;
         s.master(QStringLiteral("ABC"), QStringLiteral("L"), QStringLiteral("Lal Motors"));
