@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(preview->report().rows.at(1), (QStringList{"C1", "Party", "ZZZPD1234E", "A"}));
         preview->close();
     }
+
+    // A certificate or declaration stored without the collectee's PAN is named at opening.
+    void mastersWithADeclarationButNoPanAreNamedAtOpening() {
+        CompanyFixture f;
+        int runs = 0;
+        registerIndexingStandIn(f, runs);
+        f.addCompany(
+            CompanyFixture::details(QStringLiteral("ABC12"), QStringLiteral("ACME TRADERS")));
+        addMaster(f, "D1", "PANAPPLIED");
+        addMaster(f, "F1", "PANNOTAVBL"); // full rate: the higher rate, nothing to correct
+        {
+            auto db = store::openCompanyDatabase(f.work, QStringLiteral("ABC12"));
+            store::Tables t(*db);
+            t.updateWhere(QStringLiteral("ot_mast"), {{QStringLiteral("tds_r_at"), 3}},
+                          store::Where::equals({{QStringLiteral("ocode"), QStringLiteral("D1")}}));
+        }
+        button(f.open(QStringLiteral("yearselc")), "openCompany")->click();
+        QVERIFY(f.ctx.companyOpen());
+        const QStringList texts = f.messages.texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral("D1 Party (PANAPPLIED, code A, no collection)")),
+                 qPrintable(texts[0]));
+        QVERIFY(!texts[0].contains(QStringLiteral("F1")));
+    }
 };
 
 QTEST_MAIN(YearSelectTest)
