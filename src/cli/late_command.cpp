@@ -15,19 +15,23 @@
 
 namespace nimbral::cli {
 
-CompanyFacts lateCompany(const reports::LateRequest& rq, QDate systemToday) {
+CompanyFacts lateCompany(const reports::LateRequest& rq, QDate systemToday, QTextStream* stream) {
     CompanyFacts f;
     f.ccode = rq.ccode.trimmed().toUpper();
     try {
-        const reports::LateOutcome o = reports::runLateReport(rq, systemToday);
+        // Printed as the rows are read, so a year of any size takes flat memory.
+        const reports::LateOutcome o =
+            stream ? reports::runLateReport(rq, systemToday,
+                                            [stream](const QString& l) { *stream << l << '\n'; })
+                   : reports::runLateReport(rq, systemToday);
         if (o.status == reports::LateOutcome::Refused) {
             f.reason << o.message;
             return f;
         }
-        if (o.rows > 0)
-            f.lines = o.lines;
-        else
+        if (o.rows == 0)
             f.lines << reports::kNoEntry;
+        else if (!stream)
+            f.lines = o.lines;
         f.lines << o.dues;
         f.lateRows = o.rows;
         f.collections = int(o.rows);
@@ -126,11 +130,11 @@ int lateCommand(const QStringList& arguments) {
             [&](const RegisteredCompany& c) {
                 reports::LateRequest one = rq;
                 one.ccode = c.ccode;
-                return lateCompany(one, systemToday);
+                return lateCompany(one, systemToday, nullptr);
             },
             parser.isSet(json), head, out(), err(), progress);
     }
-    const CompanyFacts f = lateCompany(rq, systemToday);
+    const CompanyFacts f = lateCompany(rq, systemToday, parser.isSet(json) ? nullptr : &out());
     if (parser.isSet(json)) {
         QJsonObject o = factsJson(f);
         for (auto it = head.begin(); it != head.end(); ++it)

@@ -253,6 +253,21 @@ void adjustFixture(Office& o) {
     Office::collection(t, ccode, QStringLiteral("P6"), QDate(2025, 10, 2), 500);
 }
 
+// One company's late report printed as its rows are read says what its JSON says.
+TEST_F(ThreeCompanies, lateOfOneCompanyPrintsTheLinesItsJsonHolds) {
+    const QStringList args = {QStringLiteral("late"), QStringLiteral("--company"),
+                              QStringLiteral("AAA01"), QStringLiteral("--year"), kYear,
+                              QStringLiteral("--as-of"), QStringLiteral("31/03/2026")};
+    const CliRun text = office.cli(args);
+    const CliRun json = office.cli(args + QStringList{QStringLiteral("--json")});
+    EXPECT_EQ(text.exit, json.exit);
+    QStringList lines;
+    for (const QJsonValue& v : json.json()[QStringLiteral("lines")].toArray())
+        lines << v.toString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(text.out.split(u'\n', Qt::SkipEmptyParts), lines);
+}
+
 // The commands whose facts are their messages give them, and their exit status, as one
 // document.
 TEST_F(ThreeCompanies, messageCommandsRunAsJson) {
