@@ -76,6 +76,12 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
     case QEvent::FocusIn:
         // Coming back from a message box or another window is not entering the control.
         if (static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) break;
+        // A masked box (a date) the program sends the focus to, after a refused entry, is typed
+        // over from its start as after Tab; left at its end it took no digit at all.
+        if (auto* box = qobject_cast<QLineEdit*>(w);
+            box && !box->inputMask().isEmpty() &&
+            static_cast<QFocusEvent*>(ev)->reason() == Qt::OtherFocusReason)
+            box->setCursorPosition(0);
         if (auto it = enter_.find(w); it != enter_.end() && !inLeave_) {
             // A rule may close the screen; copy the list so it outlives that.
             const auto rules = it.value();

@@ -1,7 +1,8 @@
 #pragma once
 // The one place where "when this control is entered / left" rules are wired, plus the
 // keyboard habits every entry screen shares: Enter moves on like Tab, a box filled to
-// its width moves on by itself, and typed letters arrive in capitals while asked.
+// its width moves on by itself, typed letters arrive in capitals while asked, and a date box
+// the focus is sent back to is typed over from its start.
 #include <QHash>
 #include <QList>
 #include <QObject>

@@ -189,6 +189,30 @@ private slots:
         QCOMPARE(env.session.xsecselc, QStringLiteral("PAYMENT"));
     }
 
+    void aRefusedDateTakesTheCorrectedOneAndItsDueDate() {
+        Env env;
+        env.master({QStringLiteral("K1"), QStringLiteral("Kiran Metals")});
+        QVERIFY(env.open());
+        env.enter("dno", QStringLiteral("d1"));
+        QTRY_COMPARE(QApplication::focusWidget(), env.get("date"));
+        env.box("date")->selectAll();
+        QTest::keyClicks(env.box("date"), QStringLiteral("02042026"));
+        env.choose(QStringLiteral("kir"));
+        env.enter("amount", QStringLiteral("1000"));
+        env.press("add");
+        QCOMPARE(env.messages.texts(), QStringList{"=> Date can't be after Previous Year"});
+        QTRY_COMPARE(QApplication::focusWidget(), env.get("date"));
+        for (const auto key : {Qt::Key_Return, Qt::Key_Tab}) {
+            env.box("date")->setFocus(Qt::OtherFocusReason);
+            QTest::keyClicks(env.box("date"), QStringLiteral("10062025"));
+            QCOMPARE(env.text("date"), QStringLiteral("10/06/2025"));
+            QTest::keyClick(env.box("date"), key);
+            QCOMPARE(env.text("due_date"), QStringLiteral("07/07/2025"));
+            QTRY_VERIFY(QApplication::focusWidget() != env.get("date"));
+            env.box("date")->setText(QStringLiteral("02/04/2026"));
+        }
+    }
+
     void entersARunOfCollectionsFromTheKeyboard() {
         Env env;
         env.master({QStringLiteral("K1"), QStringLiteral("Kiran Metals")});
