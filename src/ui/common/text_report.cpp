@@ -108,16 +108,30 @@ bool printLineFile(const QString& path, QPrinter& printer) {
     if (!in.open(QIODevice::ReadOnly)) return false;
     QPainter p;
     if (!p.begin(&printer)) return false;
-    p.setFont(lineReportFont());
-    const QFontMetricsF m(p.font(), &printer);
+    QFont font = lineReportFont();
     const qreal bottom = printer.pageRect(QPrinter::DevicePixel).height();
+    const int tallest = tallestPage(in);
+    const auto emOf = [&printer](const QFont& f) {
+        return f.pointSizeF() * printer.resolution() / 72.0;
+    };
+    // A page taller than even one em a line holds (many parties under one challan, many
+    // challans on the main page) prints in a smaller letter: its last line, the page
+    // number, stays on its page instead of taking a sheet of its own.
+    for (int tries = 0; tallest > 1 && tries < 8; ++tries) {
+        const QFontMetricsF m(font, &printer);
+        const qreal need = m.height() + (tallest - 1) * std::max(emOf(font), m.lineSpacing() / 2);
+        if (need <= bottom) break;
+        font.setPointSizeF(font.pointSizeF() * bottom / need * 0.97);
+    }
+    p.setFont(font);
+    const QFontMetricsF m(p.font(), &printer);
     // A full page of the annexure is a few lines taller than A4 landscape holds at the
     // font's own spacing: the lines move closer, down to one em apart.
-    const int tallest = tallestPage(in);
-    const qreal em = p.font().pointSizeF() * printer.resolution() / 72.0;
+    const qreal em = emOf(p.font());
     qreal step = m.lineSpacing();
     if (tallest > 1 && m.height() + (tallest - 1) * step > bottom)
-        step = std::max(em, (bottom - m.height()) / (tallest - 1));
+        // A hair short of the exact fit, so rounding cannot push the last line over.
+        step = std::max(em, (bottom - m.height()) / (tallest - 1) * 0.999);
     qreal y = m.ascent();
     bool breakPending = false;
     while (!in.atEnd()) {
