@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
@@ -74,14 +76,28 @@ std::optional<store::Row> companyRecord(store::Tables& global, const Session& s)
     return global.first(kTable, store::Where::equals({{F::ccode, s.xccode}, {F::year, s.xyear}}));
 }
 
+const QString kNoPrinter = QStringLiteral(
+    "No printer is installed on this system.\nOpen the Print Preview instead? From there the "
+    "return can be saved as PDF.");
+
 } // namespace
 
 PaperReturnScreen::PageSetup& PaperReturnScreen::pageSetup() {
     static PageSetup setup = [](QPrinter& printer, QWidget* parent) {
         QPageSetupDialog dialog(&printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() != QDialog::Accepted) return false;
+        // The page set up, the printer and copies are chosen as for any program.
+        QPrintDialog print(&printer, parent);
+        return print.exec() == QDialog::Accepted;
     };
     return setup;
+}
+
+std::function<bool()>& PaperReturnScreen::printerInstalled() {
+    static std::function<bool()> installed = [] {
+        return !QPrinterInfo::availablePrinterNames().isEmpty();
+    };
+    return installed;
 }
 
 PaperReturnScreen::PaperReturnScreen(AppContext& ctx, QWidget* parent)
@@ -155,10 +171,18 @@ void PaperReturnScreen::storeValues() {
 }
 
 void PaperReturnScreen::run() {
-    const Output out = output();
     try {
         storeValues();
         QPrinter printer(QPrinter::HighResolution);
+        Output out = output();
+        if (out == Output::Printer && !printerInstalled()()) {
+            // Printing to no printer printed nothing and said nothing.
+            if (!ctx_.messages.ask(kNoPrinter, QStringLiteral("NIMBRAL"), this)) {
+                closeScreen();
+                return;
+            }
+            out = Output::Preview;
+        }
         bool print = out != Output::Printer;
         if (out == Output::Printer) {
             printer.setPageSize(QPageSize(QPageSize::A4));
@@ -210,7 +234,12 @@ void PaperReturnScreen::write(Output out, QPrinter& printer) {
         }
         break;
     case Output::Printer:
-        printLineFile(report.path(), printer);
+        if (!printLineFile(report.path(), printer))
+            ctx_.messages.warning(QStringLiteral("The return could not be printed on %1")
+                                      .arg(printer.printerName().isEmpty()
+                                               ? QStringLiteral("the printer")
+                                               : printer.printerName()),
+                                  QStringLiteral("NIMBRAL"), this);
         break;
     case Output::Preview: {
         auto* preview = new LinePreview(report.path(), windowTitle(), &ctx_.messages,

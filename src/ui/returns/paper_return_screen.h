@@ -29,6 +29,8 @@ public:
     // point the printer at a PDF file).
     using PageSetup = std::function<bool(QPrinter&, QWidget*)>;
     static PageSetup& pageSetup();
+    // Whether the system has a printer to print on; tests replace it.
+    static std::function<bool()>& printerInstalled();
 
     Output output() const;
     int quarter() const;

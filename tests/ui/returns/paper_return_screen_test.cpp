@@ -21,6 +21,7 @@ namespace {
 struct Env : test::UiFixture {
     PaperReturnScreen* w = nullptr;
     PaperReturnScreen::PageSetup saved = PaperReturnScreen::pageSetup();
+    std::function<bool()> savedPrinters = PaperReturnScreen::printerInstalled();
     int setups = 0;
 
     // A deposit in the second month of the quarter before `today`'s.
@@ -45,7 +46,10 @@ struct Env : test::UiFixture {
         w = open<PaperReturnScreen>(QStringLiteral("print27eq"));
         if (!w) qFatal("print27eq did not open");
     }
-    ~Env() { PaperReturnScreen::pageSetup() = saved; }
+    ~Env() {
+        PaperReturnScreen::pageSetup() = saved;
+        PaperReturnScreen::printerInstalled() = savedPrinters;
+    }
 
     template <class T = QWidget> T* get(const QString& name) { return w->findChild<T*>(name); }
     QPushButton* go() { return get<QPushButton>(QStringLiteral("go")); }
@@ -55,6 +59,7 @@ struct Env : test::UiFixture {
     // Page setup answered with the orientation given; the printer writes a PDF.
     QString printTo(QPageLayout::Orientation orientation) {
         const QString pdf = folder.file(QStringLiteral("printed.pdf"));
+        PaperReturnScreen::printerInstalled() = [] { return true; };
         PaperReturnScreen::pageSetup() = [this, pdf, orientation](QPrinter& p, QWidget*) {
             ++setups;
             p.setOutputFormat(QPrinter::PdfFormat);
@@ -146,6 +151,32 @@ private slots:
         QCOMPARE(c.text("c_r_design"), QStringLiteral("Director"));
         QCOMPARE(c.date("c_r_date"), QDate(2025, 10, 15));
         QVERIFY(!e.screen(QStringLiteral("print27eq")));
+    }
+
+    void withoutAPrinterItSaysSoAndOffersThePreview() {
+        for (const bool yes : {false, true}) {
+            Env e;
+            PaperReturnScreen::printerInstalled() = [] { return false; };
+            PaperReturnScreen::pageSetup() = [&e](QPrinter&, QWidget*) {
+                ++e.setups;
+                return true;
+            };
+            e.choose(PaperReturnScreen::Output::Printer);
+            e.messages.answers = {yes};
+            e.go()->click();
+            QCOMPARE(e.setups, 0);
+            QCOMPARE(e.messages.texts(),
+                     QStringList{"No printer is installed on this system.\nOpen the Print Preview "
+                                 "instead? From there the return can be saved as PDF."});
+            QCOMPARE(e.messages.shown[0].yesNo, true);
+            QWidget* preview = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == QStringLiteral("print27eq_preview") && top->isVisible())
+                    preview = top;
+            QCOMPARE(preview != nullptr, yes);
+            if (preview) preview->close();
+            e.settle();
+        }
     }
 
     void portraitPrintsNothingAndWarns() {
