@@ -49,6 +49,9 @@ FieldSpec dateField(const QString& name, const QString& caption) {
     return f;
 }
 
+const QString kNothingOpens =
+    QStringLiteral("No program on this system opens spreadsheet files; open it from there.");
+
 QString createdAt(const QString& path) {
     return QStringLiteral(" Excel file created at ") + QDir::toNativeSeparators(path) +
            QStringLiteral(" .");
@@ -232,7 +235,11 @@ void ReportScreen::press() {
         platform::Opener& opener = ctx_.platform.opener;
         const bool open = description_.afterExcel == ReportDescription::AfterExcel::Open;
         closeScreen();
-        if (!open || !opener.open(file.path)) messages.info(createdAt(file.path));
+        // Always told where the file is; opened or not, the user can find it again.
+        if (open && !opener.open(file.path))
+            messages.info(createdAt(file.path) + u'\n' + kNothingOpens);
+        else
+            messages.info(createdAt(file.path));
         break;
     }
     }

@@ -181,7 +181,9 @@ private slots:
         env.excel = {true, env.folder.file(QStringLiteral("sample.xls")), {}};
         QTest::keyClick(env.action(), Qt::Key_Return);
         QCOMPARE(env.runs, 1);
-        QVERIFY(env.messages.shown.isEmpty()); // the checks passed once; no second box
+        // The checks passed once; no second box, only where the file went.
+        QCOMPARE(env.messages.shown.size(), 1);
+        QVERIFY(env.messages.shown[0].text.startsWith(QStringLiteral(" Excel file created at")));
     }
 
     void emptySelectionKeepsTheScreen() {
@@ -211,12 +213,14 @@ private slots:
             ui::ReportDescription::AfterExcel after;
             bool opens;
             bool opened;
-            bool told;
+            bool nothingOpens;
         } cases[] = {
             {"opened", ui::ReportDescription::AfterExcel::Open, true, true, false},
             {"no program opens it", ui::ReportDescription::AfterExcel::Open, false, true, true},
-            {"only told", ui::ReportDescription::AfterExcel::Tell, true, false, true},
+            {"only told", ui::ReportDescription::AfterExcel::Tell, true, false, false},
         };
+        const QString nothing =
+            QStringLiteral("\nNo program on this system opens spreadsheet files; open it from there.");
         for (const auto& c : cases) {
             const Trace trace{c.name};
             Env env;
@@ -228,9 +232,10 @@ private slots:
             env.excel = {true, path, {}};
             env.action()->click();
             QCOMPARE(env.opener.opened, c.opened ? QStringList{path} : QStringList{});
+            // Where the file is, always; that nothing opens it, when so.
             QCOMPARE(env.messages.texts(),
-                     c.told ? QStringList{created.arg(QDir::toNativeSeparators(path))}
-                            : QStringList{});
+                     QStringList{created.arg(QDir::toNativeSeparators(path)) +
+                                 (c.nothingOpens ? nothing : QString())});
             QVERIFY(!env.open());
         }
 

@@ -165,9 +165,8 @@ private slots:
             QVERIFY(f.read(8) == QByteArray::fromHex("d0cf11e0a1b11ae1"));
             QCOMPARE(env.opener.opened, c.opened ? QStringList{path} : QStringList{});
             QCOMPARE(env.messages.texts(),
-                     c.opened ? QStringList{}
-                              : QStringList{QStringLiteral(" Excel file created at ") +
-                                            QDir::toNativeSeparators(path) + QStringLiteral(" .")});
+                     QStringList{QStringLiteral(" Excel file created at ") +
+                                 QDir::toNativeSeparators(path) + QStringLiteral(" .")});
             env.settle();
             QVERIFY(!screen);
         }
