@@ -103,8 +103,10 @@ void showWebPage(AppContext& ctx, WebPage page) {
     window->show();
 #else
     if (!ctx.platform.opener.open(shape.address.toString()))
-        ctx.messages.warning(QStringLiteral("The page %1 could not be opened in the browser.")
-                                 .arg(shape.address.toDisplayString()));
+        ctx.messages.warning(
+            QStringLiteral("No web browser is set up on this system to show the page.\n"
+                           "Its address is %1")
+                .arg(shape.address.toDisplayString()));
 #endif
 }
 

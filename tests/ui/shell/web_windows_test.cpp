@@ -127,6 +127,8 @@ private slots:
         QVERIFY(!env.ctx.open(QStringLiteral("taxdiary"))); // nothing of the main window's
         QCOMPARE(env.messages.shown.size(), 1);
         QVERIFY(env.messages.shown.first().text.contains(env.ctx.settings.taxDiaryUrl().host()));
+        QVERIFY(env.messages.shown.first().text.startsWith(
+            QStringLiteral("No web browser is set up on this system")));
     }
 
     void theNewsStripAppearsAtTheBottomOnceThePageHasArrived() {
