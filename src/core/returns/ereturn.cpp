@@ -544,6 +544,11 @@ QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
 
 } // namespace
 
+QString validationInProgress(const QString& year) {
+    return calendar::formIs143(year) ? QString()
+                                     : QStringLiteral("File validation with FVU version 9.2 in progress");
+}
+
 QList<EReturnMessage> afterMessages(const EReturnResult& result) {
     using K = EReturnMessage::Kind;
     QList<EReturnMessage> out;
@@ -557,8 +562,6 @@ QList<EReturnMessage> afterMessages(const EReturnResult& result) {
     else
         out << message(K::Information,
                        QStringLiteral("E Return Created Created in Folder ") + result.firstFile);
-    out << message(K::Information,
-                   QStringLiteral("File validation with FVU version 9.2 in progress"));
     out << message(
         K::Information,
         QStringList{QStringLiteral("Total No. of Deductee Records ") + wide(t.deducteeRecords, 5),

@@ -85,6 +85,9 @@ EReturnResult makeEReturn(store::Tables& global, store::Tables& company,
 // The messages shown after the files are written: the file message, the validation notice,
 // the totals box and the notes on NIL and excess deposits.
 QList<EReturnMessage> afterMessages(const EReturnResult& result);
+// Said once the validator has really started (never before it is found missing); empty
+// for the years that say nothing of it.
+QString validationInProgress(const QString& year);
 
 // Reads an e-return file back and lists what the validator would refuse.
 QList<FileProblem> checkEReturn(QIODevice& in);

@@ -381,10 +381,14 @@ void EReturnScreen::view() {
     const QString csi = company::csiFilePath(ctx_.work, s.xtanno, today);
     const core::ValidatorOutcome v =
         core::runValidator(ctx_.platform.launcher, result, request, csi);
-    if (!v.started)
+    if (!v.started) {
         ctx_.messages.warning(v.text, kTitle, this);
-    else if (!v.text.isEmpty())
-        ctx_.messages.info(v.text, kTitle, this);
+    } else {
+        // The totals and warnings came first; the validator's step follows them.
+        const QString running = core::validationInProgress(result.year);
+        if (!running.isEmpty()) ctx_.messages.info(running, kTitle, this);
+        if (!v.text.isEmpty()) ctx_.messages.info(v.text, kTitle, this);
+    }
     closeScreen();
 }
 

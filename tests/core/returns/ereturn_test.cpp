@@ -176,29 +176,29 @@ TEST_P(EReturnFile, makesBothFilesAndTellsTheTotals) {
     EXPECT_EQ(result.totals.challans, 3);
     EXPECT_EQ(result.totals.deposited, Money::fromRupees(3500));
     const QList<EReturnMessage> m = afterMessages(result);
-    ASSERT_EQ(m.size(), 4);
+    // The validator's step is said by the run once it has started, after these.
+    ASSERT_EQ(m.size(), 3);
     EXPECT_EQ(m[0].text, QStringLiteral("E Return Created Created in Folder ") + result.firstFile);
     EXPECT_EQ(m[0].title, QStringLiteral("NIMBRAL"));
-    EXPECT_EQ(m[1].text, QStringLiteral("File validation with FVU version 9.2 in progress"));
     // Amounts 123450 + 50000 + 50000 + 3000 + 7000; tax 1234.50 + 250 + 500.
-    EXPECT_EQ(m[2].text, QStringLiteral("Total No. of Deductee Records     5\n\n"
+    EXPECT_EQ(m[1].text, QStringLiteral("Total No. of Deductee Records     5\n\n"
                                         "Total Amount Paid                              233450\n\n"
                                         "Total Tax Deducted / Adjusted       1985\n\n"
                                         "Total Number of Challan                    3\n\n"
                                         "Total Tax Deposited                         3500"));
-    EXPECT_EQ(m[3].text, QStringLiteral("Please note Tax Deposited is more than Tax Deducted "
+    EXPECT_EQ(m[2].text, QStringLiteral("Please note Tax Deposited is more than Tax Deducted "
                                         "      1516"));
 
     Company nil(QStringLiteral("2026-27"));
     const EReturnResult n = makeEReturn(nil.global, nil.t, nil.request(1));
     ASSERT_TRUE(n.written);
     const QList<EReturnMessage> nm = afterMessages(n);
-    ASSERT_EQ(nm.size(), 5);
+    ASSERT_EQ(nm.size(), 4);
     EXPECT_EQ(nm[0].text, QStringLiteral("E Return Created in Folder \n") + n.firstFile);
     EXPECT_EQ(nm[0].title, QStringLiteral("NIMBRAL  - Return file path  ") + n.firstFile);
-    EXPECT_EQ(nm[3].text,
+    EXPECT_EQ(nm[2].text,
               QStringLiteral("Please note you are preparing \"NIL\" Tax Deducted Return"));
-    EXPECT_EQ(nm[4].text, QStringLiteral("Please note you are filing NIL return"));
+    EXPECT_EQ(nm[3].text, QStringLiteral("Please note you are filing NIL return"));
 }
 
 // A refused run says why and leaves the earlier files as they were.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 using namespace nimbral;
 using ui::returns::EReturnScreen;
@@ -336,8 +337,16 @@ private slots:
                  args));
             QCOMPARE(env.launcher.starts[0].workingDir, env.work.root());
         }
-        QVERIFY(env.messages.texts().contains(
-            QStringLiteral("E Return Created Created in Folder ") + first));
+        const QStringList said = env.messages.texts();
+        QVERIFY(said.contains(QStringLiteral("E Return Created Created in Folder ") + first));
+        // The totals and warnings first, then the validator's step once it has started.
+        const QString running = QStringLiteral("File validation with FVU version 9.2 in progress");
+        QCOMPARE(said.count(running), 1);
+        QVERIFY(said.indexOf(running) > said.indexOf(QStringLiteral("E Return Created Created in Folder ") + first));
+        for (const QString& m : said.mid(0, said.indexOf(running)))
+            QVERIFY2(!m.startsWith(QStringLiteral("File validation")), qPrintable(m));
+        QVERIFY(said.indexOf(running) > said.indexOf(
+                                            QRegularExpression(QStringLiteral("^Total No. of"))));
         QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
     }
 
@@ -466,6 +475,9 @@ private slots:
         QVERIFY(env.launcher.starts.isEmpty());
         QVERIFY(env.messages.texts().last().contains(
             QStringLiteral("TDS_FVU_STANDALONE.jar is not in the working folder")));
+        // Nothing said of a validation that never started.
+        for (const QString& m : env.messages.texts())
+            QVERIFY2(!m.contains(QStringLiteral("in progress")), qPrintable(m));
         QVERIFY(QFile::exists(env.work.file(QStringLiteral("TDS_FVU.bat"))));
     }
 
