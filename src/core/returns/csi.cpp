@@ -4,6 +4,7 @@
 #include "core/platform/caps_lock.h"
 #include "core/platform/platform.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,23 @@ namespace {
 // Enough of a file to tell text from a binary download (an HTML error page passes, a
 // zip or an executable does not).
 constexpr qint64 kTextProbe = 8192;
+
+// A line of the portal's challan status file: the challan's BSR code (seven digits), its
+// deposit date (ddmmyyyy) and its serial (up to five digits), in that order, between carets.
+bool challanLine(const QByteArray& line) {
+    const QList<QByteArray> f = line.trimmed().split('^');
+    if (f.size() < 3) return false;
+    auto digits = [](const QByteArray& v, int least, int most) {
+        const QByteArray t = v.trimmed();
+        if (t.size() < least || t.size() > most) return false;
+        for (char c : t)
+            if (c < '0' || c > '9') return false;
+        return true;
+    };
+    return digits(f[0], 7, 7) && digits(f[1], 8, 8) &&
+           QDate::fromString(QString::fromLatin1(f[1].trimmed()), QStringLiteral("ddMMyyyy")).isValid() &&
+           digits(f[2], 1, 5);
+}
 
 QString notDeleted(const QStringList& files) {
     return files.isEmpty() ? QString()
@@ -117,11 +135,22 @@ CsiAdoption adoptCsiFile(const store::WorkFolder& work, const QString& tan, QDat
     if (!in.open(QIODevice::ReadOnly))
         return {false, QStringLiteral("The file %1 cannot be read").arg(shown), {}};
     const QByteArray head = in.read(kTextProbe);
-    in.close();
     if (head.isEmpty()) return {false, QStringLiteral("The file %1 is empty").arg(shown), {}};
     if (head.contains('\0'))
         return {
             false, QStringLiteral("The file %1 is not a text file, not a CSI file").arg(shown), {}};
+    // Any other text copied in would only be refused by the validator later, far from here.
+    in.seek(0);
+    bool challans = false;
+    while (!challans && !in.atEnd())
+        challans = challanLine(in.readLine());
+    in.close();
+    if (!challans)
+        return {false,
+                QStringLiteral("The file %1 is not a challan status (CSI) file: none of its lines "
+                               "gives a challan's BSR code, deposit date and serial number")
+                    .arg(shown),
+                {}};
 
     const QString target = csiFileOfDay(work, tan, today);
     const QString targetShown = QDir::toNativeSeparators(target);

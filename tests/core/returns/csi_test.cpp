@@ -63,18 +63,18 @@ TEST_F(Csi, onlyTheTansCsiFilesAreRemoved) {
 
 TEST_F(Csi, adoptingTwiceADayLeavesOneFileAndALaterDayReplacesIt) {
     const QDate first(2025, 7, 15);
-    CsiAdoption a = adoptCsiFile(work, kTan, first, chosen("morning\r\n"));
+    CsiAdoption a = adoptCsiFile(work, kTan, first, chosen("0510001^15072025^1^100.00^\r\n"));
     ASSERT_TRUE(a.ok) << a.message.toStdString();
     EXPECT_EQ(a.path, csiFileOfDay(work, kTan, first));
     EXPECT_TRUE(a.message.contains(QDir::toNativeSeparators(a.path)));
-    a = adoptCsiFile(work, kTan, first, chosen("evening\r\n"));
+    a = adoptCsiFile(work, kTan, first, chosen("0510001^15072025^2^200.00^\r\n"));
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(csiFiles(), QStringList({"PNEA12345B150725.csi"}));
-    EXPECT_EQ(readAll(a.path), "evening\r\n");
+    EXPECT_EQ(readAll(a.path), "0510001^15072025^2^200.00^\r\n");
 
     // The next day's file replaces it, and is the one the e-return of that day finds.
     const QDate next(2025, 7, 16);
-    a = adoptCsiFile(work, kTan, next, chosen("next day\r\n"));
+    a = adoptCsiFile(work, kTan, next, chosen("0510001^16072025^3^300.00^\r\n"));
     ASSERT_TRUE(a.ok);
     EXPECT_EQ(csiFiles(), QStringList({"PNEA12345B160725.csi"}));
     Session s;
@@ -85,14 +85,14 @@ TEST_F(Csi, adoptingTwiceADayLeavesOneFileAndALaterDayReplacesIt) {
 
 TEST_F(Csi, anOlderFileOfTheFolderCanBeTakenAsTodays) {
     const QString old = QDir(csiFolder(work)).filePath(QStringLiteral("PNEA12345B140725.csi"));
-    write(old, "yesterday\r\n");
+    write(old, "0510001^14072025^4^400.00^\r\n");
     const CsiAdoption a = adoptCsiFile(work, kTan, QDate(2025, 7, 15), old);
     ASSERT_TRUE(a.ok) << a.message.toStdString();
     EXPECT_EQ(csiFiles(), QStringList({"PNEA12345B150725.csi"}));
-    EXPECT_EQ(readAll(a.path), "yesterday\r\n");
+    EXPECT_EQ(readAll(a.path), "0510001^14072025^4^400.00^\r\n");
     // Today's file chosen again stays as it is.
     EXPECT_TRUE(adoptCsiFile(work, kTan, QDate(2025, 7, 15), a.path).ok);
-    EXPECT_EQ(readAll(a.path), "yesterday\r\n");
+    EXPECT_EQ(readAll(a.path), "0510001^14072025^4^400.00^\r\n");
 }
 
 TEST_F(Csi, whatIsNotATextFileIsRefusedAndTheOldFileKept) {
@@ -112,6 +112,10 @@ TEST_F(Csi, whatIsNotATextFileIsRefusedAndTheOldFileKept) {
         {"binary", chosen(binary, QStringLiteral("zip.csi")), "not a text file"},
         {"folder", folder.file(QStringLiteral("Downloads")), "does not exist"},
         {"nothing chosen", QString(), "does not exist"},
+        {"other text", chosen("hello world\r\n", QStringLiteral("hello.csi")),
+         "not a challan status (CSI) file"},
+        {"a date that is none", chosen("0510001^31022025^11^500.00^\r\n", QStringLiteral("d.csi")),
+         "not a challan status (CSI) file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -183,7 +183,7 @@ private slots:
         QVERIFY(env.screen(QStringLiteral("pcsi")));
 
         picked = env.folder.file(QStringLiteral("picked.csi"));
-        write(picked, "csi\r\n");
+        write(picked, "0510001^07072025^11^500.00^\r\n");
         QTest::mouseClick(env.button(QStringLiteral("adopt")), Qt::LeftButton);
         test::UiFixture::settle();
         const QString today = returns::csiFileOfDay(env.work, kTan, QDate(2025, 7, 15));
