@@ -165,7 +165,10 @@ EReturnScreen::EReturnScreen(AppContext& ctx, QWidget* parent)
     form_->setValue(kReportOn, 0);
     {
         const QSignalBlocker block(form_->list(kQuarter));
-        form_->setValue(kQuarter, core::defaultQuarter(year, today));
+        // The quarter last worked on in this session, else the one the day suggests.
+        const int kept = ctx.session.xquarter;
+        form_->setValue(kQuarter,
+                        kept >= 1 && kept <= 4 ? kept : core::defaultQuarter(year, today));
     }
     store::Tables global(ctx.global);
     if (const auto row = global.first(kCompany, companyKey(ctx.session.xccode, year.text())))
@@ -190,7 +193,11 @@ void EReturnScreen::build() {
     form_->box(F::c_r_person)->setMinimumWidth(charWidth * 60);
     form_->box(F::c_r_design)->setMinimumWidth(charWidth * 22);
     form_->box(F::c_r_date)->setMaximumWidth(charWidth * 14);
-    form_->box(F::c_r_pan)->setMaximumWidth(charWidth * 14);
+    // Room for ten of the widest capitals: a PAN is read whole.
+    form_->box(F::c_r_pan)->setMinimumWidth(
+        fontMetrics().horizontalAdvance(QString(10, u'W')) + charWidth * 3);
+    form_->box(F::c_r_pan)->setMaximumWidth(
+        fontMetrics().horizontalAdvance(QString(10, u'W')) + charWidth * 6);
     QLineEdit* ack = form_->box(kAck);
     ack->setInputMask(QStringLiteral("999999999999999"));
     ack->installEventFilter(new TypeAfterEntered(ack));
@@ -216,6 +223,8 @@ void EReturnScreen::build() {
     buttons->addStretch();
     view_ = button(QStringLiteral("view"), QStringLiteral("View"), buttons);
     csi_ = button(QStringLiteral("csi_file"), QStringLiteral("Use a downloaded CSI file"), buttons);
+    QPushButton* close = button(QStringLiteral("close"), QStringLiteral("Close"), buttons);
+    connect(close, &QPushButton::clicked, this, [this] { closeScreen(); });
     buttons->addStretch();
 
     auto* inner = new QVBoxLayout(frame);
@@ -242,7 +251,10 @@ void EReturnScreen::build() {
 
 void EReturnScreen::wireRules() {
     QComboBox* quarterList = form_->list(kQuarter);
-    connect(quarterList, &QComboBox::currentIndexChanged, this, [this] { loadAck(); });
+    connect(quarterList, &QComboBox::currentIndexChanged, this, [this] {
+        ctx_.session.xquarter = quarter();
+        loadAck();
+    });
     hooks().onLeave(quarterList, [this] {
         loadAck();
         return true;

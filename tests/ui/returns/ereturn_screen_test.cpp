@@ -192,6 +192,26 @@ private slots:
         QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
     }
 
+    void closeButtonWholePanAndTheQuarterKeptForTheSession() {
+        Env env;
+        QVERIFY(env.openScreen());
+        QCOMPARE(env.quarter()->currentText(), QStringLiteral("01-07 TO 30-09"));
+        QLineEdit* pan = env.box(QStringLiteral("c_r_pan"));
+        pan->setText(QStringLiteral("WWWWW9999W"));
+        QVERIFY2(pan->contentsRect().width() >=
+                     pan->fontMetrics().horizontalAdvance(pan->text()),
+                 "the PAN is cut");
+        env.quarter()->setCurrentIndex(0);
+        auto* close = env.get<QPushButton>(QStringLiteral("close"));
+        QCOMPARE(close->text(), QStringLiteral("Close"));
+        close->click();
+        env.settle();
+        QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
+        // Opened again in the session, it offers the quarter last worked on.
+        QVERIFY(env.openScreen());
+        QCOMPARE(env.quarter()->currentIndex(), 0);
+    }
+
     void theAcknowledgementFollowsTheQuarterAndQuarterOneReadsTheYearBefore() {
         Env env;
         env.updateRecord(env.session.xyear,
