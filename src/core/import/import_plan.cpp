@@ -300,7 +300,7 @@ RowReader::Kind RowReader::collectionRow(const FileRow& r) {
     }
     c.rate = Rate::fromThousandths(rate);
     c.fullRate = Rate::fromThousandths(fullRate);
-    const store::FieldDef& rateField = *paymentDef().field(P::trate);
+    const store::FieldDef rateField = *paymentDef().field(P::trate); // field() gives a copy
     if (!fits(rateField, rate) || !fits(rateField, fullRate))
         return fail(r, col('h', QStringLiteral("rate")),
                     QStringLiteral("%1 is too large for a rate").arg(c.fullRate.toString())),
