@@ -34,8 +34,10 @@ Checks statementEntryChecks(const StatementEntries& e, const FinancialYear& year
 
     // The first Form 143 quarter has no earlier Form 143 statement to name.
     if (!calendar::firstForm143Quarter(year.text(), quarter) && e.ack.trimmed().size() < 15)
+        // A first statement has no earlier one; the validator takes fifteen zeros for it.
         c.add(QStringLiteral("Please provide proper Accepted Previous Quarter Acknowledgement "
-                             "Number"),
+                             "Number. When there is no earlier statement, enter fifteen zeros "
+                             "(000000000000000)."),
               QStringLiteral("ack"));
     return c;
 }

@@ -14,7 +14,9 @@ TEST(StatementEntryChecks, refuseTheSameEntriesWhereverTheyComeFrom) {
     const QString shape = QStringLiteral(" PAN is not in Proper Format XXXXX1111X");
     const QString person = QStringLiteral("Please provide PAN Number of the responsible Person");
     const QString token =
-        QStringLiteral("Please provide proper Accepted Previous Quarter Acknowledgement Number");
+        QStringLiteral("Please provide proper Accepted Previous Quarter Acknowledgement Number. "
+                       "When there is no earlier statement, enter fifteen zeros "
+                       "(000000000000000).");
     struct Case {
         const char* what;
         const char* year;

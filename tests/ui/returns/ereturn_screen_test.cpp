@@ -252,7 +252,8 @@ private slots:
         const QString person =
             QStringLiteral("Please provide PAN Number of the responsible Person");
         const QString shortAck = QStringLiteral(
-            "Please provide proper Accepted Previous Quarter Acknowledgement Number");
+            "Please provide proper Accepted Previous Quarter Acknowledgement Number. When "
+            "there is no earlier statement, enter fifteen zeros (000000000000000).");
         const struct {
             const char* name;
             const char* field;
