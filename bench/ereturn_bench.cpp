@@ -18,9 +18,9 @@ using namespace nimbral;
 
 namespace {
 
-using bench::Quarter;
 using bench::kCollections;
 using bench::kYear;
+using bench::Quarter;
 
 Quarter& quarter() {
     static Quarter q;
@@ -63,7 +63,8 @@ void BM_EReturnTimed(benchmark::State& state) {
         buf.open(QIODevice::WriteOnly);
         QList<returns::EReturnMessage> stop;
         returns::EReturnTotals t;
-        const double s = timed([&] { t = returns::writeEReturn(*q.global, *q.t, q.request(), buf, &stop); });
+        const double s =
+            timed([&] { t = returns::writeEReturn(*q.global, *q.t, q.request(), buf, &stop); });
         state.SetIterationTime(s);
         if (!stop.isEmpty() || t.deducteeRecords != kCollections) {
             state.SkipWithError("the statement is not whole");

@@ -95,5 +95,4 @@ struct Quarter : bench::BenchCompany {
     }
 };
 
-
 } // namespace nimbral::bench

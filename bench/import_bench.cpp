@@ -152,8 +152,8 @@ int main(int argc, char** argv) {
                 double(fileBytes) / (1024.0 * 1024.0));
     std::printf("  streamed, checked then written:  %8.0f ms, peak heap growth %7.1f MB\n",
                 streamedMs, streamedMb);
-    std::printf("  read whole first:                %8.0f ms, peak heap growth %7.1f MB\n",
-                wholeMs, wholeMb);
+    std::printf("  read whole first:                %8.0f ms, peak heap growth %7.1f MB\n", wholeMs,
+                wholeMb);
     std::printf("  peak resident size of the run:   %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -42,7 +42,8 @@ struct Year : bench::BenchCompany {
             payments.append(QVariantMap{
                 {QStringLiteral("year"), kYear},
                 {QStringLiteral("dno"), dno},
-                {QStringLiteral("ocode"), QStringLiteral("C%1").arg(p % kMasters, 5, 10, QChar(u'0'))},
+                {QStringLiteral("ocode"),
+                 QStringLiteral("C%1").arg(p % kMasters, 5, 10, QChar(u'0'))},
                 {QStringLiteral("oname"), QStringLiteral("Party %1 Traders").arg(p % kMasters)},
                 {QStringLiteral("date"), date},
                 {QStringLiteral("due_date"), date.addDays(37)},
@@ -126,7 +127,8 @@ void BM_CreateIndexAlone(benchmark::State& state) {
                 state.SkipWithError(sqlite3_errmsg(h));
         });
         record(state, "create_index", s);
-        if (indexesOf(*y.db) != madeByRebuild) state.SkipWithError("other indexes than the rebuild's");
+        if (indexesOf(*y.db) != madeByRebuild)
+            state.SkipWithError("other indexes than the rebuild's");
     }
 }
 
@@ -144,9 +146,10 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (best.count("trindex") && best.count("create_index"))
-        std::printf("first opening's rebuild of %d collections (%lld progress steps) / CREATE INDEX "
-                    "of the same indexes: %.2fx (%.3f s / %.3f s)\n",
-                    kCollections, qlonglong(progressSteps), best["trindex"] / best["create_index"],
-                    best["trindex"], best["create_index"]);
+        std::printf(
+            "first opening's rebuild of %d collections (%lld progress steps) / CREATE INDEX "
+            "of the same indexes: %.2fx (%.3f s / %.3f s)\n",
+            kCollections, qlonglong(progressSteps), best["trindex"] / best["create_index"],
+            best["trindex"], best["create_index"]);
     return 0;
 }

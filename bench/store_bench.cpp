@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <malloc.h>
 #include <map>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
-#include <sqlite3.h>
 
 using namespace nimbral;
 using namespace nimbral::store;
@@ -142,8 +142,7 @@ bool sameWork(benchmark::State& state, Database& db) {
     }
     if (expectedContent.isEmpty()) expectedContent = got;
     if (got != expectedContent) {
-        state.SkipWithError(
-            qPrintable("stored " + got + ", other runs " + expectedContent));
+        state.SkipWithError(qPrintable("stored " + got + ", other runs " + expectedContent));
         return false;
     }
     return true;
@@ -192,8 +191,7 @@ void BM_InserterByPosition(benchmark::State& state) {
 struct RawBinder {
     sqlite3_stmt* st;
     std::vector<std::string> buffers;
-    explicit RawBinder(sqlite3_stmt* s)
-        : st(s), buffers(size_t(sqlite3_bind_parameter_count(s))) {}
+    explicit RawBinder(sqlite3_stmt* s) : st(s), buffers(size_t(sqlite3_bind_parameter_count(s))) {}
     void text(int at, const QString& v) {
         std::string& b = buffers[size_t(at - 1)];
         b.resize(size_t(v.size()));

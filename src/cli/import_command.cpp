@@ -87,8 +87,8 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
         }
         // The file named on the command line is the user's: it stays where it is, and its
         // record keeps it from going in twice unasked.
-        const im::WriteResult r = im::writeImport(company, plan, ccode, year,
-                                                  {.again = o.again, .today = QDate::currentDate()});
+        const im::WriteResult r = im::writeImport(
+            company, plan, ccode, year, {.again = o.again, .today = QDate::currentDate()});
         if (!r.ok) {
             err << r.message << '\n';
             return 1;

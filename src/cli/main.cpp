@@ -9,7 +9,6 @@
 #include "cli/import_command.h"
 #include "cli/json_output.h"
 
-#include <optional>
 #include "cli/late_command.h"
 #include "cli/paper_command.h"
 #include "cli/report_command.h"
@@ -26,6 +25,7 @@
 #include "core/platform/instance_lock.h"
 #include "core/store/backend.h"
 #include "core/store/global_db.h"
+#include <optional>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -263,205 +263,207 @@ int main(int argc, char** argv) {
     if (args.isEmpty()) parser.showHelp(1);
     // Commands whose facts are their messages give them as one document under --json.
     static const QStringList kMessageCommands = {
-        QStringLiteral("open"),    QStringLiteral("restore"), QStringLiteral("migrate"),
-        QStringLiteral("import"),  QStringLiteral("report"),  QStringLiteral("copy"),
+        QStringLiteral("open"),           QStringLiteral("restore"), QStringLiteral("migrate"),
+        QStringLiteral("import"),         QStringLiteral("report"),  QStringLiteral("copy"),
         QStringLiteral("server-password")};
     std::optional<cli::JsonCapture> capture;
-    if (parser.isSet(json) && kMessageCommands.contains(args.first())) capture.emplace(args.first());
+    if (parser.isSet(json) && kMessageCommands.contains(args.first()))
+        capture.emplace(args.first());
     const auto dispatch = [&]() -> int {
-
-    // Both sides are named by --from and --to; the command locks the folders among them.
-    if (args.first() == u"copy")
-        return cli::copyCommand({parser.value(from), parser.value(to), parser.isSet(replace)},
-                                out(), err());
-    const bool migrating = args.first() == u"migrate";
-    const store::WorkFolder work(migrating && parser.isSet(to) ? parser.value(to)
-                                                               : parser.value(dir));
-    if (migrating) {
-        // The whole old folder is read before the target is made, so a missing or damaged one
-        // leaves nothing behind.
-        if (!parser.isSet(from)) parser.showHelp(1);
-        const QString old = QFileInfo(parser.value(from)).absoluteFilePath();
-        if (const migrate::FolderCheck check = migrate::checkEarlierRelease(old); !check.ok) {
-            err() << "The data of " << QDir::toNativeSeparators(old)
-                  << " cannot be brought in: " << check.problem << '\n';
+        // Both sides are named by --from and --to; the command locks the folders among them.
+        if (args.first() == u"copy")
+            return cli::copyCommand({parser.value(from), parser.value(to), parser.isSet(replace)},
+                                    out(), err());
+        const bool migrating = args.first() == u"migrate";
+        const store::WorkFolder work(migrating && parser.isSet(to) ? parser.value(to)
+                                                                   : parser.value(dir));
+        if (migrating) {
+            // The whole old folder is read before the target is made, so a missing or damaged one
+            // leaves nothing behind.
+            if (!parser.isSet(from)) parser.showHelp(1);
+            const QString old = QFileInfo(parser.value(from)).absoluteFilePath();
+            if (const migrate::FolderCheck check = migrate::checkEarlierRelease(old); !check.ok) {
+                err() << "The data of " << QDir::toNativeSeparators(old)
+                      << " cannot be brought in: " << check.problem << '\n';
+                return 1;
+            }
+            QDir().mkpath(work.root());
+        }
+        // Opening writes (upgrades, indexing): never while the program or another run works here.
+        platform::InstanceLock instance(work.root());
+        if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
+            err() << instance.message() << '\n';
+            return 3;
+        }
+        if (args.first() == u"server-password") {
+            QTextStream in(stdin);
+            return cli::serverPasswordCommand(work, in, out(), err());
+        }
+        // A server's password kept for this user goes to libpq apart from the settings.
+        try {
+            if (const auto backend = store::storeBackend(work); backend.onServer()) {
+                platform::FileKeyStore keys;
+                company::ServerPasswords(keys).load(backend.connection);
+            }
+        } catch (const store::StoreError& e) {
+            err() << e.message() << '\n';
             return 1;
         }
-        QDir().mkpath(work.root());
-    }
-    // Opening writes (upgrades, indexing): never while the program or another run works here.
-    platform::InstanceLock instance(work.root());
-    if (instance.tryLock() == platform::InstanceLock::Outcome::AlreadyRunning) {
-        err() << instance.message() << '\n';
-        return 3;
-    }
-    if (args.first() == u"server-password") {
-        QTextStream in(stdin);
-        return cli::serverPasswordCommand(work, in, out(), err());
-    }
-    // A server's password kept for this user goes to libpq apart from the settings.
-    try {
-        if (const auto backend = store::storeBackend(work); backend.onServer()) {
-            platform::FileKeyStore keys;
-            company::ServerPasswords(keys).load(backend.connection);
+        // A restore cut short is finished, or undone, before any database is opened.
+        if (args.first() != u"restore")
+            if (const auto settled = housekeeping::settleInterruptedRestore(work))
+                (settled->ok ? out() : err()) << settled->message << '\n';
+        // The global database is replaced as a file, so it stays closed while that happens.
+        if (args.first() == u"restore") {
+            if (!parser.isSet(archive)) parser.showHelp(1);
+            const auto result = housekeeping::restoreArchive(
+                work, QFileInfo(parser.value(archive)).absoluteFilePath(),
+                QDateTime::currentDateTime());
+            (result.ok ? out() : err()) << result.message << '\n';
+            return result.ok ? 0 : 1;
         }
-    } catch (const store::StoreError& e) {
-        err() << e.message() << '\n';
-        return 1;
-    }
-    // A restore cut short is finished, or undone, before any database is opened.
-    if (args.first() != u"restore")
-        if (const auto settled = housekeeping::settleInterruptedRestore(work))
-            (settled->ok ? out() : err()) << settled->message << '\n';
-    // The global database is replaced as a file, so it stays closed while that happens.
-    if (args.first() == u"restore") {
-        if (!parser.isSet(archive)) parser.showHelp(1);
-        const auto result =
-            housekeeping::restoreArchive(work, QFileInfo(parser.value(archive)).absoluteFilePath(),
-                                         QDateTime::currentDateTime());
-        (result.ok ? out() : err()) << result.message << '\n';
-        return result.ok ? 0 : 1;
-    }
-    if (migrating) {
-        return migrateFolder(work, QFileInfo(parser.value(from)).absoluteFilePath(),
-                             parser.isSet(replace));
-    }
-    // The import opens its own databases through the company lifecycle.
-    if (args.first() == u"import")
-        return cli::importCommand(work,
-                                  {parser.value(statement.company),
-                                   parser.isSet(statement.year)
-                                       ? parser.value(statement.year)
-                                       : calendar::selectionYear(QDate::currentDate()),
-                                   parser.value(file), parser.isSet(yes), parser.isSet(again)},
-                                  out(), err());
-    std::unique_ptr<store::Database> global;
-    try {
-        global = store::openGlobalDatabase(work);
-        {
-            // Portal passwords an earlier release kept in the clear are sealed now.
-            platform::FileKeyStore keys;
-            store::Tables tables(*global);
-            if (const auto sealed = migrate::sealClearPasswords(tables, keys);
-                !sealed.problem.isEmpty())
-                err() << "note: " << sealed.problem << '\n';
+        if (migrating) {
+            return migrateFolder(work, QFileInfo(parser.value(from)).absoluteFilePath(),
+                                 parser.isSet(replace));
         }
-        const QString command = args.first();
-        const QString defaultYear = calendar::selectionYear(QDate::currentDate());
-        if (command == u"companies")
-            return listCompanies(*global, args.value(1, defaultYear), parser.isSet(json));
-        const QString year =
-            parser.isSet(statement.year) ? parser.value(statement.year).trimmed() : defaultYear;
-        if (command == u"backup") {
-            if (!parser.isSet(to)) parser.showHelp(1);
-            return cli::backupCommand(work, *global, year, parser.value(to), QDate::currentDate(),
-                                      parser.isSet(json), out(), err());
-        }
-        if (command == u"upgrade") {
-            const platform::HostDrives host;
-            std::unique_ptr<platform::HostDrives> named;
-            if (parser.isSet(to))
-                named = std::make_unique<platform::HostDrives>(
-                    QStringList{QFileInfo(parser.value(to)).absoluteFilePath()});
-            return cli::upgradeCommand(work, *global, named ? *named : host, QDate::currentDate(),
-                                       parser.isSet(json), out(), err());
-        }
-        if (command == u"adjust") {
-            if (!parser.isSet(autoAdjust) || parser.isSet(all) == parser.isSet(statement.company)) {
-                err() << "adjust needs --auto and either --company CODE or --all\n";
-                return 1;
+        // The import opens its own databases through the company lifecycle.
+        if (args.first() == u"import")
+            return cli::importCommand(work,
+                                      {parser.value(statement.company),
+                                       parser.isSet(statement.year)
+                                           ? parser.value(statement.year)
+                                           : calendar::selectionYear(QDate::currentDate()),
+                                       parser.value(file), parser.isSet(yes), parser.isSet(again)},
+                                      out(), err());
+        std::unique_ptr<store::Database> global;
+        try {
+            global = store::openGlobalDatabase(work);
+            {
+                // Portal passwords an earlier release kept in the clear are sealed now.
+                platform::FileKeyStore keys;
+                store::Tables tables(*global);
+                if (const auto sealed = migrate::sealClearPasswords(tables, keys);
+                    !sealed.problem.isEmpty())
+                    err() << "note: " << sealed.problem << '\n';
             }
-            cli::AdjustOptions options;
-            options.ccode = parser.value(statement.company);
-            options.all = parser.isSet(all);
-            options.year = year;
-            options.json = parser.isSet(json);
-            bool ok = true;
-            if (parser.isSet(statement.quarter)) {
-                options.quarter = parser.value(statement.quarter).toInt(&ok);
-                if (!ok || options.quarter < 1 || options.quarter > 4) {
-                    err() << "--quarter needs a quarter 1 to 4\n";
+            const QString command = args.first();
+            const QString defaultYear = calendar::selectionYear(QDate::currentDate());
+            if (command == u"companies")
+                return listCompanies(*global, args.value(1, defaultYear), parser.isSet(json));
+            const QString year =
+                parser.isSet(statement.year) ? parser.value(statement.year).trimmed() : defaultYear;
+            if (command == u"backup") {
+                if (!parser.isSet(to)) parser.showHelp(1);
+                return cli::backupCommand(work, *global, year, parser.value(to),
+                                          QDate::currentDate(), parser.isSet(json), out(), err());
+            }
+            if (command == u"upgrade") {
+                const platform::HostDrives host;
+                std::unique_ptr<platform::HostDrives> named;
+                if (parser.isSet(to))
+                    named = std::make_unique<platform::HostDrives>(
+                        QStringList{QFileInfo(parser.value(to)).absoluteFilePath()});
+                return cli::upgradeCommand(work, *global, named ? *named : host,
+                                           QDate::currentDate(), parser.isSet(json), out(), err());
+            }
+            if (command == u"adjust") {
+                if (!parser.isSet(autoAdjust) ||
+                    parser.isSet(all) == parser.isSet(statement.company)) {
+                    err() << "adjust needs --auto and either --company CODE or --all\n";
                     return 1;
                 }
+                cli::AdjustOptions options;
+                options.ccode = parser.value(statement.company);
+                options.all = parser.isSet(all);
+                options.year = year;
+                options.json = parser.isSet(json);
+                bool ok = true;
+                if (parser.isSet(statement.quarter)) {
+                    options.quarter = parser.value(statement.quarter).toInt(&ok);
+                    if (!ok || options.quarter < 1 || options.quarter > 4) {
+                        err() << "--quarter needs a quarter 1 to 4\n";
+                        return 1;
+                    }
+                }
+                if (parser.isSet(month)) {
+                    options.month = parser.value(month).toInt(&ok);
+                    if (!ok || options.month < 1 || options.month > 12) {
+                        err() << "--month needs a month 1 to 12\n";
+                        return 1;
+                    }
+                }
+                return cli::adjustCommand(work, *global, options, out(), err());
             }
-            if (parser.isSet(month)) {
-                options.month = parser.value(month).toInt(&ok);
-                if (!ok || options.month < 1 || options.month > 12) {
-                    err() << "--month needs a month 1 to 12\n";
+            if (command == u"open" && args.size() >= 2)
+                return openCompany(work, *global, args.at(1), args.value(2, defaultYear));
+            if (command == u"ereturn" || command == u"paper") {
+                const bool every = parser.isSet(all);
+                if (every && parser.isSet(statement.company)) {
+                    err() << "--all takes no --company\n";
                     return 1;
                 }
-            }
-            return cli::adjustCommand(work, *global, options, out(), err());
-        }
-        if (command == u"open" && args.size() >= 2)
-            return openCompany(work, *global, args.at(1), args.value(2, defaultYear));
-        if (command == u"ereturn" || command == u"paper") {
-            const bool every = parser.isSet(all);
-            if (every && parser.isSet(statement.company)) {
-                err() << "--all takes no --company\n";
-                return 1;
-            }
-            // Each company's acknowledgement and CSI file are its own.
-            if (every && (parser.isSet(ack) || parser.isSet(csi))) {
-                err() << "--all takes no --ack and no --csi: each company's stored ones are used\n";
-                return 1;
-            }
-            if (every && command == u"paper" && !parser.isSet(outDir)) {
-                err() << "paper --all needs --out-dir DIR\n";
-                return 2;
-            }
-            QString error;
-            const auto choice =
-                cli::readStatementChoice(parser, statement, defaultYear, &error, every);
-            if (!choice) {
-                err() << error << '\n';
-                return 1;
-            }
-            cli::EReturnOptions options;
-            options.statement = *choice;
-            if (parser.isSet(ack)) options.ack = parser.value(ack);
-            options.validator = !parser.isSet(noValidator);
-            options.csiFile = parser.value(csi);
-            platform::ProcessLauncher launcher;
-            const QDate today = QDate::currentDate();
-            const bool paper = command == u"paper";
-            const QString folder = parser.value(outDir);
-            if (paper && every && !QDir().mkpath(folder)) {
-                err() << "Cannot make the folder " << QDir::toNativeSeparators(folder) << '\n';
-                return 1;
-            }
-            const auto runOne = [&](const QString& ccode) {
-                if (!paper) {
-                    cli::EReturnOptions one = options;
-                    one.statement.ccode = ccode;
-                    return cli::ereturnCompany(work, *global, one, launcher, today);
+                // Each company's acknowledgement and CSI file are its own.
+                if (every && (parser.isSet(ack) || parser.isSet(csi))) {
+                    err() << "--all takes no --ack and no --csi: each company's stored ones are "
+                             "used\n";
+                    return 1;
                 }
-                cli::StatementChoice one = *choice;
-                one.ccode = ccode;
-                if (every)
-                    one.out =
-                        QDir(folder).filePath(cli::paperFileName(ccode, one.year, one.quarter));
-                return cli::paperCompany(work, *global, one);
-            };
-            if (every) {
-                cli::Progress progress;
-                return cli::runAll(
-                    cli::registerOrder(*global, choice->year),
-                    [&](const cli::RegisteredCompany& c) { return runOne(c.ccode); },
-                    parser.isSet(json),
-                    {{QStringLiteral("command"), command},
-                     {QStringLiteral("year"), choice->year},
-                     {QStringLiteral("quarter"), choice->quarter}},
-                    out(), err(), progress);
+                if (every && command == u"paper" && !parser.isSet(outDir)) {
+                    err() << "paper --all needs --out-dir DIR\n";
+                    return 2;
+                }
+                QString error;
+                const auto choice =
+                    cli::readStatementChoice(parser, statement, defaultYear, &error, every);
+                if (!choice) {
+                    err() << error << '\n';
+                    return 1;
+                }
+                cli::EReturnOptions options;
+                options.statement = *choice;
+                if (parser.isSet(ack)) options.ack = parser.value(ack);
+                options.validator = !parser.isSet(noValidator);
+                options.csiFile = parser.value(csi);
+                platform::ProcessLauncher launcher;
+                const QDate today = QDate::currentDate();
+                const bool paper = command == u"paper";
+                const QString folder = parser.value(outDir);
+                if (paper && every && !QDir().mkpath(folder)) {
+                    err() << "Cannot make the folder " << QDir::toNativeSeparators(folder) << '\n';
+                    return 1;
+                }
+                const auto runOne = [&](const QString& ccode) {
+                    if (!paper) {
+                        cli::EReturnOptions one = options;
+                        one.statement.ccode = ccode;
+                        return cli::ereturnCompany(work, *global, one, launcher, today);
+                    }
+                    cli::StatementChoice one = *choice;
+                    one.ccode = ccode;
+                    if (every)
+                        one.out =
+                            QDir(folder).filePath(cli::paperFileName(ccode, one.year, one.quarter));
+                    return cli::paperCompany(work, *global, one);
+                };
+                if (every) {
+                    cli::Progress progress;
+                    return cli::runAll(
+                        cli::registerOrder(*global, choice->year),
+                        [&](const cli::RegisteredCompany& c) { return runOne(c.ccode); },
+                        parser.isSet(json),
+                        {{QStringLiteral("command"), command},
+                         {QStringLiteral("year"), choice->year},
+                         {QStringLiteral("quarter"), choice->quarter}},
+                        out(), err(), progress);
+                }
+                const cli::CompanyFacts f = runOne(choice->ccode);
+                if (parser.isSet(json)) return jsonFacts(command, f);
+                return cli::printFacts(f, out(), err());
             }
-            const cli::CompanyFacts f = runOne(choice->ccode);
-            if (parser.isSet(json)) return jsonFacts(command, f);
-            return cli::printFacts(f, out(), err());
+        } catch (const store::StoreError& e) {
+            err() << e.message() << '\n';
+            return 1;
         }
-    } catch (const store::StoreError& e) {
-        err() << e.message() << '\n';
-        return 1;
-    }
         parser.showHelp(1);
         return 1;
     };

@@ -1,7 +1,7 @@
 #include "cli/report_command.h"
 
-#include "core/base/release_calendar.h"
 #include "cli/console.h"
+#include "core/base/release_calendar.h"
 #include "core/reports/report_run.h"
 #include "core/store/database.h"
 
@@ -25,9 +25,10 @@ int reportRun(const QStringList& arguments) {
         QStringLiteral("The working folder."), QStringLiteral("folder"), QDir::currentPath());
     const QCommandLineOption company(QStringLiteral("company"), QStringLiteral("The company code."),
                                      QStringLiteral("code"));
-    const QCommandLineOption year(QStringLiteral("year"),
-                                  QStringLiteral("The assessment year, e.g. %1.").arg(calendar::kTargetYear),
-                                  QStringLiteral("year"));
+    const QCommandLineOption year(
+        QStringLiteral("year"),
+        QStringLiteral("The assessment year, e.g. %1.").arg(calendar::kTargetYear),
+        QStringLiteral("year"));
     const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("First date."),
                                   QStringLiteral("dd/mm/yyyy"));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Last date."),
