@@ -400,7 +400,15 @@ EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const ER
         }
         return false;
     };
+    int blockAt = -1; // the list entry of the open block
     const auto finish = [&] {
+        if (blockAt >= 0) {
+            const StatementChallan& ch = list[blockAt];
+            const Money tax = ch.tds + ch.surcharge + ch.cess;
+            if (tax > block->taxDeducted())
+                totals.excess << EReturnTotals::Excess{ch.dno.trimmed(), ch.dpDate, tax,
+                                                       block->taxDeducted()};
+        }
         if (missing.isEmpty()) block->writeTo(out);
         line += block->lineCount();
         totals.deducteeRecords += block->records();
@@ -414,6 +422,7 @@ EReturnTotals generate(const CompanyRecords& c, store::Tables& company, const ER
         for (; next <= upTo; ++next) {
             if (!list[next].inStatement()) continue;
             block = format.block(list[next], line);
+            blockAt = next;
             if (next < upTo) finish();
         }
     };
@@ -516,6 +525,16 @@ QString wide(qint64 n, int width) {
     return QString::number(n).rightJustified(width);
 }
 
+// The deposits behind a "deposited more" warning, one a line.
+QString excessLines(const EReturnTotals& t) {
+    QString out;
+    for (const EReturnTotals::Excess& e : t.excess)
+        out += QStringLiteral("\n") + e.dno + QStringLiteral(" of ") +
+               e.dpDate.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(": deposited ") +
+               e.deposited.toString() + QStringLiteral(", collections ") + e.collected.toString();
+    return out.isEmpty() ? out : QStringLiteral("\n\nDeposits more than their collections:") + out;
+}
+
 // Form 143 is never NIL (it needs a collectee record) and names its collections. What to pick
 // in the validator's window is told once it has really started (runValidator).
 QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
@@ -538,7 +557,7 @@ QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
     if (t.deposited > t.taxDeducted)
         out << message(K::Information,
                        QStringLiteral("Please note Tax Deposited is more than Tax Collected ") +
-                           wide((t.deposited - t.taxDeducted).rupees(), 10));
+                           wide((t.deposited - t.taxDeducted).rupees(), 10) + excessLines(t));
     return out;
 }
 
@@ -579,7 +598,7 @@ QList<EReturnMessage> afterMessages(const EReturnResult& result) {
     if (t.deposited > t.taxDeducted)
         out << message(K::Information,
                        QStringLiteral("Please note Tax Deposited is more than Tax Deducted ") +
-                           wide((t.deposited - t.taxDeducted).rupees(), 10));
+                           wide((t.deposited - t.taxDeducted).rupees(), 10) + excessLines(t));
     if (t.deposited.isZero())
         out << message(K::Information, QStringLiteral("Please note you are filing NIL return"));
     return out;

@@ -39,6 +39,14 @@ struct EReturnTotals {
     int challans = 0;        // BH field 4
     Money deposited;         // BH field 47
     bool nil() const { return deposited.isZero(); }
+    // The challans whose tax (collected part, surcharge and cess) is more than the
+    // collections written under them: what is behind a "deposited more" warning.
+    struct Excess {
+        QString dno;
+        QDate dpDate;
+        Money deposited, collected;
+    };
+    QList<Excess> excess;
 };
 
 // A message for the user, in the order the run shows them.

@@ -186,8 +186,13 @@ TEST_P(EReturnFile, makesBothFilesAndTellsTheTotals) {
                                         "Total Tax Deducted / Adjusted       1985\n\n"
                                         "Total Number of Challan                    3\n\n"
                                         "Total Tax Deposited                         3500"));
+    // The warning names the deposits behind it.
     EXPECT_EQ(m[2].text, QStringLiteral("Please note Tax Deposited is more than Tax Deducted "
-                                        "      1516"));
+                                        "      1516\n\n"
+                                        "Deposits more than their collections:\n"
+                                        "D1 of 07/07/2025: deposited 1900.00, collections 1484.50\n"
+                                        "D2 of 07/08/2025: deposited 500.00, collections 0.00\n"
+                                        "D3 of 07/09/2025: deposited 1000.00, collections 500.00"));
 
     Company nil(QStringLiteral("2026-27"));
     const EReturnResult n = makeEReturn(nil.global, nil.t, nil.request(1));
