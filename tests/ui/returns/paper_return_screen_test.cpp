@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -177,6 +178,19 @@ private slots:
             if (preview) preview->close();
             e.settle();
         }
+    }
+
+    void withoutATextEditorTheProgramsOwnWindowShowsTheReturn() {
+        Env e;
+        e.opener.succeed = false;
+        e.go()->click();
+        e.settle();
+        QCOMPARE(e.messages.texts(), QStringList{});
+        QWidget* window = e.top();
+        QVERIFY(window && window->isVisible());
+        auto* text = window->findChild<QPlainTextEdit*>();
+        QVERIFY(text);
+        QVERIFY(text->toPlainText().contains(QStringLiteral("quarter ended")));
     }
 
     void portraitPrintsNothingAndWarns() {
