@@ -220,8 +220,17 @@ void AdjustScreen::autoAdjust(const QPoint& at) {
     const std::optional<DepositState> d = depositAt(deposits_->currentIndex().row());
     if (!d) return;
     if (!ctx_.messages.ask(kAsk, QStringLiteral("NIMBRAL"), this)) return;
-    adjustment_.autoAdjust(d->dno);
+    const int taken = adjustment_.autoAdjust(d->dno);
     announceAdjusted({});
+    // What was done is said: the list alone showed only that the deposit left it.
+    const std::optional<DepositState> after = adjustment_.deposit(d->dno);
+    const Money amount = after ? after->adjusted - d->adjusted : d->unadjusted();
+    ctx_.messages.info(taken == 0 ? QStringLiteral("No collection could be adjusted with %1")
+                                        .arg(d->dno.trimmed())
+                                  : QStringLiteral("%1 collection(s) of %2 adjusted with %3")
+                                        .arg(taken)
+                                        .arg(amount.toString(), d->dno.trimmed()),
+                       QStringLiteral("NIMBRAL"), this);
     const qint64 selected = d->recno;
     loadDeposits();
     selectKey(deposits_, selected);
