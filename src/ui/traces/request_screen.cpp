@@ -162,6 +162,8 @@ void RequestScreen::keepReceipt() {
     // The box loses the focus as the screen goes: nothing was asked of it then.
     if (taken_) return;
     const QString receipt = form_->box(kReceipt)->text().trimmed();
+    // Nothing typed yet (a click into the empty box, passing through it) is not a short number.
+    if (receipt.isEmpty()) return;
     if (!tool::isFullReceipt(receipt))
         ctx_.messages.stop(tool::kShortReceipt, tool::kRequestTitle, this);
     store::Tables global(ctx_.global);

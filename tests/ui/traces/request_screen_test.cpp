@@ -147,6 +147,10 @@ private slots:
         QWidget* w = env.openScreen();
         QVERIFY(w);
         QCOMPARE(box(w, "receipt")->text(), QString());
+        // Clicked into or passed through before anything is typed: no complaint.
+        QTest::mouseClick(box(w, "receipt"), Qt::LeftButton);
+        leave(box(w, "receipt"));
+        QVERIFY(env.messages.shown.isEmpty());
         list(w, "quarter")->setCurrentIndex(1);
         QCOMPARE(box(w, "receipt")->text(), QStringLiteral("012345678901234"));
         QVERIFY(env.messages.shown.isEmpty());
