@@ -184,6 +184,10 @@ CompanyForm::~CompanyForm() = default;
 
 void CompanyForm::buildControls() {
     form_ = std::make_unique<EntryForm>(*this, QStringLiteral("company"), companyFields(lists_));
+    // The help line follows the focus: a field without help of its own clears it, or the
+    // help of the field before stayed under it.
+    for (const FieldSpec& f : form_->fields())
+        if (f.status.isEmpty()) statusOnEnter(form_->control(f.name), QString());
 
     // Long entries (ministries, categories) widen the open list, not the column.
     for (const FieldSpec& f : form_->fields())

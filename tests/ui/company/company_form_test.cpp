@@ -185,6 +185,10 @@ private slots:
         QCOMPARE(form->focusWidget(), box(form, "ccode"));
         QCOMPARE(form->findChild<QStatusBar*>(QStringLiteral("statusbar"))->currentMessage(),
                  QStringLiteral("Enter Name of Company"));
+        // A field without help of its own clears the line.
+        focusEvent(box(form, "cadd1"), QEvent::FocusIn);
+        QCOMPARE(form->findChild<QStatusBar*>(QStringLiteral("statusbar"))->currentMessage(),
+                 QString());
 
         f.messages.clear();
         box(form, "cadd1")->setText(QStringLiteral("12 mg road"));
