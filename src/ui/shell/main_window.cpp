@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressDialog>
@@ -154,9 +155,14 @@ void MainWindow::showScreen(QWidget* screen) {
     connect(
         screen, &QObject::destroyed, sub, [sub] { sub->close(); }, Qt::QueuedConnection);
     // The frame takes the size the screen asks for, so nothing of it is cut, within the area.
-    sub->resize(sub->sizeHint()
-                    .expandedTo(sub->minimumSizeHint())
-                    .boundedTo(mdi_->viewport()->size().expandedTo(sub->minimumSizeHint())));
+    // Wide enough for the whole title too: "EXCEL IMP..." said too little.
+    QSize wanted = sub->sizeHint().expandedTo(sub->minimumSizeHint());
+    if (!(sub->windowFlags() & Qt::FramelessWindowHint)) {
+        const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
+        wanted.setWidth(std::max(
+            wanted.width(), sub->fontMetrics().horizontalAdvance(screen->windowTitle()) + 4 * bar));
+    }
+    sub->resize(wanted.boundedTo(mdi_->viewport()->size().expandedTo(sub->minimumSizeHint())));
     sub->show();
     const QSize room = mdi_->viewport()->size() - sub->size();
     sub->move(std::max(0, room.width() / 2), std::max(0, room.height() / 2));

@@ -73,6 +73,20 @@ struct Shell : test::UiFixture {
 class ShellScreensTest : public QObject {
     Q_OBJECT
 private slots:
+    void aScreensFrameShowsItsWholeTitle() {
+        Shell s;
+        auto* small = new QWidget;
+        small->setObjectName(QStringLiteral("small"));
+        small->setWindowTitle(QStringLiteral("CPC - Request for Form 16A, Consolidated File"));
+        small->setMinimumSize(120, 60);
+        s.ctx.showScreen(small);
+        auto* sub = qobject_cast<QMdiSubWindow*>(small->parentWidget());
+        QVERIFY(sub);
+        QVERIFY(sub->width() > sub->fontMetrics().horizontalAdvance(small->windowTitle()));
+        sub->close();
+        s.settle();
+    }
+
     void exitWithNobackupTxtAsksNothing();
     void ctrlQEndsAtOnceWithoutTheQuestion();
     void exitAsksWithTheLastBackupDateAndBacksUpOnYes();
