@@ -78,7 +78,7 @@ const QStringList kAdjustedPart = {D::month, D::tds,      D::surcharge, D::cess,
 const QStringList kReadOnly = {D::bank_add1, D::cheque, D::amount, kLastDno};
 
 const QList<ListColumn> kColumns = {
-    {QStringLiteral("Document No"), 11},       {QStringLiteral("Month"), 5},
+    {QStringLiteral("Document No"), 11},       {QStringLiteral("Month"), 10},
     {QStringLiteral("Date of deposit"), 11},   {QStringLiteral("BSR Code"), 8},
     {QStringLiteral("Serial Number"), 6},      {QStringLiteral("TDS"), 11, true},
     {QStringLiteral("Interest"), 10, true},    {QStringLiteral("Others"), 10, true},
@@ -90,7 +90,8 @@ QString wholeRupees(Money m) {
 
 ListRow rowOf(const DepositLine& l) {
     return {l.recno,
-            {l.dno, QString::number(l.month), dmy(l.dpDate), l.bankcode, l.challan,
+            {l.dno, l.month >= 1 && l.month <= 12 ? kMonthNames[l.month - 1] : QString(),
+             dmy(l.dpDate), l.bankcode, l.challan,
              wholeRupees(l.tds), wholeRupees(l.interest), wholeRupees(l.others),
              wholeRupees(l.amount)}};
 }

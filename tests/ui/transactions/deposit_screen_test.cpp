@@ -425,6 +425,8 @@ private slots:
         env.stored(QStringLiteral("D2"), QDate(2025, 5, 9), 300);
         env.adjust(QStringLiteral("D1"));
         QVERIFY(env.open());
+        // The list names the months.
+        QCOMPARE(env.column(1), (QStringList{"April", "April"}));
         // Enter on a row loads it as a double-click does.
         env.list()->setFocus();
         env.list()->setCurrentIndex(env.list()->model()->index(0, 0));
