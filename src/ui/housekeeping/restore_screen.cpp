@@ -31,7 +31,8 @@ RestoreScreen::RestoreScreen(AppContext& ctx)
     auto* layout = new QVBoxLayout(this);
     model_ = new ListModel({{QStringLiteral("Backup"), 16},
                             {QStringLiteral("Kind"), 8},
-                            {QStringLiteral("Date"), 17},
+                            // Digits are wider than an average letter: room for all 16.
+                            {QStringLiteral("Date"), 21},
                             {QStringLiteral("Size"), 10},
                             {QStringLiteral("Folder"), 0}},
                            this);

@@ -113,6 +113,9 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Restore Backup"));
         auto* list = w->findChild<QTableView*>(QStringLiteral("archives"));
+        // The date column shows its date and time whole.
+        QVERIFY(list->columnWidth(2) >
+                list->fontMetrics().horizontalAdvance(QStringLiteral("30/09/2025 23:59")) + 6);
         auto* restore = w->findChild<QPushButton*>(QStringLiteral("restoreButton"));
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("29991231.zip"));
