@@ -187,6 +187,9 @@ int ereturnRun(const store::WorkFolder& work, store::Database& globalDb, const E
         err << v.text << '\n';
         return 1;
     }
+    // Said only once the validator has really started, as on the screen.
+    if (const QString running = returns::validationInProgress(request.year); !running.isEmpty())
+        out << running << '\n';
     if (!v.text.isEmpty()) out << v.text << '\n';
     return written;
 }

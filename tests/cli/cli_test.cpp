@@ -255,9 +255,13 @@ void adjustFixture(Office& o) {
 
 // One company's late report printed as its rows are read says what its JSON says.
 TEST_F(ThreeCompanies, lateOfOneCompanyPrintsTheLinesItsJsonHolds) {
-    const QStringList args = {QStringLiteral("late"), QStringLiteral("--company"),
-                              QStringLiteral("AAA01"), QStringLiteral("--year"), kYear,
-                              QStringLiteral("--as-of"), QStringLiteral("31/03/2026")};
+    const QStringList args = {QStringLiteral("late"),
+                              QStringLiteral("--company"),
+                              QStringLiteral("AAA01"),
+                              QStringLiteral("--year"),
+                              kYear,
+                              QStringLiteral("--as-of"),
+                              QStringLiteral("31/03/2026")};
     const CliRun text = office.cli(args);
     const CliRun json = office.cli(args + QStringList{QStringLiteral("--json")});
     EXPECT_EQ(text.exit, json.exit);
@@ -278,14 +282,20 @@ TEST_F(ThreeCompanies, messageCommandsRunAsJson) {
         const char* line;
     };
     const Case cases[] = {
-        {{QStringLiteral("open"), QStringLiteral("AAA01"), kYear}, 0, "output",
+        {{QStringLiteral("open"), QStringLiteral("AAA01"), kYear},
+         0,
+         "output",
          "AAA01\tAlpha Traders\t2026-27"},
-        {{QStringLiteral("open"), QStringLiteral("ZZZ99"), kYear}, 2, "errors",
+        {{QStringLiteral("open"), QStringLiteral("ZZZ99"), kYear},
+         2,
+         "errors",
          "No Company Exists: ZZZ99 2026-27"},
         {{QStringLiteral("report"), QStringLiteral("masters"), QStringLiteral("--company"),
           QStringLiteral("AAA01"), QStringLiteral("--year"), kYear, QStringLiteral("--pdf"),
           QStringLiteral("x.pdf")},
-         1, "errors", nullptr},
+         1,
+         "errors",
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -296,7 +306,9 @@ TEST_F(ThreeCompanies, messageCommandsRunAsJson) {
         EXPECT_EQ(doc[QStringLiteral("exit")].toInt(), c.exit);
         const QJsonArray lines = doc[QString::fromLatin1(c.stream)].toArray();
         ASSERT_FALSE(lines.isEmpty());
-        if (c.line) EXPECT_EQ(lines.first().toString(), QString::fromLatin1(c.line));
+        if (c.line) {
+            EXPECT_EQ(lines.first().toString(), QString::fromLatin1(c.line));
+        }
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
 }

@@ -14,8 +14,7 @@
 namespace nimbral::test {
 
 struct CompanyStore {
-    explicit CompanyStore(QString code = QStringLiteral("C0001"),
-                          Backend backend = Backend::Sqlite)
+    explicit CompanyStore(QString code = QStringLiteral("C0001"), Backend backend = Backend::Sqlite)
         : ccode(std::move(code)), stores(backend) {}
 
     QString ccode;

@@ -13,10 +13,10 @@ public:
     explicit SmallDisk(const char* options) {
         path_ = dir_.path() + QStringLiteral("/disk");
         QDir().mkpath(path_);
-        mounted_ = QProcess::execute(QStringLiteral("mount"),
-                                     {QStringLiteral("-t"), QStringLiteral("tmpfs"),
-                                      QStringLiteral("-o"), QString::fromLatin1(options),
-                                      QStringLiteral("tmpfs"), path_}) == 0;
+        mounted_ =
+            QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QString::fromLatin1(options), QStringLiteral("tmpfs"), path_}) == 0;
     }
     ~SmallDisk() {
         if (mounted_) QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path_});

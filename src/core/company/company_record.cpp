@@ -34,8 +34,7 @@ bool gstnComplete(const QString& gstn) {
     return gstn.trimmed().size() >= kGstnLength;
 }
 bool emailShaped(const QString& email) {
-    static const QRegularExpression shape(
-        QStringLiteral("^[^@\\s]+@[^@\\s.]+(\\.[^@\\s.]+)+$"));
+    static const QRegularExpression shape(QStringLiteral("^[^@\\s]+@[^@\\s.]+(\\.[^@\\s.]+)+$"));
     return shape.match(email.trimmed()).hasMatch();
 }
 

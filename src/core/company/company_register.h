@@ -58,10 +58,10 @@ struct CompanyDetails {
     bool c_r_adchan = false;
     // company2
     QString ctele, cfax, aocode, c_r_son, c_r_tele, c_r_fax, c1, c14;
-    int n2 = 1; // 1 Yes, 2 No
+    int n2 = 1;                           // 1 Yes, 2 No
     QString c18, c19, c16, c20, c21, c22; // c22: the AIN of the accounts office
-    int n1 = 0; // ministry code, 0 = none
-    QString c_r_email; // the responsible person's own e-mail, optional
+    int n1 = 0;                           // ministry code, 0 = none
+    QString c_r_email;                    // the responsible person's own e-mail, optional
 };
 
 // The check made when "Company Name" or "Branch" is entered; empty when it passes.

@@ -22,8 +22,8 @@ struct Session {
     QString xsec;                                 // chosen collection code
     QString xsecd;                                // its description
     QString xsecselc = QStringLiteral("PAYMENT"); // which screen the code selection leads to
-    QString vcorp;   // the collectee category chosen for the last collections report
-    int xchoice = 0; // company form mode: 1 new, 2 modify, 3 delete
+    QString vcorp;    // the collectee category chosen for the last collections report
+    int xchoice = 0;  // company form mode: 1 new, 2 modify, 3 delete
     int xquarter = 0; // the quarter the e-return screen last worked on; 0 = none yet
     bool xprints = false;
     int salmonth = 1;

@@ -167,7 +167,8 @@ QString writeArchive(const QString& path, const QList<Entry>& entries,
         }
         zip_source_t* src = zip_source_file(za, fsName(e.source).constData(), 0, -1);
         if (!src)
-            return abandon(QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(e.source)));
+            return abandon(
+                QStringLiteral("%1 cannot be read").arg(QDir::toNativeSeparators(e.source)));
         const zip_int64_t index =
             zip_file_add(za, name.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
@@ -278,8 +279,7 @@ QString placeOnDisk(const QString& part, const QString& target) {
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(part.toStdU16String()),
                             std::filesystem::path(target.toStdU16String()), ec);
-    if (ec)
-        return QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(target));
+    if (ec) return QStringLiteral("%1 cannot be replaced").arg(QDir::toNativeSeparators(target));
     if (!platform::syncFolder(QFileInfo(target).absolutePath()))
         return QStringLiteral("%1 cannot be written to the disk")
             .arg(QDir::toNativeSeparators(target));
@@ -357,11 +357,9 @@ BackupResult takeBackup(const store::WorkFolder& work, store::Database& global, 
             if (!QFileInfo(work.companyDir(code)).isDir())
                 return failed(QStringLiteral("the folder %1 of company %2 is missing")
                                   .arg(QDir::toNativeSeparators(work.companyDir(code)), code));
-        const QHash<QString, QString> copies =
-            copyStoreToFiles(work.root(), global, globalCopy, codes, stage.path(),
-                             [&](const QString& code) {
-                                 report(QStringLiteral("Copying company ") + code, 5);
-                             });
+        const QHash<QString, QString> copies = copyStoreToFiles(
+            work.root(), global, globalCopy, codes, stage.path(),
+            [&](const QString& code) { report(QStringLiteral("Copying company ") + code, 5); });
         entries.append({QStringLiteral("nimbral.db"), globalCopy});
         for (const QString& code : codes)
             entries += companyEntries(work, code, copies.value(code));

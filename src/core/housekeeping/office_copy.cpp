@@ -193,7 +193,8 @@ public:
             const QStringList held = store::serverSchemasWithTables(to.connection);
             for (const QString& s : held) {
                 if (s == store::kGlobalSchema || store::isCompanyCode(s)) holds_ = true;
-                if (s.startsWith(kStagedSchemaPrefix)) store::dropServerSchema(to.connection, s); // left over
+                if (s.startsWith(kStagedSchemaPrefix))
+                    store::dropServerSchema(to.connection, s); // left over
             }
         } else {
             if (!QDir().mkpath(to.folder))
@@ -234,8 +235,8 @@ public:
         if (to_.onServer()) {
             QList<QPair<QString, QString>> renames;
             for (const QString& label : std::as_const(labels_))
-                renames.append({stagedSchema(label),
-                                label == kGlobalLabel ? store::kGlobalSchema : label});
+                renames.append(
+                    {stagedSchema(label), label == kGlobalLabel ? store::kGlobalSchema : label});
             store::replaceServerSchemas(to_.connection, renames);
             placed_ = true;
             return;

@@ -62,9 +62,9 @@ void exportServerToFiles(const QString& connection, const QString& globalFile,
                          const QList<QPair<QString, QString>>& companies);
 
 // Consistent SQLite copies of a folder's store, whichever backend holds it: the global tables
-// into `globalFile`, and each company of `codes` that has tables into `<stageDir>/<code>/company.db`
-// (on a server all read in one snapshot). `copying` is told each company as its turn comes.
-// Returns the copy made per code; a company without tables has none.
+// into `globalFile`, and each company of `codes` that has tables into
+// `<stageDir>/<code>/company.db` (on a server all read in one snapshot). `copying` is told each
+// company as its turn comes. Returns the copy made per code; a company without tables has none.
 QHash<QString, QString> copyStoreToFiles(const QString& workRoot, store::Database& global,
                                          const QString& globalFile, const QStringList& codes,
                                          const QString& stageDir,

@@ -136,9 +136,9 @@ ImportReader::ImportReader(const QByteArray& bytes, bool spreadsheet)
 ImportReader::~ImportReader() = default;
 
 void ImportReader::fail(int line, const QString& column, const QString& message) {
-    const QString text =
-        line == 0 && !shown_.isEmpty() && !message.startsWith(shown_) ? shown_ + QStringLiteral(": ") + message
-                                                                      : message;
+    const QString text = line == 0 && !shown_.isEmpty() && !message.startsWith(shown_)
+                             ? shown_ + QStringLiteral(": ") + message
+                             : message;
     failure_ = ImportFailure{line, column, text};
 }
 
@@ -172,7 +172,8 @@ bool ImportReader::readLine(QByteArray& line) {
         if (chunk.isEmpty()) {
             const auto* file = qobject_cast<QFileDevice*>(device_.get());
             if (file && file->error() != QFileDevice::NoError) {
-                fail(0, {}, QStringLiteral("%1 cannot be read: %2").arg(shown_, device_->errorString()));
+                fail(0, {},
+                     QStringLiteral("%1 cannot be read: %2").arg(shown_, device_->errorString()));
                 return false;
             }
             eof_ = true;

@@ -6,8 +6,8 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QIODevice>
 #include <QDate>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -184,7 +184,10 @@ void RowReader::note(const FileRow& r, const QString& text) {
 
 QString RowReader::cut(const FileRow& r, const QString& value, int width, const QString& what) {
     if (value.size() <= width) return value;
-    note(r, QStringLiteral("%1 cut to %2 characters: \"%3\"").arg(what).arg(width).arg(value.left(width)));
+    note(r, QStringLiteral("%1 cut to %2 characters: \"%3\"")
+                .arg(what)
+                .arg(width)
+                .arg(value.left(width)));
     return value.left(width);
 }
 
@@ -196,12 +199,14 @@ bool RowReader::number(const FileRow& r, char column, const QString& caption, in
     if (n.tooLarge)
         return fail(r, col(column, caption), QStringLiteral("\"%1\" is too large").arg(text));
     if (n.scaled < 0)
-        return fail(r, col(column, caption),
-                    QStringLiteral("\"%1\" is negative: amounts below 0 are not imported").arg(text));
+        return fail(
+            r, col(column, caption),
+            QStringLiteral("\"%1\" is negative: amounts below 0 are not imported").arg(text));
     if (n.blank && blankNoted) note(r, where + QStringLiteral(" is empty: read as 0"));
     if (n.changed)
-        note(r, where + QStringLiteral(": \"%1\" read as %2")
-                            .arg(text, formatScaled(n.scaled, decimals)));
+        note(r,
+             where +
+                 QStringLiteral(": \"%1\" read as %2").arg(text, formatScaled(n.scaled, decimals)));
     out = n.scaled;
     return true;
 }
@@ -230,8 +235,7 @@ bool RowReader::heading(const FileRow& r, bool deposits) {
 RowReader::Kind RowReader::read(const FileRow& r) {
     failure_.reset();
     const QString kind = r.at('b').trimmed().toUpper();
-    if (kind.startsWith(u"MAST"))
-        return heading(r, false) ? Kind::Skipped : Kind::Failed;
+    if (kind.startsWith(u"MAST")) return heading(r, false) ? Kind::Skipped : Kind::Failed;
     if (kind.startsWith(u"TRAN"))
         return !kind.contains(u"DEPS") || heading(r, true) ? Kind::Skipped : Kind::Failed;
     return kind.startsWith(u"DEPS") ? depositRow(r) : collectionRow(r);
@@ -273,10 +277,10 @@ RowReader::Kind RowReader::collectionRow(const FileRow& r) {
         return fail(r, codeColumn,
                     QStringLiteral("%1 is not a collection code of %2").arg(c.letter, year_)),
                Kind::Failed;
-    c.code = cut(r, r.at('c').trimmed(), width(otMastDef(), M::ocode),
-                 QStringLiteral("collectee code"));
-    c.pan = cut(r, r.at('d').trimmed().toUpper(), width(otMastDef(), M::panno),
-                QStringLiteral("PAN"));
+    c.code =
+        cut(r, r.at('c').trimmed(), width(otMastDef(), M::ocode), QStringLiteral("collectee code"));
+    c.pan =
+        cut(r, r.at('d').trimmed().toUpper(), width(otMastDef(), M::panno), QStringLiteral("PAN"));
     c.name = cut(r, r.at('e').trimmed(), width(paymentDef(), P::oname),
                  QStringLiteral("collectee name"));
     qint64 amount = 0;
@@ -338,8 +342,7 @@ RowReader::Kind RowReader::depositRow(const FileRow& r) {
     d.bankAdd1 =
         cut(r, r.at('g').trimmed(), width(t, D::bank_add1), QStringLiteral("bank address"));
     d.bankcode = cut(r, r.at('h').trimmed(), width(t, D::bankcode), QStringLiteral("BSR code"));
-    d.challan =
-        cut(r, r.at('i').trimmed(), width(t, D::challan), QStringLiteral("challan number"));
+    d.challan = cut(r, r.at('i').trimmed(), width(t, D::challan), QStringLiteral("challan number"));
     qint64 tax = 0;
     if (!number(r, 'j', QStringLiteral("tax deposited"), 2, false, tax, true)) return Kind::Failed;
     d.amount = Money::fromPaise(tax).roundedToRupees();
@@ -392,10 +395,10 @@ MasterResolver::Resolved MasterResolver::resolve(const CollectionRow& c,
         m.panno = masters::kPanNotAvailable;
         const QString why = !shape.ok ? shape.message.simplified() : QStringLiteral("too short");
         if (notes)
-            notes({c.line,
-                   (c.pan.isEmpty() ? QStringLiteral("no PAN")
-                                    : QStringLiteral("PAN \"%1\": %2").arg(c.pan, why)) +
-                       QStringLiteral("; master %1 gets %2").arg(m.ocode, masters::kPanNotAvailable)});
+            notes({c.line, (c.pan.isEmpty() ? QStringLiteral("no PAN")
+                                            : QStringLiteral("PAN \"%1\": %2").arg(c.pan, why)) +
+                               QStringLiteral("; master %1 gets %2")
+                                   .arg(m.ocode, masters::kPanNotAvailable)});
     } else {
         m.panno = c.pan;
     }
@@ -492,11 +495,11 @@ void planRows(ImportPlan& plan, store::Tables& company, const FinancialYear& yea
     }
     if (plan.failure) return;
     if (reader.firstCollectionLine() > 0 && !reader.anyTax()) {
-        plan.failure = ImportFailure{reader.firstCollectionLine(),
-                                     col('i', QStringLiteral("tax collected")),
-                                     QStringLiteral("the tax column is empty on every collection "
-                                                    "row; the file does not have the workbook's "
-                                                    "layout")};
+        plan.failure =
+            ImportFailure{reader.firstCollectionLine(), col('i', QStringLiteral("tax collected")),
+                          QStringLiteral("the tax column is empty on every collection "
+                                         "row; the file does not have the workbook's "
+                                         "layout")};
         return;
     }
 }
@@ -508,10 +511,9 @@ void finish(ImportPlan& plan, store::Tables& company, const FinancialYear& year)
     plan.earlier = earlierImport(company, year.text(), plan.digest);
     if (plan.collections == 0) return;
     const auto layout = company.layoutOf(QStringLiteral("payment"));
-    const auto groups =
-        company.groupSum(QStringLiteral("payment"), {P::section}, {P::total_tds},
-                         store::Where(QStringLiteral("\"date\" >= ? AND \"date\" <= ?"),
-                                      {plan.start, plan.end}));
+    const auto groups = company.groupSum(
+        QStringLiteral("payment"), {P::section}, {P::total_tds},
+        store::Where(QStringLiteral("\"date\" >= ? AND \"date\" <= ?"), {plan.start, plan.end}));
     for (const store::GroupTotal& g : groups) {
         const int i = int(kCodes.indexOf(g.keys.value(0).toString().trimmed()));
         if (i >= 0)
@@ -528,8 +530,9 @@ ImportPlan planImportFile(store::Tables& company, const FinancialYear& year, con
     if (codes) plan.codes = *codes;
     ImportReader reader(path);
     plan.spreadsheet = reader.spreadsheet();
-    planRows(plan, company, year, [&](FileRow& r) { return reader.next(r); },
-             [&] { return reader.takeNotes(); });
+    planRows(
+        plan, company, year, [&](FileRow& r) { return reader.next(r); },
+        [&] { return reader.takeNotes(); });
     if (!plan.failure && reader.failure()) plan.failure = reader.failure();
     plan.digest = reader.digest();
     finish(plan, company, year);
@@ -617,10 +620,11 @@ QString notesText(const QList<ImportNote>& notes, int maxLines) {
             lines << QStringLiteral("... and %1 more").arg(notes.size() - maxLines);
             break;
         }
-        lines << (n.line > 0 ? QStringLiteral("Line %1").arg(n.line) +
-                                   (n.text.startsWith(QStringLiteral("column ")) ? QStringLiteral(", ")
-                                                                                 : QStringLiteral(": "))
-                             : QString()) +
+        lines << (n.line > 0
+                      ? QStringLiteral("Line %1").arg(n.line) +
+                            (n.text.startsWith(QStringLiteral("column ")) ? QStringLiteral(", ")
+                                                                          : QStringLiteral(": "))
+                      : QString()) +
                      n.text;
     }
     return lines.join(u'\n');

@@ -67,10 +67,10 @@ struct ImportPlan {
     // Planned from rows already in memory (a small file read whole): written from them.
     std::optional<QList<FileRow>> rows;
     bool spreadsheet = false;
-    masters::CollectionCodes codes; // how codes were read, for the second pass
+    masters::CollectionCodes codes;    // how codes were read, for the second pass
     int deposits = 0, collections = 0; // collections with a date, that go in
     int undated = 0;                   // collection rows left out
-    QDate start, end; // the earliest and latest date of collection
+    QDate start, end;                  // the earliest and latest date of collection
     CodeTotals fileTotals{}, existingTotals{};
     QList<CodeCounts> perCode; // in the order first met
     QList<NewMaster> newMasters;
@@ -147,8 +147,8 @@ private:
     bool fail(const FileRow& r, const QString& column, const QString& message);
     void note(const FileRow& r, const QString& text);
     QString cut(const FileRow& r, const QString& value, int width, const QString& what);
-    bool number(const FileRow& r, char column, const QString& caption, int decimals,
-                bool percent, qint64& out, bool blankNoted);
+    bool number(const FileRow& r, char column, const QString& caption, int decimals, bool percent,
+                qint64& out, bool blankNoted);
     QString codeLetter(const QString& value, const QString& legacy) const;
 
     QString year_;

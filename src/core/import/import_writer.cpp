@@ -187,9 +187,9 @@ WriteResult writeImport(store::Tables& company, const ImportPlan& plan, const QS
         // after the unit, so a failure here cannot undo the import.
         if (company.db().onServer()) {
             try {
-                store::refreshStatistics(company.db(), {QStringLiteral("payment"),
-                                                        QStringLiteral("dp_trans"),
-                                                        QStringLiteral("ot_mast")});
+                store::refreshStatistics(company.db(),
+                                         {QStringLiteral("payment"), QStringLiteral("dp_trans"),
+                                          QStringLiteral("ot_mast")});
             } catch (const store::StoreError&) {
                 // Statistics only: the import has landed; the next rebuild takes them.
             }

@@ -70,7 +70,8 @@ bool codeOpenIn(const QString& year, const CollectionCode& code) {
 
 QString codeLabel(const QString& year, const CollectionCode& code) {
     if (!calendar::underAct2025(year) || code.code143.isEmpty()) return code.code;
-    return QStringLiteral("%1 %2 %3").arg(code.code, code.code143, calendar::rules(year).codeSection);
+    return QStringLiteral("%1 %2 %3")
+        .arg(code.code, code.code143, calendar::rules(year).codeSection);
 }
 
 QString codeLabelOf(store::Tables& global, const QString& year, const QString& letter) {

@@ -1,6 +1,5 @@
 #include "core/masters/master_book.h"
 
-
 namespace nimbral::masters {
 
 namespace {
@@ -116,8 +115,7 @@ Refusal MasterBook::remove(const QString& ocode, const store::Row* asRead) {
     // Collections name their collectee by this code; they would be left without one.
     if (hasCollections(ocode)) return Refusal::InUse;
     if (asRead)
-        if (const Refusal r = refusalOf(t_.recheck(kOtMast, *asRead)); r != Refusal::None)
-            return r;
+        if (const Refusal r = refusalOf(t_.recheck(kOtMast, *asRead)); r != Refusal::None) return r;
     t_.removeWhere(kOtMast, store::Where::equals({{kYear, year_}, {kOcode, ocode.trimmed()}}));
     tx.commit();
     announce({});

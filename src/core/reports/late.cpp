@@ -49,9 +49,9 @@ LateInterest lateInterest(QDate due, QDate end, Money tax, bool dueOnCollection)
 
 int collectorCategory(store::Tables& global, const QString& ccode, const QString& year) {
     namespace C = fld::company;
-    const auto r = global.first(QStringLiteral("company"),
-                                store::Where::equals({{C::ccode, ccode.trimmed().toUpper()},
-                                                      {C::year, year}}));
+    const auto r = global.first(
+        QStringLiteral("company"),
+        store::Where::equals({{C::ccode, ccode.trimmed().toUpper()}, {C::year, year}}));
     return r ? int(r->number(C::cat)) : 0;
 }
 
@@ -194,8 +194,7 @@ FilingFee filingFee(store::Tables& global, store::Tables& company, const QString
 }
 
 LateDues lateDues(store::Tables& global, store::Tables& company, const QString& ccode,
-                  const QString& year, const LateFilter& f, QDate asOf,
-                  const LateTotals* known) {
+                  const QString& year, const LateFilter& f, QDate asOf, const LateTotals* known) {
     namespace D = fld::dp_trans;
     const FinancialYear fy(year);
     LateDues out;

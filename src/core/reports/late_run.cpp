@@ -79,8 +79,8 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
         seen.interest += r.money(intr);
     });
     // Counted to the same day, the dues' late collections are the ones just listed.
-    const LateDues dues = lateDues(global, company, ccode, year, f, asOf,
-                                   asOf == today ? &seen : nullptr);
+    const LateDues dues =
+        lateDues(global, company, ccode, year, f, asOf, asOf == today ? &seen : nullptr);
     o.dues = lateDuesLines(dues);
     o.status = o.rows == 0 && dues.interestToPay().isZero() && dues.feeToPay().isZero()
                    ? LateOutcome::NoEntry

@@ -1,7 +1,7 @@
 #include "core/reports/report_run.h"
 
-#include "core/base/release_calendar.h"
 #include "core/base/financial_year.h"
+#include "core/base/release_calendar.h"
 #include "core/store/fields.h"
 #include "core/store/global_db.h"
 #include "core/store/paths.h"
@@ -40,7 +40,8 @@ std::optional<ReportCompany> openReportCompany(const QString& folder, const QStr
     };
     static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
     if (!yearShape.match(year.trimmed()).hasMatch())
-        return no(QStringLiteral("The year is written YYYY-YY, e.g. %1").arg(calendar::kTargetYear));
+        return no(
+            QStringLiteral("The year is written YYYY-YY, e.g. %1").arg(calendar::kTargetYear));
     ReportCompany c;
     c.year = year.trimmed();
     c.ccode = ccode.trimmed().toUpper();

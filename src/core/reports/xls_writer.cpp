@@ -223,7 +223,8 @@ void XlsWriter::beginSheet(const QString& name, int repeatRows) {
     if (!spool_) {
         spool_ = std::make_unique<QTemporaryFile>();
         if (!spool_->open())
-            fail(store::fileFailureText(spool_->error(), QDir::temp().filePath(QStringLiteral("x"))));
+            fail(store::fileFailureText(spool_->error(),
+                                        QDir::temp().filePath(QStringLiteral("x"))));
     }
     flushSpool();
     if (!sheets_.empty()) sheets_.back().spoolEnd = spool_->pos();
@@ -496,14 +497,12 @@ bool XlsWriter::write(QIODevice& out) {
 
 bool XlsWriter::save(const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(store::fileFailureText(file.error(), path));
+    if (!file.open(QIODevice::WriteOnly)) return fail(store::fileFailureText(file.error(), path));
     if (!write(file)) {
         file.cancelWriting();
         return false;
     }
-    if (!file.commit())
-        return fail(store::fileFailureText(file.error(), path));
+    if (!file.commit()) return fail(store::fileFailureText(file.error(), path));
     return true;
 }
 

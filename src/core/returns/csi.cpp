@@ -30,7 +30,8 @@ bool challanLine(const QByteArray& line) {
         return true;
     };
     return digits(f[0], 7, 7) && digits(f[1], 8, 8) &&
-           QDate::fromString(QString::fromLatin1(f[1].trimmed()), QStringLiteral("ddMMyyyy")).isValid() &&
+           QDate::fromString(QString::fromLatin1(f[1].trimmed()), QStringLiteral("ddMMyyyy"))
+               .isValid() &&
            digits(f[2], 1, 5);
 }
 

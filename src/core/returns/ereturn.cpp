@@ -564,8 +564,9 @@ QList<EReturnMessage> afterMessages143(const EReturnResult& result) {
 } // namespace
 
 QString validationInProgress(const QString& year) {
-    return calendar::formIs143(year) ? QString()
-                                     : QStringLiteral("File validation with FVU version 9.2 in progress");
+    return calendar::formIs143(year)
+               ? QString()
+               : QStringLiteral("File validation with FVU version 9.2 in progress");
 }
 
 QList<EReturnMessage> afterMessages(const EReturnResult& result) {

@@ -25,7 +25,8 @@ using namespace detail;
 
 bool isDate(Field s) {
     if (s.size() != 8 || !allDigits(s)) return false;
-    return QDate(int(number(s.sliced(4, 4))), int(number(s.sliced(2, 2))), int(number(s.sliced(0, 2))))
+    return QDate(int(number(s.sliced(4, 4))), int(number(s.sliced(2, 2))),
+                 int(number(s.sliced(0, 2))))
         .isValid();
 }
 

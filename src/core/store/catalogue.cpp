@@ -122,11 +122,11 @@ TableDef company() {
 TableDef company2() {
     namespace F = fld::company2;
     return {QStringLiteral("company2"),
-            {C(F::year, 7),    C(F::ccode, 5),    C(F::ctele, 10),    C(F::cfax, 10),
-             C(F::aocode, 10), C(F::c_r_son, 15), C(F::c_r_tele, 10), C(F::c_r_fax, 10),
-             C(F::c1, 75),     C(F::c14, 15),     N(F::n2, 1),        C(F::c24, 1),
-             C(F::c18, 18),    C(F::c19, 18),     N(F::n1, 2),        C(F::c16, 18),
-             C(F::c20, 18),    C(F::c21, 18),     C(F::c22, 7),       L(F::l1),
+            {C(F::year, 7),      C(F::ccode, 5),    C(F::ctele, 10),    C(F::cfax, 10),
+             C(F::aocode, 10),   C(F::c_r_son, 15), C(F::c_r_tele, 10), C(F::c_r_fax, 10),
+             C(F::c1, 75),       C(F::c14, 15),     N(F::n2, 1),        C(F::c24, 1),
+             C(F::c18, 18),      C(F::c19, 18),     N(F::n1, 2),        C(F::c16, 18),
+             C(F::c20, 18),      C(F::c21, 18),     C(F::c22, 7),       L(F::l1),
              C(F::c_r_email, 75)}};
 }
 
@@ -178,7 +178,7 @@ TableDef otMast() {
         C(F::remark, 40),      C(F::panno, 10),   C(F::section, 2),   C(F::nri, 1),
         C(F::bac, 1),          N(F::status, 2),   N(F::s_status, 3),  N(F::trate, 7, 3),
         N(F::surcharge, 7, 3), N(F::cess, 7, 3),  N(F::lrate, 7, 3),  N(F::total_rat, 7, 3),
-        N(F::tds_r_at, 1),     C(F::cert_no, 16), D(F::cdate),     C(F::pe, 1)};
+        N(F::tds_r_at, 1),     C(F::cert_no, 16), D(F::cdate),        C(F::pe, 1)};
     addSpares(f, 4);
     return {QStringLiteral("ot_mast"), f};
 }
@@ -200,11 +200,11 @@ TableDef payment() {
 TableDef dpTrans() {
     namespace F = fld::dp_trans;
     return {QStringLiteral("dp_trans"),
-            {C(F::ccode, 5), C(F::year, 7), C(F::section, 2), C(F::dno, 10), N(F::month, 2),
-             D(F::dp_date), C(F::bank_name, 30), C(F::bank_add1, 30), C(F::bank_add2, 30),
-             C(F::bankcode, 15), C(F::challan, 10), N(F::cheque, 10), N(F::tds, 10),
-             N(F::surcharge, 10), N(F::cess, 10), N(F::fee, 10), N(F::interest, 10),
-             N(F::others, 10), N(F::amount, 12), L(F::book_entry)}};
+            {C(F::ccode, 5),      C(F::year, 7),       C(F::section, 2),    C(F::dno, 10),
+             N(F::month, 2),      D(F::dp_date),       C(F::bank_name, 30), C(F::bank_add1, 30),
+             C(F::bank_add2, 30), C(F::bankcode, 15),  C(F::challan, 10),   N(F::cheque, 10),
+             N(F::tds, 10),       N(F::surcharge, 10), N(F::cess, 10),      N(F::fee, 10),
+             N(F::interest, 10),  N(F::others, 10),    N(F::amount, 12),    L(F::book_entry)}};
 }
 
 TableDef depAdj() {

@@ -3,10 +3,10 @@
 #include "core/store/error_text.h"
 
 #include "core/store/database.h"
-#include "core/store/table.h"
-#include "core/store/table_internal.h"
 #include "core/store/lock_wait.h"
 #include "core/store/server_password.h"
+#include "core/store/table.h"
+#include "core/store/table_internal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -725,8 +725,7 @@ QString PgConnection::monthOf(const QString& column) const {
 
 // Each key's first record number taken once and hash-joined: a sub-select per row would cost
 // the server twice over.
-QString PgConnection::firstRowJoin(const QString& join, const QString& table,
-                                   const QString& alias,
+QString PgConnection::firstRowJoin(const QString& join, const QString& table, const QString& alias,
                                    const QList<std::pair<QString, QString>>& keys) const {
     QStringList fields, equal;
     const QString first = alias + QStringLiteral("_first");

@@ -56,8 +56,7 @@ public:
     void countLayoutChange(Database& db) override;
     QString dataVersionSql() const override;
     void ensureMeta(Database& db) override;
-    void ensureNumbered(Database& db, const TableDef& def,
-                        const QString& numberedColumns) override;
+    void ensureNumbered(Database& db, const TableDef& def, const QString& numberedColumns) override;
     QString insertReturning() const override;
     void zap(Database& db, const QString& table, const QString& recycle) override;
     void appendBlankRows(Database& db, const QString& to, const QString& from) override;

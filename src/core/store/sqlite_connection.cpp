@@ -14,9 +14,7 @@
 
 namespace nimbral::store::detail {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 // How much of a file a long read maps (SQLite maps no more than the file holds).
 const qint64 kLongReadMap = qint64(1) << 30;
@@ -413,16 +411,15 @@ public:
 
     bool hasRawTable(Database& db, const QString& name) override {
         return db
-            .cached(QStringLiteral(
-                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+            .cached(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
                     {name})
             .step();
     }
 
     qint64 numberedUpTo(Database& db, const QString& table) override {
         if (!hasRawTable(db, QStringLiteral("sqlite_sequence"))) return 0;
-        Statement st = db.prepare(
-            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        Statement st =
+            db.prepare(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
         return st.step() && !st.isNull(0) ? st.integer(0) : 0;
     }
 

@@ -364,13 +364,13 @@ QString Tables::copiedColumn(const TableDef& to, const QString& field, const Tab
         throw StoreError(QStringLiteral("Field %1 of %2 and %3 of %4 differ")
                              .arg(src.name, from.name, target.name, to.name));
     // A wider source must still fit in the rows picked.
-    if (src.width > target.width && (src.type == FieldType::Text || src.type == FieldType::Number)) {
+    if (src.width > target.width &&
+        (src.type == FieldType::Text || src.type == FieldType::Number)) {
         QString tooWide;
         if (src.type == FieldType::Text) {
             tooWide = QStringLiteral("length(%1) > %2").arg(quoted(src.name)).arg(target.width);
         } else {
-            const int intDigits =
-                target.width - target.decimals - (target.decimals > 0 ? 1 : 0);
+            const int intDigits = target.width - target.decimals - (target.decimals > 0 ? 1 : 0);
             if (intDigits + target.decimals < 18)
                 tooWide = QStringLiteral("(%1 >= %2 OR %1 <= -%3)")
                               .arg(quoted(src.name))
@@ -379,9 +379,9 @@ QString Tables::copiedColumn(const TableDef& to, const QString& field, const Tab
         }
         if (!tooWide.isEmpty()) {
             QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE ").arg(quoted(from.name));
-            sql += picked.condition.isEmpty() ? tooWide
-                                              : u'(' + picked.condition +
-                                                    QStringLiteral(") AND ") + tooWide;
+            sql += picked.condition.isEmpty()
+                       ? tooWide
+                       : u'(' + picked.condition + QStringLiteral(") AND ") + tooWide;
             if (prepareOn(from, sql + QStringLiteral(" LIMIT 1"), picked.params).step())
                 throw StoreError(QStringLiteral("Field %1 of %2 holds values wider than %3.%4")
                                      .arg(src.name, from.name, to.name, target.name));
@@ -405,8 +405,8 @@ int Tables::updateWhere(const QString& table, const QVariantMap& values, const W
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
         const int i = def->indexOf(it.key());
         if (i >= 0 && given[i])
-            throw StoreError(
-                QStringLiteral("Field %1 of %2 is given twice").arg(def->fields[i].name, def->name));
+            throw StoreError(QStringLiteral("Field %1 of %2 is given twice")
+                                 .arg(def->fields[i].name, def->name));
         const QString from = copiedColumn(*def, it.key(), *def, it.value(), where);
         sets << quoted(def->fields[def->indexOf(it.key())].name) + QStringLiteral(" = ") + from;
     }
@@ -419,9 +419,8 @@ int Tables::updateWhere(const QString& table, const QVariantMap& values, const W
     return db_.changes();
 }
 
-int Tables::appendFrom(const QString& to, const QString& from,
-                       const QMap<QString, QString>& copies, const QVariantMap& values,
-                       const Where& where, const Order& order) {
+int Tables::appendFrom(const QString& to, const QString& from, const QMap<QString, QString>& copies,
+                       const QVariantMap& values, const Where& where, const Order& order) {
     const auto dst = layoutOf(to);
     const auto src = layoutOf(from);
     QList<bool> given;
@@ -430,8 +429,8 @@ int Tables::appendFrom(const QString& to, const QString& from,
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
         const int i = dst->indexOf(it.key());
         if (i >= 0 && given[i])
-            throw StoreError(
-                QStringLiteral("Field %1 of %2 is given twice").arg(dst->fields[i].name, dst->name));
+            throw StoreError(QStringLiteral("Field %1 of %2 is given twice")
+                                 .arg(dst->fields[i].name, dst->name));
         const QString column = copiedColumn(*dst, it.key(), *src, it.value(), where);
         copied.insert(dst->indexOf(it.key()), column);
     }
@@ -446,9 +445,9 @@ int Tables::appendFrom(const QString& to, const QString& from,
         exprs << QStringLiteral("?");
         params << stored[i];
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
-                      .arg(quoted(dst->name), cols.join(u", "), exprs.join(u", "),
-                           quoted(src->name));
+    QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+            .arg(quoted(dst->name), cols.join(u", "), exprs.join(u", "), quoted(src->name));
     if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
     sql += orderBy(*src, order);
     params << where.params;

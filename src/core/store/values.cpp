@@ -55,7 +55,6 @@ QDate parseDate(const char* p, int n) {
     return QDate::fromString(QString::fromUtf8(p, n), Qt::ISODate);
 }
 
-
 QVariant readColumn(const Statement& stmt, int col, const FieldDef& f) {
     return stmt.column(col, f);
 }

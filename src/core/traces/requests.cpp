@@ -105,7 +105,8 @@ QList<QuarterChallan> quarterChallans(store::Tables& company, const QString& dat
     for (const store::GroupTotal& g : company.groupSum(QStringLiteral("dep_adj"), {A::ddno}, {},
                                                        store::Where::equals({{A::year, dataYear}})))
         links[g.keys.value(0).toString().trimmed()] += int(g.count);
-    for (QuarterChallan& c : out) c.links = links.value(c.dno);
+    for (QuarterChallan& c : out)
+        c.links = links.value(c.dno);
     return out;
 }
 

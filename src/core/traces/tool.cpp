@@ -86,8 +86,8 @@ ToolStart requestStart(ToolMode mode, const Common& c, const RequestValues& r) {
     // The consolidated file and the justification report take their amounts unpadded.
     const bool stripped = mode != ToolMode::Form16A;
     QStringList v = commonList(c);
-    v << r.financialYear.left(4) << QStringLiteral("Q%1").arg(r.quarter) << requestForm(r.financialYear)
-      << r.receipt << r.bsr << dashedDate(r.challanDate)
+    v << r.financialYear.left(4) << QStringLiteral("Q%1").arg(r.quarter)
+      << requestForm(r.financialYear) << r.receipt << r.bsr << dashedDate(r.challanDate)
       << QStringLiteral("%1").arg(r.serial, 5, 10, QLatin1Char('0'))
       << amountText(r.challanAmount, stripped);
     for (const PanAmount& p : r.pairs)

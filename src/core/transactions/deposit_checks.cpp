@@ -20,9 +20,8 @@ bool bookEntryOffered(int xcat) {
 
 bool form24gReceiptShaped(const QString& number) {
     const QString n = number.trimmed();
-    return n.size() == kBsrLength && std::all_of(n.begin(), n.end(), [](QChar c) {
-               return c >= u'0' && c <= u'9';
-           });
+    return n.size() == kBsrLength &&
+           std::all_of(n.begin(), n.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString dnoUsedIn(const QString& section) {

@@ -15,7 +15,7 @@
 namespace nimbral::ui {
 
 FieldSpec entryField(const QString& name, const QString& caption, FieldKind kind, int width,
-                  const QString& allowed) {
+                     const QString& allowed) {
     FieldSpec f;
     f.name = name;
     f.caption = caption;
@@ -26,14 +26,13 @@ FieldSpec entryField(const QString& name, const QString& caption, FieldKind kind
 }
 
 FieldSpec numberField(const QString& name, const QString& caption, int whole, int decimals) {
-    FieldSpec f = entryField(name, caption, FieldKind::Number,
-                          decimals > 0 ? whole + decimals + 1 : whole,
-                          decimals > 0 ? QStringLiteral("\\d{0,%1}(\\.\\d{0,%2})?").arg(whole).arg(decimals)
-                                       : QStringLiteral("\\d{0,%1}").arg(whole));
+    FieldSpec f = entryField(
+        name, caption, FieldKind::Number, decimals > 0 ? whole + decimals + 1 : whole,
+        decimals > 0 ? QStringLiteral("\\d{0,%1}(\\.\\d{0,%2})?").arg(whole).arg(decimals)
+                     : QStringLiteral("\\d{0,%1}").arg(whole));
     f.decimals = decimals;
     return f;
 }
-
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");

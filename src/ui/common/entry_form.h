@@ -46,7 +46,7 @@ struct FieldSpec {
 
 // Field-table rows in one line each, for the screens' tables.
 FieldSpec entryField(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
-                  int width = -1, const QString& allowed = {});
+                     int width = -1, const QString& allowed = {});
 // A number typed with up to `whole` digits before the point and `decimals` after it.
 FieldSpec numberField(const QString& name, const QString& caption, int whole, int decimals);
 

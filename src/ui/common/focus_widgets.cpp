@@ -1,7 +1,7 @@
 #include "ui/common/focus_widgets.h"
 
-#include <QFocusEvent>
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QMdiSubWindow>
 #include <QShortcut>
 #include <QTimer>

@@ -82,8 +82,7 @@ ReportScreen::ReportScreen(AppContext& ctx, ReportDescription description, QWidg
     QStringList outputs;
     for (ReportOutput o : description_.outputs)
         outputs << outputText(o);
-    QList<FieldSpec> fields{
-        listField(report_field::output, QStringLiteral("Report on"), outputs)};
+    QList<FieldSpec> fields{listField(report_field::output, QStringLiteral("Report on"), outputs)};
     if (hasDates()) {
         fields << dateField(report_field::from, QStringLiteral("From Date"))
                << dateField(report_field::to, QStringLiteral("To Date"));

@@ -2,8 +2,8 @@
 
 #include "core/store/fields.h"
 #include "ui/common/app_context.h"
-#include "ui/common/focus_widgets.h"
 #include "ui/common/entry_form.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/list_model.h"
 
 #include <QFormLayout>
@@ -160,8 +160,7 @@ void BankMasterScreen::modify() {
     const company::Bank bank = typed();
     if (!showChecks(company::BankMaster::checkModify(bank))) return;
     const auto picked = picked_;
-    if (const auto now = banks_->modify(bank, picked ? &*picked : nullptr);
-        now != Refusal::None)
+    if (const auto now = banks_->modify(bank, picked ? &*picked : nullptr); now != Refusal::None)
         return changedMeanwhile(now);
     form_->clear();
     resetButtons();

@@ -418,8 +418,7 @@ void CompanyForm::save() {
             register_->createCompany(d, year, start);
             created_ = d.ccode;
         } else if (mode_ == 2) {
-            if (register_->modifyCompany(d, year, loaded_ ? &*loaded_ : nullptr) !=
-                Refusal::None) {
+            if (register_->modifyCompany(d, year, loaded_ ? &*loaded_ : nullptr) != Refusal::None) {
                 ctx_.messages.info(store::kChangedByAnotherUser);
                 load();
                 return;

@@ -89,8 +89,8 @@ void OtmastScreen::buildControls() {
     category_->setObjectName(QStringLiteral("category"));
     category_->setReadOnly(true);
     category_->setFocusPolicy(Qt::NoFocus);
-    form_ =
-        std::make_unique<EntryForm>(*this, QStringLiteral("ot_mast"), masterFieldTable(states_, ctx_.session.xyear));
+    form_ = std::make_unique<EntryForm>(*this, QStringLiteral("ot_mast"),
+                                        masterFieldTable(states_, ctx_.session.xyear));
     box(F::total_rat)->setReadOnly(true);
     // Names are typed in capitals like the rest, and shown proper-cased on leaving.
     hooks().upperCase(box(F::name));
@@ -114,8 +114,7 @@ void OtmastScreen::buildControls() {
     list_->setModel(new MasterSort(masters_, list_));
     list_->setSortingEnabled(true);
     list_->setMinimumWidth(widthFor(list_) + 45 * list_->fontMetrics().averageCharWidth());
-    sectionGrid_ =
-        makeSectionList(this, QStringLiteral("sections"), sections_, ctx_.session.xyear);
+    sectionGrid_ = makeSectionList(this, QStringLiteral("sections"), sections_, ctx_.session.xyear);
     sectionGrid_->installEventFilter(this);
 
     auto* statusBar = new QLabel(this);
@@ -166,10 +165,9 @@ void OtmastScreen::buildControls() {
 
     // The order the keyboard walks: the PAN and rates straight after the name.
     const QStringList order = {
-        F::ocode, F::name,    F::panno, kPanList,     F::status, F::s_status, F::tds_r_at,
-        F::lrate, F::cert_no, F::trate, F::surcharge, F::cess,   F::add1,     F::add2,
-        F::add3,  F::add4,    F::pinno, F::state,     F::remark, F::nri,      F::pe,
-        F::bac};
+        F::ocode,   F::name,  F::panno,     kPanList, F::status, F::s_status, F::tds_r_at, F::lrate,
+        F::cert_no, F::trate, F::surcharge, F::cess,  F::add1,   F::add2,     F::add3,     F::add4,
+        F::pinno,   F::state, F::remark,    F::nri,   F::pe,     F::bac};
     QList<QWidget*> chain;
     for (const QString& name : order)
         chain << findChild<QWidget*>(name);

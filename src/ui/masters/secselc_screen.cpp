@@ -15,8 +15,8 @@ namespace nimbral::ui::masters {
 
 namespace F = fld::section;
 
-QTableView* makeSectionList(QWidget* parent, const QString& name,
-                            const QList<store::Row>& sections, const QString& year) {
+QTableView* makeSectionList(QWidget* parent, const QString& name, const QList<store::Row>& sections,
+                            const QString& year) {
     const bool labelled = !year.isEmpty() && calendar::underAct2025(year);
     auto* model = new ListModel({{QStringLiteral("code"), labelled ? 14 : 4},
                                  {QStringLiteral("Description"), 30},
@@ -30,10 +30,10 @@ QTableView* makeSectionList(QWidget* parent, const QString& name,
         const QString category = labelled && !code.sl394.isEmpty()
                                      ? QStringLiteral("Table Sl. ") + code.sl394
                                      : sections[i].text(F::section);
-        rows.append({i,
-                     {labelled ? nimbral::masters::codeLabel(year, code)
-                               : sections[i].text(F::code),
-                      sections[i].text(F::desc), category}});
+        rows.append(
+            {i,
+             {labelled ? nimbral::masters::codeLabel(year, code) : sections[i].text(F::code),
+              sections[i].text(F::desc), category}});
     }
     model->setRows(std::move(rows));
     QTableView* view = makeListView(parent, name, model);

@@ -11,8 +11,8 @@ namespace nimbral::ui::masters {
 // Clicking (or Enter on) the code or the description chooses; the category column does
 // not. Given a year, the code column shows the year's label of each code ("E 1073 394(1)"
 // under the 2025 Act).
-QTableView* makeSectionList(QWidget* parent, const QString& name,
-                            const QList<store::Row>& sections, const QString& year = {});
+QTableView* makeSectionList(QWidget* parent, const QString& name, const QList<store::Row>& sections,
+                            const QString& year = {});
 // The row a click or Enter on the list chooses; -1 for the category column.
 int chosenSection(const QModelIndex& index);
 

@@ -9,10 +9,10 @@
 #include "core/company/company_register.h"
 #include "core/company/credentials.h"
 #include "core/company/startup.h"
+#include "core/reports/late.h"
 #include "core/returns/csi.h"
 #include "core/returns/ereturn.h"
 #include "core/returns/statement.h"
-#include "core/reports/late.h"
 #include "core/store/database.h"
 #include "core/store/fields.h"
 #include "core/store/table.h"
@@ -56,7 +56,6 @@ public:
     }
 };
 
-
 namespace core = nimbral::returns;
 namespace F = fld::company;
 
@@ -70,7 +69,6 @@ const QString kAck = QStringLiteral("ack");
 constexpr qint64 kLargeQuarter = 5000;
 // A longer list of file problems ends in a count; the rest are in the file itself.
 constexpr int kProblemLines = 40;
-
 
 FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
                 int width = -1, const QString& status = {}) {
@@ -194,10 +192,10 @@ void EReturnScreen::build() {
     form_->box(F::c_r_design)->setMinimumWidth(charWidth * 22);
     form_->box(F::c_r_date)->setMaximumWidth(charWidth * 14);
     // Room for ten of the widest capitals: a PAN is read whole.
-    form_->box(F::c_r_pan)->setMinimumWidth(
-        fontMetrics().horizontalAdvance(QString(10, u'W')) + charWidth * 3);
-    form_->box(F::c_r_pan)->setMaximumWidth(
-        fontMetrics().horizontalAdvance(QString(10, u'W')) + charWidth * 6);
+    form_->box(F::c_r_pan)
+        ->setMinimumWidth(fontMetrics().horizontalAdvance(QString(10, u'W')) + charWidth * 3);
+    form_->box(F::c_r_pan)
+        ->setMaximumWidth(fontMetrics().horizontalAdvance(QString(10, u'W')) + charWidth * 6);
     QLineEdit* ack = form_->box(kAck);
     ack->setInputMask(QStringLiteral("999999999999999"));
     ack->installEventFilter(new TypeAfterEntered(ack));
@@ -323,8 +321,7 @@ void EReturnScreen::view() {
     if (!viewChecks_->take() && !showChecks(checks(), kTitle)) return;
     const Session& s = ctx_.session;
     const QDate today = ctx_.clock.today();
-    if (const QString w = reports::statementPenaltyWarning(s.xyear, quarter(), today);
-        !w.isEmpty())
+    if (const QString w = reports::statementPenaltyWarning(s.xyear, quarter(), today); !w.isEmpty())
         ctx_.messages.warning(w, kTitle, this);
 
     core::EReturnRequest request;

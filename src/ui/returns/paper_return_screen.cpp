@@ -8,8 +8,8 @@
 #include "core/store/fields.h"
 #include "core/store/table.h"
 #include "ui/common/app_context.h"
-#include "ui/common/focus_widgets.h"
 #include "ui/common/entry_form.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/text_edit_window.h"
 #include "ui/common/text_report.h"
 
@@ -21,8 +21,8 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
-#include <QPrinterInfo>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>

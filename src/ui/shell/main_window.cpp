@@ -21,11 +21,11 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QStyle>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QShortcut>
+#include <QStyle>
 #include <QThread>
 
 static void initAssets() {

@@ -84,7 +84,8 @@ AdjustScreen::AdjustScreen(AppContext& ctx, Kind kind, QWidget* parent)
         setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits"));
     else
         setWindowTitle(QStringLiteral("Adjustment of Tax Deducted with Deposits - SECTION - ") +
-                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) + QStringLiteral(")"));
+                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) +
+                       QStringLiteral(")"));
     buildControls();
     closeOnEscape(this);
     clearCollections();
@@ -225,12 +226,12 @@ void AdjustScreen::autoAdjust(const QPoint& at) {
     // What was done is said: the list alone showed only that the deposit left it.
     const std::optional<DepositState> after = adjustment_.deposit(d->dno);
     const Money amount = after ? after->adjusted - d->adjusted : d->unadjusted();
-    ctx_.messages.info(taken == 0 ? QStringLiteral("No collection could be adjusted with %1")
-                                        .arg(d->dno.trimmed())
-                                  : QStringLiteral("%1 collection(s) of %2 adjusted with %3")
-                                        .arg(taken)
-                                        .arg(amount.toString(), d->dno.trimmed()),
-                       QStringLiteral("NIMBRAL"), this);
+    ctx_.messages.info(
+        taken == 0 ? QStringLiteral("No collection could be adjusted with %1").arg(d->dno.trimmed())
+                   : QStringLiteral("%1 collection(s) of %2 adjusted with %3")
+                         .arg(taken)
+                         .arg(amount.toString(), d->dno.trimmed()),
+        QStringLiteral("NIMBRAL"), this);
     const qint64 selected = d->recno;
     loadDeposits();
     selectKey(deposits_, selected);

@@ -40,7 +40,7 @@ FieldSpec rupees(const QString& name, const QString& caption) {
 
 QList<FieldSpec> fieldTable(const QString& year) {
     FieldSpec dno = entryField(D::dno, QStringLiteral("Document No"), FieldKind::Text, 10,
-                          QStringLiteral("[A-Za-z0-9]*"));
+                               QStringLiteral("[A-Za-z0-9]*"));
     dno.letterCase = text::LetterCase::Upper;
     FieldSpec month = entryField(D::month, QStringLiteral("Month"), FieldKind::List);
     for (int m = 1; m <= 12; ++m) {
@@ -54,9 +54,9 @@ QList<FieldSpec> fieldTable(const QString& year) {
         entryField(D::bank_name, QStringLiteral("Name of the Bank Branch"), FieldKind::List),
         entryField(D::bank_add1, QString()),
         entryField(D::bankcode, QStringLiteral("BSR Code / Form 24G Recpt No"), FieldKind::Text,
-              kBsrLength, QStringLiteral("\\d*")),
+                   kBsrLength, QStringLiteral("\\d*")),
         entryField(D::challan, QStringLiteral("Challan Sr. No / DDO Sr No"), FieldKind::Text, 5,
-              QStringLiteral("\\d*")),
+                   QStringLiteral("\\d*")),
         entryField(D::cheque, QStringLiteral("Cheque Number"), FieldKind::Number, 6),
         rupees(D::tds, QStringLiteral("TDS")),
         rupees(D::surcharge, QStringLiteral("Surcharge")),
@@ -91,9 +91,8 @@ QString wholeRupees(Money m) {
 ListRow rowOf(const DepositLine& l) {
     return {l.recno,
             {l.dno, l.month >= 1 && l.month <= 12 ? kMonthNames[l.month - 1] : QString(),
-             dmy(l.dpDate), l.bankcode, l.challan,
-             wholeRupees(l.tds), wholeRupees(l.interest), wholeRupees(l.others),
-             wholeRupees(l.amount)}};
+             dmy(l.dpDate), l.bankcode, l.challan, wholeRupees(l.tds), wholeRupees(l.interest),
+             wholeRupees(l.others), wholeRupees(l.amount)}};
 }
 
 // The code the screen's deposits are stored under; the mixed screen sets it for the session.
@@ -212,24 +211,15 @@ void DepositScreen::buildControls() {
     outer->addWidget(list_, 1);
 
     // The order the keyboard walks.
-    const QList<QWidget*> chain = {box(D::dno),
-                                   form_->control(D::month),
-                                   box(D::dp_date),
-                                   bookEntry_,
-                                   banks(),
-                                   box(D::bankcode),
-                                   box(D::challan),
-                                   box(D::tds),
-                                   box(D::surcharge),
-                                   box(D::cess),
-                                   box(D::fee),
-                                   box(D::interest),
-                                   box(D::others),
-                                   add_,
-                                   modify_,
-                                   delete_,
-                                   cancel_,
-                                   list_};
+    const QList<QWidget*> chain = {box(D::dno),       form_->control(D::month),
+                                   box(D::dp_date),   bookEntry_,
+                                   banks(),           box(D::bankcode),
+                                   box(D::challan),   box(D::tds),
+                                   box(D::surcharge), box(D::cess),
+                                   box(D::fee),       box(D::interest),
+                                   box(D::others),    add_,
+                                   modify_,           delete_,
+                                   cancel_,           list_};
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -483,6 +473,7 @@ void DepositScreen::modify() {
         // Adjusted since it was loaded: only the date, bank, BSR code and serial may change.
         ctx_.messages.stop(kDepositAdjustedOnLoad, kTitle, this);
         break;
+    case DepositRefusal::InUse: // a deposit is never refused for this
     case DepositRefusal::None:
         putLine(recno);
         break;

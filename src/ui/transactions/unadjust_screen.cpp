@@ -85,7 +85,8 @@ UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
             "Unadjustment of Tax Deducted with Deposits - Single deposit for Sections"));
     else
         setWindowTitle(QStringLiteral("Unadjustment of Tax Deducted with Deposits - ") +
-                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) + QStringLiteral(")"));
+                       ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) +
+                       QStringLiteral(")"));
     buildControls();
     clearCollections();
     loadDeposits();

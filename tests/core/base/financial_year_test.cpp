@@ -83,4 +83,3 @@ TEST(DateHelpers, mondateAndDayMonthYearText) {
     EXPECT_FALSE(parseDmy(QStringLiteral("29/02/2025")).isValid());
     EXPECT_FALSE(parseDmy(QStringLiteral("31/04/2025")).isValid());
 }
-

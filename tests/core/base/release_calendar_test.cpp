@@ -44,8 +44,8 @@ TEST(ReleaseCalendar, releaseYearsAndTheYearList) {
                                                  "2023-24", "2022-23", "2021-22"}));
     EXPECT_EQ(calendar::firstRateYear(), "2021-22");
     EXPECT_EQ(calendar::lastRateYear(), "2028-29");
-    EXPECT_EQ(calendar::tracesRequestYears(), (QStringList{"2026-27", "2025-26", "2024-25",
-                                                           "2023-24", "2022-23", "2021-22"}));
+    EXPECT_EQ(calendar::tracesRequestYears(),
+              (QStringList{"2026-27", "2025-26", "2024-25", "2023-24", "2022-23", "2021-22"}));
     EXPECT_EQ(calendar::tracesRequestYear(QDate(2026, 6, 30)), "2025-26");
     EXPECT_EQ(calendar::tracesRequestYear(QDate(2026, 7, 1)), "2026-27");
 }
@@ -97,8 +97,8 @@ TEST(ReleaseCalendar, everyYearGivesItsFormDueDatesAndSections) {
         EXPECT_EQ(r.codeSection, c.act2025 ? "394(1)" : "206C");
         EXPECT_EQ(r.feeSection, c.fee);
         EXPECT_EQ(r.interestSection, c.interest);
-        EXPECT_EQ(r.validator, c.act2025 ? calendar::Validator::Fvu1Standalone
-                                         : calendar::Validator::Fvu9Batch);
+        EXPECT_EQ(r.validator,
+                  c.act2025 ? calendar::Validator::Fvu1Standalone : calendar::Validator::Fvu9Batch);
         EXPECT_EQ(calendar::statementDueDate(year, 1), c.q1);
         EXPECT_EQ(calendar::statementDueDate(year, 2), c.q2);
         EXPECT_EQ(calendar::statementDueDate(year, 3), c.q3);
@@ -129,8 +129,9 @@ TEST(ReleaseCalendar, noOtherSourceFileSpellsAYear) {
     const QRegularExpression lineComment(QStringLiteral("//.*$"),
                                          QRegularExpression::MultilineOption);
     QStringList found;
-    QDirIterator it(QStringLiteral(NIMBRAL_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(NIMBRAL_SOURCE_DIR),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     int files = 0;
     while (it.hasNext()) {
         const QString path = it.next();

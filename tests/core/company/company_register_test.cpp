@@ -287,8 +287,7 @@ TEST(CompanyRegister, modifyRefusesRecordsChangedSinceTheyWereLoaded) {
         const QVariantMap values = row->values();
         r.global.update(name, row->recno(),
                         {{name == u"company" ? "P26Q1" : "c18", QStringLiteral("CHANGED")}});
-        EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded),
-                  Refusal::Changed);
+        EXPECT_EQ(r.reg.modifyCompany(d, QStringLiteral("2026-27"), &loaded), Refusal::Changed);
         EXPECT_EQ(r.reg.load(QStringLiteral("ABC12"), QStringLiteral("2026-27")).details.cname,
                   QStringLiteral("ACME TRADERS"));
         r.global.update(name, row->recno(), values);
@@ -511,7 +510,12 @@ TEST(CompanyForm, eachCheckGivesItsOwnLine) {
          false,
          {"=> Enter proper PAN Number"},
          "c_r_pan"},
-        {"no responsible e-mail", [](CompanyDetails& d) { d.c_r_email = " "; }, true, false, {}, ""},
+        {"no responsible e-mail",
+         [](CompanyDetails& d) { d.c_r_email = " "; },
+         true,
+         false,
+         {},
+         ""},
         {"responsible e-mail",
          [](CompanyDetails& d) { d.c_r_email = "ravi.k@zenith.co.in"; },
          true,
@@ -556,12 +560,7 @@ TEST(CompanyForm, eachCheckGivesItsOwnLine) {
          {"=> AIN Reg No must be of 7 characters"},
          "c22"},
         // A category without government fields drops whatever the box held.
-        {"AIN of 6 of a company",
-         [](CompanyDetails& d) { d.c22 = "123456"; },
-         true,
-         false,
-         {},
-         ""},
+        {"AIN of 6 of a company", [](CompanyDetails& d) { d.c22 = "123456"; }, true, false, {}, ""},
     };
     for (const Case& c : cases) {
         CompanyDetails d = complete();
@@ -646,9 +645,9 @@ TEST(CompanyRegister, returnEntriesAreKeptInTheRecordsTheyBelongTo) {
     EXPECT_EQ(now.text(QStringLiteral("c_r_person")), QStringLiteral("Asha Rao"));
     EXPECT_EQ(now.text(QStringLiteral("c_r_design")), QStringLiteral("Partner"));
     EXPECT_EQ(now.text(QStringLiteral("c_r_pan")), QStringLiteral("ABCPR1234K"));
-    EXPECT_EQ(r.company(QStringLiteral("ABC12"), QStringLiteral("2027-28")).text(
-                  QStringLiteral("P26Q4")),
-              QStringLiteral("123456789012345"));
+    EXPECT_EQ(
+        r.company(QStringLiteral("ABC12"), QStringLiteral("2027-28")).text(QStringLiteral("P26Q4")),
+        QStringLiteral("123456789012345"));
     ASSERT_EQ(heard.size(), 1);
     EXPECT_TRUE(heard[0].concerns(QStringLiteral("ABC12"), QStringLiteral("2027-28"),
                                   QStringLiteral("company")));
@@ -661,6 +660,6 @@ TEST(CompanyRegister, returnEntriesAreKeptInTheRecordsTheyBelongTo) {
                   .text(QStringLiteral("c_r_pan")),
               QStringLiteral("ABCPR1234K"));
     r.reg.keepReturnEntries(QStringLiteral("ABC12"), QStringLiteral("2030-31"), paper);
-    EXPECT_EQ(r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2030-31")),
-              0);
+    EXPECT_EQ(
+        r.count(QStringLiteral("company"), QStringLiteral("ABC12"), QStringLiteral("2030-31")), 0);
 }

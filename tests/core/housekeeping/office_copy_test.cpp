@@ -172,9 +172,9 @@ TEST(OfficeCopy, roundTripThroughTheServerLeavesIdenticalTables) {
     // The copy took the server's statistics of what it filled (only ANALYZE writes pg_stats),
     // so the first e-return after it is planned on real row counts.
     auto company = store::openCompanyDatabase(s, kCodes[0]);
-    store::Statement st = company->prepare(QStringLiteral(
-        "SELECT count(*) FROM pg_stats WHERE schemaname = current_schema() AND "
-        "tablename = 'payment'"));
+    store::Statement st = company->prepare(
+        QStringLiteral("SELECT count(*) FROM pg_stats WHERE schemaname = current_schema() AND "
+                       "tablename = 'payment'"));
     ASSERT_TRUE(st.step());
     EXPECT_GT(st.integer(0), 0);
 }

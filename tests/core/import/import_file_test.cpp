@@ -162,7 +162,8 @@ TEST(ImportFile, oddFilesGetAClearMessage) {
     }
     // A quote open at its line's end would swallow the next line into a name.
     for (const bool spreadsheet : {false, true}) {
-        const QByteArray bytes = spreadsheet ? "x,R,C1\r\n,E,\"two\nlines\"\r\n" : "^R^C1\n^E^\"C2^x\n^O\n";
+        const QByteArray bytes =
+            spreadsheet ? "x,R,C1\r\n,E,\"two\nlines\"\r\n" : "^R^C1\n^E^\"C2^x\n^O\n";
         const FileRead open = readImportBytes(bytes, spreadsheet);
         ASSERT_FALSE(open.ok());
         EXPECT_EQ(open.failure->text(),

@@ -323,8 +323,7 @@ TEST(Import, refusesWhatWouldPlantWrongFigures) {
     };
     const QByteArray row = coll("E", "C1", "", "A", "01/05/2024", "100", "1", "1");
     const QList<Case> cases = {
-        {"a heading without the tax column",
-         "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE\r\n" + row,
+        {"a heading without the tax column", "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE\r\n" + row,
          "Line 1, column I (tax collected): the heading row lacks this column; the file does not "
          "have the workbook's layout"},
         {"a deposit heading without the tax column",
@@ -349,8 +348,7 @@ TEST(Import, refusesWhatWouldPlantWrongFigures) {
          "Line 1, column I (tax collected): \"-1\" is negative: amounts below 0 are not imported"},
         {"a negative deposit", dep("E", "MAY", "07/05/2024", "-5"),
          "Line 1, column J (tax deposited): \"-5\" is negative: amounts below 0 are not imported"},
-        {"a quote that does not close on its line",
-         "^E^C1^^\"Ram^01/05/2024^100^1^1\r\n" + row,
+        {"a quote that does not close on its line", "^E^C1^^\"Ram^01/05/2024^100^1^1\r\n" + row,
          "Line 1, column E: a quote opens and does not close on its line"},
         {"an amount too wide", coll("E", "C1", "", "A", "01/05/2024", "12345678901234", "1", "1"),
          "Line 1, column G (amount): 12345678901234.00 is too large"},
@@ -375,12 +373,12 @@ TEST(Import, refusesWhatWouldPlantWrongFigures) {
 TEST(Import, theSummaryCountsPerCodeAndNamesTheNewMasters) {
     Company co;
     co.t.append("ot_mast", {{"year", kYear}, {"ocode", "OLD"}, {"section", "E"}});
-    const ImportPlan p = co.plan(
-        dep("E", "MAY", "07/06/2024", "5") + dep("L", "MAY", "07/06/2024", "5") +
-        coll("E", "OLD", "", "Known", "01/05/2024", "100", "1", "1") +
-        coll("E", "N1", "ABCPK1234L", "new one", "01/05/2024", "100", "1", "1") +
-        coll("L", "", "ABCPK1234L", "By Pan", "02/05/2024", "100", "1", "1") +
-        coll("L", "", "ABCPK1234L", "By Pan", "03/05/2024", "100", "1", "1"));
+    const ImportPlan p =
+        co.plan(dep("E", "MAY", "07/06/2024", "5") + dep("L", "MAY", "07/06/2024", "5") +
+                coll("E", "OLD", "", "Known", "01/05/2024", "100", "1", "1") +
+                coll("E", "N1", "ABCPK1234L", "new one", "01/05/2024", "100", "1", "1") +
+                coll("L", "", "ABCPK1234L", "By Pan", "02/05/2024", "100", "1", "1") +
+                coll("L", "", "ABCPK1234L", "By Pan", "03/05/2024", "100", "1", "1"));
     ASSERT_TRUE(p.ok());
     EXPECT_EQ(summaryMessage(p), QStringLiteral("To be imported:\r\n"
                                                 "E: 2 collections, 1 deposits, 1 new masters\r\n"
@@ -388,7 +386,8 @@ TEST(Import, theSummaryCountsPerCodeAndNamesTheNewMasters) {
                                                 "New masters:\r\n"
                                                 "E  N1  New One\r\n"
                                                 "L  L_ABCPK1234L  By Pan\r\n"));
-    EXPECT_TRUE(summaryMessage(p, 1).endsWith(QStringLiteral("E  N1  New One\r\n... and 1 more\r\n")));
+    EXPECT_TRUE(
+        summaryMessage(p, 1).endsWith(QStringLiteral("E  N1  New One\r\n... and 1 more\r\n")));
 }
 
 TEST(Import, valuesTooWideAreCutAndListed) {
@@ -585,12 +584,12 @@ TEST(Import, aCollectionCodeIsALetterOrItsFourDigitCodeAndTheLetterIsStored) {
     // Codes of the 2025 Act, offered from the first year of Form 143.
     co.year = FinancialYear(QStringLiteral("2027-28"));
     const masters::CollectionCodes codes = masters::CollectionCodes::load(global);
-    const QByteArray bytes = kHeading +
-                             coll("1073", "C1", "", "By Form Code", "01/05/2026", "100", "1", "1") +
-                             coll("e", "C2", "", "By Letter", "02/05/2026", "100", "1", "1") +
-                             coll("QE", "C3", "", "Two Letters", "03/05/2026", "100", "2", "2") +
-                             coll("1076", "C4", "", "Watch", "04/05/2026", "100", "1", "1") +
-                             dep("1087", "MAY", "07/05/2026", "5") + dep("QE", "MAY", "07/05/2026", "2");
+    const QByteArray bytes =
+        kHeading + coll("1073", "C1", "", "By Form Code", "01/05/2026", "100", "1", "1") +
+        coll("e", "C2", "", "By Letter", "02/05/2026", "100", "1", "1") +
+        coll("QE", "C3", "", "Two Letters", "03/05/2026", "100", "2", "2") +
+        coll("1076", "C4", "", "Watch", "04/05/2026", "100", "1", "1") +
+        dep("1087", "MAY", "07/05/2026", "5") + dep("QE", "MAY", "07/05/2026", "2");
     co.file(bytes);
     const ImportPlan p = planImportFile(co.t, co.year, co.path, &codes);
     ASSERT_TRUE(p.ok()) << p.failure->text().toStdString();

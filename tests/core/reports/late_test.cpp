@@ -333,8 +333,8 @@ TEST_P(LateRun, fixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
         same.quarter = quarter;
         same.asOf = same.today;
         QStringList streamed;
-        const LateOutcome s = runLateReport(same, QDate(2025, 10, 1),
-                                            [&](const QString& l) { streamed << l; });
+        const LateOutcome s =
+            runLateReport(same, QDate(2025, 10, 1), [&](const QString& l) { streamed << l; });
         EXPECT_TRUE(s.lines.isEmpty());
         EXPECT_EQ(streamed, runLateReport(same, QDate(2025, 10, 1)).lines);
         EXPECT_EQ(streamed.size(), s.rows == 0 ? 0 : s.rows + 1);
@@ -342,8 +342,8 @@ TEST_P(LateRun, fixedDaysGiveTheSameFiguresAndBadInputIsRefused) {
         LateFilter f;
         f.from = fy.quarterStart(quarter);
         f.to = fy.quarterEnd(quarter);
-        EXPECT_EQ(s.dues, lateDuesLines(lateDues(c.global, c.t, c.ccode, c.year, f,
-                                                 QDate(2025, 9, 10))));
+        EXPECT_EQ(s.dues,
+                  lateDuesLines(lateDues(c.global, c.t, c.ccode, c.year, f, QDate(2025, 9, 10))));
     }
 
     const struct {

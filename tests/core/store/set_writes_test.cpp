@@ -75,12 +75,13 @@ TEST_P(SetWrites, updateWhereRefusesWhatASingleUpdateRefuses) {
     const Where onlyA(QStringLiteral("recno = ?"), {a});
     const Where both(QStringLiteral("recno IN (?, ?)"), {a, wide});
     const QMap<QString, QString> copyTotal{{QStringLiteral("done"), QStringLiteral("total")}};
-    EXPECT_THROW(f.t.updateWhere(kFrom, {{QStringLiteral("note"), QStringLiteral("toolong")}},
-                                 onlyA),
-                 StoreError);
+    EXPECT_THROW(
+        f.t.updateWhere(kFrom, {{QStringLiteral("note"), QStringLiteral("toolong")}}, onlyA),
+        StoreError);
     EXPECT_THROW(f.t.updateWhere(kFrom, {{QStringLiteral("nofield"), 1}}, onlyA), StoreError);
-    EXPECT_THROW(f.t.updateWhere(kFrom, {}, onlyA, {{QStringLiteral("done"), QStringLiteral("day")}}),
-                 StoreError); // a date is no amount
+    EXPECT_THROW(
+        f.t.updateWhere(kFrom, {}, onlyA, {{QStringLiteral("done"), QStringLiteral("day")}}),
+        StoreError); // a date is no amount
     EXPECT_THROW(f.t.updateWhere(kFrom, {}, both, copyTotal), StoreError);
     EXPECT_EQ(f.t.get(kFrom, a)->number(QStringLiteral("done")), 0);
     // The same copy of the row that fits is taken.

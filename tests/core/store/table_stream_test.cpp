@@ -1,7 +1,7 @@
 // Cached layouts and statements, the bulk inserter, streaming reads, aggregates, order by tag,
 // growing record numbers (old databases too), and write units under a second writer.
-#include "core/store/table.h"
 #include "core/base/money.h"
+#include "core/store/table.h"
 
 #include "support/pg_server.h"
 #include "support/test_support.h"
@@ -183,7 +183,8 @@ TEST_P(TableStream, inserterStoresAndRefusesAsTheGeneralPathDoes) {
         {{QStringLiteral("money"), QStringLiteral("abc")}},
         {{QStringLiteral("date"), QStringLiteral("31/02/2025")}},
         {{QStringLiteral("flag"), QStringLiteral("maybe")}},
-        {{QStringLiteral("text"), QStringLiteral("a")}, {QStringLiteral("TEXT"), QStringLiteral("b")}},
+        {{QStringLiteral("text"), QStringLiteral("a")},
+         {QStringLiteral("TEXT"), QStringLiteral("b")}},
         {{QStringLiteral("money"), 1}, {QStringLiteral("nosuch"), 1}},
     };
     const int before = t.count(kinds);
@@ -438,9 +439,7 @@ TEST(LongReadsTest, mapTheFileWhileALongReadLivesAndNoLonger) {
     {
         LongReads outer(*db);
         EXPECT_GT(mapped(), 0);
-        {
-            LongReads inner(*db);
-        }
+        { LongReads inner(*db); }
         EXPECT_GT(mapped(), 0) << "an inner read's end must not end the outer one's settings";
     }
     EXPECT_EQ(mapped(), before);

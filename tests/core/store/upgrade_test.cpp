@@ -70,15 +70,16 @@ TEST_P(LayoutUpgrade, currentCompanyTablesAreLeftAlone) {
 // Tables made before the 2025 Act's statement gain its fields empty, deleted rows too, once.
 TEST_P(LayoutUpgrade, tablesBeforeForm143GainItsFieldsEmpty) {
     Db d(GetParam());
-    for (const auto& def : {catalogue::payment(), catalogue::depAdj(),
-                            catalogue::beforeForm143(catalogue::dpTrans()),
-                            catalogue::beforeForm143(catalogue::otMast()),
-                            catalogue::beforeForm143(catalogue::company2()),
-                            catalogue::section()})
+    for (const auto& def :
+         {catalogue::payment(), catalogue::depAdj(), catalogue::beforeForm143(catalogue::dpTrans()),
+          catalogue::beforeForm143(catalogue::otMast()),
+          catalogue::beforeForm143(catalogue::company2()), catalogue::section()})
         d.t.create(def);
     d.t.recreate({QStringLiteral("section"), catalogue::section().fields.mid(0, 3)});
-    const qint64 kept = d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("M1")}});
-    const qint64 gone = d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("M2")}});
+    const qint64 kept =
+        d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("M1")}});
+    const qint64 gone =
+        d.t.append(QStringLiteral("ot_mast"), {{QStringLiteral("ocode"), QStringLiteral("M2")}});
     d.t.remove(QStringLiteral("ot_mast"), gone);
     d.t.append(QStringLiteral("dp_trans"), {{QStringLiteral("dno"), QStringLiteral("D1")}});
     d.t.append(QStringLiteral("company2"), {{QStringLiteral("ccode"), QStringLiteral("AB001")}});
@@ -93,7 +94,8 @@ TEST_P(LayoutUpgrade, tablesBeforeForm143GainItsFieldsEmpty) {
     for (qint64 recno : {kept, gone})
         EXPECT_EQ(d.t.get(QStringLiteral("ot_mast"), recno)->text(QStringLiteral("pe")), QString());
     EXPECT_FALSE(d.t.select(QStringLiteral("dp_trans"))[0].logical(QStringLiteral("book_entry")));
-    EXPECT_EQ(d.t.select(QStringLiteral("company2"))[0].text(QStringLiteral("c_r_email")), QString());
+    EXPECT_EQ(d.t.select(QStringLiteral("company2"))[0].text(QStringLiteral("c_r_email")),
+              QString());
     EXPECT_FALSE(upgradeCompanyTables(d.t).form143Fields);
     EXPECT_FALSE(upgradeGlobalLayouts(d.t));
 }

@@ -83,7 +83,6 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(Backends, BookRefusals, test::kBothBackends, test::backendName);
 
-
 using Write = std::function<Refusal()>;
 
 struct Case {

@@ -159,8 +159,7 @@ TEST_P(SharedEntry, aRowChangedOrDeletedByAnotherIsNotOverwritten) {
               Refusal::None)
         << "nobody else touched it";
     const auto reloaded = myBook.get(recno);
-    EXPECT_EQ(theirBook.modify(recno, collection(QStringLiteral("C1"), 3000)),
-              Refusal::None);
+    EXPECT_EQ(theirBook.modify(recno, collection(QStringLiteral("C1"), 3000)), Refusal::None);
 
     EXPECT_EQ(myBook.modify(recno, collection(QStringLiteral("C1"), 4000), &reloaded->row),
               Refusal::Changed);

@@ -1,9 +1,9 @@
 // The open company changes only through opening and closing, and its screens close first.
 #include "ui/fixtures/masters_env.h"
 
+#include "ui/common/screen.h"
 #include "ui/company/company_opening.h"
 #include "ui/company/company_screens.h"
-#include "ui/common/screen.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -41,7 +41,8 @@ QChar acceptedNext(QLineEdit* box) {
 bool activated(const QPointer<QWidget>& w) {
     if (!w) return false;
     w->activateWindow();
-    for (int i = 0; i < 50 && w && !w->isActiveWindow(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 50 && w && !w->isActiveWindow(); ++i)
+        QTest::qWait(10);
     return w && w->isActiveWindow();
 }
 
@@ -91,7 +92,8 @@ private slots:
                     next = QApplication::focusWidget();
                     if (!next || next == box || box->text().size() < box->maxLength()) continue;
                     const QString where = name + u' ' + box->objectName() + QStringLiteral(" -> ") +
-                                          next->objectName() + u' ' + next->metaObject()->className();
+                                          next->objectName() + u' ' +
+                                          next->metaObject()->className();
                     advanced << box->objectName();
                     QTest::keyClick(next, Qt::Key_Return);
                     QVERIFY2(window && QApplication::focusWidget() == next,

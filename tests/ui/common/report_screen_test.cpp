@@ -219,8 +219,8 @@ private slots:
             {"no program opens it", ui::ReportDescription::AfterExcel::Open, false, true, true},
             {"only told", ui::ReportDescription::AfterExcel::Tell, true, false, false},
         };
-        const QString nothing =
-            QStringLiteral("\nNo program on this system opens spreadsheet files; open it from there.");
+        const QString nothing = QStringLiteral(
+            "\nNo program on this system opens spreadsheet files; open it from there.");
         for (const auto& c : cases) {
             const Trace trace{c.name};
             Env env;
@@ -233,9 +233,8 @@ private slots:
             env.action()->click();
             QCOMPARE(env.opener.opened, c.opened ? QStringList{path} : QStringList{});
             // Where the file is, always; that nothing opens it, when so.
-            QCOMPARE(env.messages.texts(),
-                     QStringList{created.arg(QDir::toNativeSeparators(path)) +
-                                 (c.nothingOpens ? nothing : QString())});
+            QCOMPARE(env.messages.texts(), QStringList{created.arg(QDir::toNativeSeparators(path)) +
+                                                       (c.nothingOpens ? nothing : QString())});
             QVERIFY(!env.open());
         }
 

@@ -17,8 +17,8 @@ QByteArray pages(const QList<int>& lines) {
         if (page > 0) text += '\f';
         for (int i = 1; i < lines[page]; ++i)
             text += "  party " + QByteArray::number(i) + "   AAAPA1234A        1000.00\r\n";
-        text += "                                        Page " + QByteArray::number(page + 1) +
-                "\r\n";
+        text +=
+            "                                        Page " + QByteArray::number(page + 1) + "\r\n";
     }
     return text + '\f';
 }

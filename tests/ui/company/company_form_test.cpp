@@ -138,9 +138,9 @@ private slots:
         fillValid(form);
         email->setText(QStringLiteral("ravi.acme"));
         button(form, "save")->click();
-        QCOMPARE(f.messages.texts(),
-                 QStringList{
-                     QStringLiteral("=> Enter proper Email address of the Responsible Person")});
+        QCOMPARE(
+            f.messages.texts(),
+            QStringList{QStringLiteral("=> Enter proper Email address of the Responsible Person")});
         QCOMPARE(form->focusWidget(), email);
         QVERIFY(f.tables.count(QStringLiteral("company2")) == 0);
 

@@ -402,9 +402,8 @@ private slots:
     }
 
     void theRegimeOptionNamesTheSectionOfTheYearsLaw() {
-        for (const auto& [year, caption] :
-             {std::pair{"2026-27", "Opting u/s 115BAC (1A)"},
-              std::pair{"2027-28", "Opting out u/s 202(1)"}}) {
+        for (const auto& [year, caption] : {std::pair{"2026-27", "Opting u/s 115BAC (1A)"},
+                                            std::pair{"2027-28", "Opting out u/s 202(1)"}}) {
             Screen s;
             s.env.session.xyear = QString::fromLatin1(year);
             QVERIFY(s.open());

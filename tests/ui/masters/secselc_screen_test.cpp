@@ -75,7 +75,8 @@ private slots:
             QString year;
             bool open;
         };
-        for (const Case& c : {Case{"2025-26", false}, Case{"2026-27", false}, Case{"2027-28", true}}) {
+        for (const Case& c :
+             {Case{"2025-26", false}, Case{"2026-27", false}, Case{"2027-28", true}}) {
             test::MastersEnv env;
             env.session.xyear = c.year;
             env.session.xsecselc = QStringLiteral("MASTER");

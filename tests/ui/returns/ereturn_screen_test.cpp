@@ -163,7 +163,8 @@ private slots:
         // A click anywhere in the box types after the digits already there.
         for (const QString& before : {QString(), QStringLiteral("1234")}) {
             ack->setText(before);
-            QTest::mouseClick(ack, Qt::LeftButton, {}, QPoint(ack->width() * 3 / 4, ack->height() / 2));
+            QTest::mouseClick(ack, Qt::LeftButton, {},
+                              QPoint(ack->width() * 3 / 4, ack->height() / 2));
             QTest::keyClicks(ack, QStringLiteral("123456789012345").mid(before.size()));
             QCOMPARE(ack->text(), QStringLiteral("123456789012345"));
         }
@@ -198,8 +199,7 @@ private slots:
         QCOMPARE(env.quarter()->currentText(), QStringLiteral("01-07 TO 30-09"));
         QLineEdit* pan = env.box(QStringLiteral("c_r_pan"));
         pan->setText(QStringLiteral("WWWWW9999W"));
-        QVERIFY2(pan->contentsRect().width() >=
-                     pan->fontMetrics().horizontalAdvance(pan->text()),
+        QVERIFY2(pan->contentsRect().width() >= pan->fontMetrics().horizontalAdvance(pan->text()),
                  "the PAN is cut");
         env.quarter()->setCurrentIndex(0);
         auto* close = env.get<QPushButton>(QStringLiteral("close"));
@@ -363,11 +363,12 @@ private slots:
         // The totals and warnings first, then the validator's step once it has started.
         const QString running = QStringLiteral("File validation with FVU version 9.2 in progress");
         QCOMPARE(said.count(running), 1);
-        QVERIFY(said.indexOf(running) > said.indexOf(QStringLiteral("E Return Created Created in Folder ") + first));
+        QVERIFY(said.indexOf(running) >
+                said.indexOf(QStringLiteral("E Return Created Created in Folder ") + first));
         for (const QString& m : said.mid(0, said.indexOf(running)))
             QVERIFY2(!m.startsWith(QStringLiteral("File validation")), qPrintable(m));
-        QVERIFY(said.indexOf(running) > said.indexOf(
-                                            QRegularExpression(QStringLiteral("^Total No. of"))));
+        QVERIFY(said.indexOf(running) >
+                said.indexOf(QRegularExpression(QStringLiteral("^Total No. of"))));
         QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
     }
 

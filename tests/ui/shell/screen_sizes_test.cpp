@@ -36,7 +36,8 @@ struct Everything : test::UiFixture {
         store::Tables t(ctx.company());
         // D1 and D2 of the code, M1 a deposit for several codes.
         for (const auto& [dno, section, month, date] :
-             {std::tuple{"D1", "E", 4, QDate(2025, 8, 7)}, std::tuple{"D2", "E", 5, QDate(2025, 9, 8)},
+             {std::tuple{"D1", "E", 4, QDate(2025, 8, 7)},
+              std::tuple{"D2", "E", 5, QDate(2025, 9, 8)},
               std::tuple{"M1", "X", 5, QDate(2025, 9, 9)}})
             t.append(QStringLiteral("dp_trans"), {{"ccode", session.xccode},
                                                   {"year", session.xyear},
@@ -52,15 +53,15 @@ struct Everything : test::UiFixture {
                                                   {"amount", rupees(3000)}});
         QList<qint64> collections;
         for (const char* dno : {"P1", "P2", "P3"}) {
-            const qint64 recno = t.append(QStringLiteral("payment"),
-                                          {{"ccode", session.xccode},
-                                           {"year", session.xyear},
-                                           {"dno", QString::fromLatin1(dno)},
-                                           {"oname", QStringLiteral("Party")},
-                                           {"date", QDate(2025, 8, 1)},
-                                           {"section", session.xsec},
-                                           {"total_tds", rupees(1000)},
-                                           {"adj_amt", rupees(0)}});
+            const qint64 recno =
+                t.append(QStringLiteral("payment"), {{"ccode", session.xccode},
+                                                     {"year", session.xyear},
+                                                     {"dno", QString::fromLatin1(dno)},
+                                                     {"oname", QStringLiteral("Party")},
+                                                     {"date", QDate(2025, 8, 1)},
+                                                     {"section", session.xsec},
+                                                     {"total_tds", rupees(1000)},
+                                                     {"adj_amt", rupees(0)}});
             collections << recno;
         }
         using transactions::AdjustScope;
@@ -85,7 +86,8 @@ private slots:
     void everyRegisteredScreenFitsTheSmallDisplay() {
         Everything f;
         const QStringList names = f.screens.names();
-        QVERIFY(names.contains(QStringLiteral("ADJUST")) && names.contains(QStringLiteral("ncomp")));
+        QVERIFY(names.contains(QStringLiteral("ADJUST")) &&
+                names.contains(QStringLiteral("ncomp")));
         for (const QString& name : names) {
             const int before = int(f.shown.size());
             f.messages.clear();

@@ -7,8 +7,8 @@
 
 #include <QContextMenuEvent>
 #include <QListWidget>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 
 using namespace nimbral;
@@ -235,8 +235,9 @@ private slots:
         env.messages.clear();
         env.rightClick("deposits", 0);
         // Asked, then told what was adjusted: P1 and P3, 800 + 200.
-        QCOMPARE(env.messages.texts(), (QStringList{"Do you want to auto adjust this ?",
-                                                    "2 collection(s) of 1000.00 adjusted with D1"}));
+        QCOMPARE(env.messages.texts(),
+                 (QStringList{"Do you want to auto adjust this ?",
+                              "2 collection(s) of 1000.00 adjusted with D1"}));
         QCOMPARE(env.payment(QStringLiteral("P1")).text("ddno"), QStringLiteral("D1"));
         QVERIFY(env.payment(QStringLiteral("P2")).text("ddno").isEmpty());
         QCOMPARE(env.payment(QStringLiteral("P3")).text("ddno"), QStringLiteral("D1"));

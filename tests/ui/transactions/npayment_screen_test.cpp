@@ -43,21 +43,21 @@ struct Env : test::UiFixture {
     }
     store::Tables company() { return store::Tables(ctx.company()); }
     void master(const Master& m) {
-        company().append(QStringLiteral("ot_mast"),
-                         {{"year", session.xyear},
-                          {"ocode", m.ocode},
-                          {"name", m.name},
-                          {"section", m.section},
-                          // A resident with a usable PAN: the master's rate is no no-PAN rate.
-                          {"panno", QStringLiteral("ABCP") + m.ocode.left(1) +
-                                        QStringLiteral("1234L")},
-                          {"nri", QStringLiteral("N")},
-                          {"status", m.status},
-                          {"tds_r_at", m.tdsRAt},
-                          {"trate", m.trate},
-                          {"lrate", m.lrate},
-                          {"surcharge", m.surcharge},
-                          {"cess", m.cess}});
+        company().append(
+            QStringLiteral("ot_mast"),
+            {{"year", session.xyear},
+             {"ocode", m.ocode},
+             {"name", m.name},
+             {"section", m.section},
+             // A resident with a usable PAN: the master's rate is no no-PAN rate.
+             {"panno", QStringLiteral("ABCP") + m.ocode.left(1) + QStringLiteral("1234L")},
+             {"nri", QStringLiteral("N")},
+             {"status", m.status},
+             {"tds_r_at", m.tdsRAt},
+             {"trate", m.trate},
+             {"lrate", m.lrate},
+             {"surcharge", m.surcharge},
+             {"cess", m.cess}});
     }
     qint64 stored(const QString& dno, const QString& ocode, const QString& name, QDate date,
                   qint64 rupees, const QString& section = QStringLiteral("E")) {
