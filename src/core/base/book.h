@@ -53,10 +53,11 @@ public:
     // A listener may stop itself or others while told: each is looked up before it is called.
     void announce(const Change& change) const {
         const auto now = listeners_;
-        for (const auto& [id, fn] : now) {
+        for (const auto& entry : now) {
+            const int id = entry.first;
             const bool still = std::any_of(listeners_.cbegin(), listeners_.cend(),
                                            [id](const auto& l) { return l.first == id; });
-            if (still) fn(change);
+            if (still) entry.second(change);
         }
     }
 
