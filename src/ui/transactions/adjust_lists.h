@@ -1,28 +1,56 @@
 #pragma once
-// The fixed-pitch line lists of the adjustment and cancel screens: one text column per row,
-// "|" between the columns, the row's record number as its key. Filler rows have keys of
-// zero or below, so a click on them names no record.
+// The lists of the adjustment and cancel screens: one column per value under its own header,
+// the row's record number as its key. Filler rows have keys of zero or below, so a click on
+// them names no record.
+#include "core/transactions/adjustment.h"
+#include "core/transactions/adjustment_lines.h"
 #include "ui/common/list_model.h"
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class QTableView;
 class QWidget;
 
+namespace nimbral {
+class Listening;
+}
+namespace nimbral::ui {
+struct AppContext;
+}
+
 namespace nimbral::ui::transactions {
 
-struct LineColumn {
-    QString title;
-    int chars = 0;
-};
+// The columns and cells of each list, in the order the screens have always shown them.
+// Zero amounts are blank; Paise::Rounded shows whole rupees as the mixed screens do.
+QList<ListColumn> pendingDepositColumns(nimbral::transactions::Paise paise);
+QStringList pendingDepositCells(const nimbral::transactions::DepositState& d,
+                                nimbral::transactions::Paise paise);
+QList<ListColumn> candidateColumns(nimbral::transactions::Paise paise);
+QStringList candidateCells(const nimbral::transactions::CandidateLine& c,
+                           nimbral::transactions::Paise paise);
+QList<ListColumn> adjustedDepositColumns(nimbral::transactions::Paise paise);
+QStringList adjustedDepositCells(const nimbral::transactions::DepositState& d,
+                                 nimbral::transactions::Paise paise);
+QList<ListColumn> adjustedCollectionColumns();
+QStringList adjustedCollectionCells(const nimbral::transactions::CandidateLine& c);
 
-// The header line: each title padded to its column's characters.
-QString headerLine(const QList<LineColumn>& columns);
+// Tells the open screens that links between collections and deposits changed: the
+// collections named (every one of the year when none is named) and the deposits.
+void announceLinks(AppContext& ctx, const QList<qint64>& collections, const void* by);
+// Calls reload when another writer announces a change of the open year's collections or
+// deposits; the listening ends with the returned object.
+std::unique_ptr<Listening> listenToLinks(AppContext& ctx, const void* self,
+                                         std::function<void()> reload);
 
-// A one-column model and view in a fixed-pitch font.
-QTableView* makeLineList(QWidget* parent, const QString& name, ListModel* model);
-ListModel* makeLineModel(const QList<LineColumn>& columns, QObject* parent);
+// The month of the financial year by name (1 = April); blank outside 1 to 12.
+QString monthName(int month);
+
+// A list view over the model, kept in the order given (no sorting), at least as wide as its
+// columns plus `stretchChars` characters for the column that stretches.
+QTableView* makeAdjustList(QWidget* parent, const QString& name, ListModel* model,
+                           int stretchChars = 0);
 
 // `count` rows of nothing (keys 0, -1, -2, ...).
 QList<ListRow> emptyRows(int count);

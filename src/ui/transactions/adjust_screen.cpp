@@ -30,25 +30,6 @@ const QString kNoCandidates = QStringLiteral("No TDS for adjustment !");
 const QString kAsk = QStringLiteral("Do you want to auto adjust this ?");
 constexpr int kEmptyRows = 20;
 
-// Amounts with paise take 12 characters, whole rupees 10.
-int amountChars(Paise paise) {
-    return paise == Paise::Shown ? 12 : 10;
-}
-QList<LineColumn> depositColumns(Paise paise) {
-    return {{QStringLiteral("Document No"), 10},
-            {QStringLiteral("Deposit Date"), 10},
-            {QStringLiteral("Deposit Amount"), 10},
-            {QStringLiteral("Unadjusted Deposit"), amountChars(paise)},
-            {QStringLiteral("Interest"), 10},
-            {QStringLiteral("Month (F.Y.)"), 0}};
-}
-QList<LineColumn> collectionColumns(Paise paise) {
-    return {{QStringLiteral("Date of Deduction"), 10},
-            {QStringLiteral("Amount"), amountChars(paise)},
-            {QStringLiteral("Document No"), 10},
-            {QStringLiteral("Party Name"), 0}};
-}
-
 Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx, AdjustScreen::Kind kind) {
     return Adjustment(t, ctx.session.xccode, ctx.session.xyear,
                       kind == AdjustScreen::Kind::Mixed ? AdjustScope::mixed()
@@ -92,17 +73,17 @@ AdjustScreen::AdjustScreen(AppContext& ctx, Kind kind, QWidget* parent)
     loadDeposits();
     if (depositModel_->rowCount() > 0) deposits_->setCurrentIndex(depositModel_->index(0, 0));
     deposits_->setFocus();
+    listening_ = listenToLinks(ctx, this, [this] { reload(); });
 }
 
+AdjustScreen::~AdjustScreen() = default;
+
 void AdjustScreen::buildControls() {
-    depositModel_ = makeLineModel(depositColumns(paise_), this);
-    deposits_ = makeLineList(this, QStringLiteral("deposits"), depositModel_);
+    depositModel_ = new ListModel(pendingDepositColumns(paise_), this);
+    deposits_ = makeAdjustList(this, QStringLiteral("deposits"), depositModel_);
     deposits_->setContextMenuPolicy(Qt::CustomContextMenu);
-    collectionModel_ = makeLineModel(collectionColumns(paise_), this);
-    collections_ = makeLineList(this, QStringLiteral("collections"), collectionModel_);
-    const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    deposits_->setMinimumWidth(72 * chars);
-    collections_->setMinimumWidth(80 * chars);
+    collectionModel_ = new ListModel(candidateColumns(paise_), this);
+    collections_ = makeAdjustList(this, QStringLiteral("collections"), collectionModel_, 24);
 
     connect(deposits_, &QTableView::clicked, this, [this](const QModelIndex&) {
         chosen_.clear();
@@ -153,7 +134,7 @@ void AdjustScreen::loadDeposits() {
     QList<ListRow> rows;
     for (const DepositState& d : adjustment_.pending()) {
         shown_.insert(d.recno, d);
-        rows.append({d.recno, {pendingDepositLine(d, paise_)}});
+        rows.append({d.recno, pendingDepositCells(d, paise_)});
     }
     depositModel_->setRows(std::move(rows));
 }
@@ -179,7 +160,7 @@ bool AdjustScreen::listCandidates(const QString& dno) {
     QList<ListRow> rows;
     rows.reserve(lines.size());
     for (const CandidateLine& c : lines)
-        rows.append({c.recno, {candidateLine(c, paise_)}});
+        rows.append({c.recno, candidateCells(c, paise_)});
     collectionModel_->setRows(std::move(rows));
     return true;
 }
@@ -210,9 +191,14 @@ void AdjustScreen::collectionChosen(int row) {
 
 // Open collection and deposit screens show the adjusted rows as they now are.
 void AdjustScreen::announceAdjusted(const QList<qint64>& collections) {
-    const Session& s = ctx_.session;
-    ctx_.announce({s.xccode, s.xyear, QStringLiteral("payment"), collections, this});
-    ctx_.announce({s.xccode, s.xyear, QStringLiteral("dp_trans"), {}, this});
+    announceLinks(ctx_, collections, this);
+}
+
+void AdjustScreen::reload() {
+    const qint64 selected = currentKey(deposits_);
+    loadDeposits();
+    selectKey(deposits_, selected);
+    if (!chosen_.isEmpty() && !listCandidates(chosen_)) chosen_.clear();
 }
 
 void AdjustScreen::autoAdjust(const QPoint& at) {

@@ -8,10 +8,14 @@
 #include "ui/common/screen.h"
 
 #include <QHash>
+#include <memory>
 #include <optional>
 
 class QTableView;
 
+namespace nimbral {
+class Listening;
+}
 namespace nimbral::ui {
 class ListModel;
 }
@@ -27,6 +31,7 @@ public:
     // Tells the user and opens nothing when the year holds no deposit of the scope.
     static QWidget* create(AppContext& ctx, Kind kind = Kind::PerCode);
     explicit AdjustScreen(AppContext& ctx, Kind kind = Kind::PerCode, QWidget* parent = nullptr);
+    ~AdjustScreen() override;
 
 private:
     void buildControls();
@@ -40,6 +45,8 @@ private:
     void collectionChosen(int row);
     void announceAdjusted(const QList<qint64>& collections);
     void autoAdjust(const QPoint& at);
+    // Another screen changed collections or deposits: both lists as they now are.
+    void reload();
 
     Kind kind_;
     nimbral::transactions::Paise paise_;
@@ -51,6 +58,7 @@ private:
     ListModel* collectionModel_ = nullptr;
     QTableView* deposits_ = nullptr;
     QTableView* collections_ = nullptr;
+    std::unique_ptr<Listening> listening_;
 };
 
 } // namespace nimbral::ui::transactions

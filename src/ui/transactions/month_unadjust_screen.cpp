@@ -5,6 +5,7 @@
 #include "core/transactions/deposit_checks.h"
 #include "ui/common/app_context.h"
 #include "ui/masters/secselc_screen.h"
+#include "ui/transactions/adjust_lists.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,6 +105,8 @@ void MonthUnadjustScreen::unadjust() {
         nimbral::transactions::Adjustment(t, ctx_.session.xccode, ctx_.session.xyear,
                                           nimbral::transactions::AdjustScope::perCode(code_))
             .cancelMonth(month);
+        // Open lists of collections and deposits show them unadjusted.
+        announceLinks(ctx_, {}, this);
     }
     closeScreen();
 }

@@ -29,15 +29,6 @@ const QString kNothingToUnadjust = QStringLiteral("No TDS to unadjust !");
 const QString kNoAdjustment = QStringLiteral("No adjustment");
 const QString kAskDocument = QStringLiteral("Do you want to  Unadjust this Document ?");
 
-const QList<LineColumn> kDepositColumns = {{QStringLiteral("Deposit Document No"), 10},
-                                           {QStringLiteral("Deposit Date"), 10},
-                                           {QStringLiteral("Deposit Amount"), 10},
-                                           {QStringLiteral("Amount Adjusted"), 0}};
-const QList<LineColumn> kCollectionColumns = {{QStringLiteral("Payment Document No"), 10},
-                                              {QStringLiteral("Payment Date"), 10},
-                                              {QStringLiteral("Amount"), 12},
-                                              {QStringLiteral("Party Name"), 0}};
-
 Adjustment adjustmentOf(store::Tables& t, const AppContext& ctx, UnadjustScreen::Mode mode) {
     return Adjustment(t, ctx.session.xccode, ctx.session.xyear,
                       mode == UnadjustScreen::Mode::Mixed ? AdjustScope::mixedDeposits()
@@ -91,20 +82,25 @@ UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
     clearCollections();
     loadDeposits();
     deposits_->setFocus();
+    listening_ = listenToLinks(ctx, this, [this] { reload(); });
+}
+
+UnadjustScreen::~UnadjustScreen() = default;
+
+void UnadjustScreen::reload() {
+    loadDeposits();
+    if (!chosen_.isEmpty() && collectionModel_ && !listAdjusted(chosen_)) chosen_.clear();
 }
 
 void UnadjustScreen::buildControls() {
-    depositModel_ = makeLineModel(kDepositColumns, this);
-    deposits_ = makeLineList(this, QStringLiteral("deposits"), depositModel_);
+    depositModel_ = new ListModel(adjustedDepositColumns(paise()), this);
+    deposits_ = makeAdjustList(this, QStringLiteral("deposits"), depositModel_);
     if (mode_ == Mode::Mixed) {
         buildMixedControls();
         return;
     }
-    collectionModel_ = makeLineModel(kCollectionColumns, this);
-    collections_ = makeLineList(this, QStringLiteral("collections"), collectionModel_);
-    const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    deposits_->setMinimumWidth(60 * chars);
-    collections_->setMinimumWidth(80 * chars);
+    collectionModel_ = new ListModel(adjustedCollectionColumns(), this);
+    collections_ = makeAdjustList(this, QStringLiteral("collections"), collectionModel_, 24);
 
     connect(deposits_, &QTableView::clicked, this, [this](const QModelIndex&) {
         chosen_.clear();
@@ -139,8 +135,6 @@ void UnadjustScreen::buildControls() {
 }
 
 void UnadjustScreen::buildMixedControls() {
-    const int chars = deposits_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    deposits_->setMinimumWidth(60 * chars);
     connect(deposits_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { depositChosen(i.row()); });
     onEnter(deposits_, [this](int row) { depositChosen(row); });
@@ -159,9 +153,7 @@ void UnadjustScreen::loadDeposits() {
     QList<ListRow> rows;
     for (const DepositState& d : adjustment_.deposits()) {
         shown_.insert(d.recno, d);
-        rows.append(
-            {d.recno,
-             {adjustedDepositLine(d, mode_ == Mode::Mixed ? Paise::Rounded : Paise::Shown)}});
+        rows.append({d.recno, adjustedDepositCells(d, paise())});
     }
     depositModel_->setRows(std::move(rows));
     selectKey(deposits_, selected);
@@ -183,7 +175,7 @@ bool UnadjustScreen::listAdjusted(const QString& dno) {
     QList<ListRow> rows;
     for (const CandidateLine& c : lines) {
         adjusted_.insert(c.recno, c);
-        rows.append({c.recno, {adjustedCollectionLine(c)}});
+        rows.append({c.recno, adjustedCollectionCells(c)});
     }
     collectionModel_->setRows(std::move(rows));
     return true;
@@ -202,6 +194,7 @@ void UnadjustScreen::depositChosen(int row) {
     if (mode_ == Mode::Mixed) {
         // The whole challan is released at once, whatever the codes of its collections.
         adjustment_.cancelMixed(chosen_);
+        announceLinks(ctx_, {}, this);
         chosen_.clear();
         loadDeposits();
         return;
@@ -212,7 +205,9 @@ void UnadjustScreen::depositChosen(int row) {
     }
     if (mode_ != Mode::Document) return;
     if (!ctx_.messages.ask(kAskDocument, QStringLiteral("NIMBRAL"), this)) return;
+    const QList<qint64> released = adjusted_.keys();
     adjustment_.cancelDocument(chosen_);
+    announceLinks(ctx_, released, this);
     // What is left are the links of other codes.
     listAdjusted(chosen_);
     loadDeposits();
@@ -222,6 +217,7 @@ void UnadjustScreen::collectionChosen(int row) {
     const qint64 key = keyAt(collections_, row);
     if (!adjusted_.contains(key) || chosen_.isEmpty()) return;
     adjustment_.cancelEntry(chosen_, adjusted_.value(key).dno);
+    announceLinks(ctx_, {key}, this);
     loadDeposits();
     if (!listAdjusted(chosen_))
         ctx_.messages.info(kNothingToUnadjust, QStringLiteral("NIMBRAL"), this);

@@ -3,12 +3,17 @@
 // its collections at a time (entry-wise) or all of its links at once (document-wise).
 #include "core/store/table.h"
 #include "core/transactions/adjustment.h"
+#include "core/transactions/adjustment_lines.h"
 #include "ui/common/screen.h"
 
 #include <QHash>
+#include <memory>
 
 class QTableView;
 
+namespace nimbral {
+class Listening;
+}
 namespace nimbral::ui {
 class ListModel;
 }
@@ -25,6 +30,7 @@ public:
     // no deposit of the code.
     static QWidget* create(AppContext& ctx, Mode mode);
     UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent = nullptr);
+    ~UnadjustScreen() override;
 
 private:
     void buildControls();
@@ -36,6 +42,13 @@ private:
 
     void depositChosen(int row);
     void collectionChosen(int row);
+    // Another screen changed collections or deposits: both lists as they now are.
+    void reload();
+    // The mixed screen shows whole rupees.
+    nimbral::transactions::Paise paise() const {
+        return mode_ == Mode::Mixed ? nimbral::transactions::Paise::Rounded
+                                    : nimbral::transactions::Paise::Shown;
+    }
 
     Mode mode_;
     store::Tables company_;
@@ -47,6 +60,7 @@ private:
     ListModel* collectionModel_ = nullptr;
     QTableView* deposits_ = nullptr;
     QTableView* collections_ = nullptr;
+    std::unique_ptr<Listening> listening_;
 };
 
 } // namespace nimbral::ui::transactions

@@ -92,11 +92,11 @@ struct Env : test::UiFixture {
             if (m->index(r, 0).data().toString().startsWith(start)) return r;
         return -1;
     }
-    // The trimmed text of one "|"-separated column of the row starting with `start`.
+    // The text of column c of the row starting with `start`.
     QString cell(const char* name, const QString& start, int c) {
         const int r = rowOf(name, start);
         if (r < 0) return QStringLiteral("<none>");
-        return list(name)->model()->index(r, 0).data().toString().split(u'|').value(c).trimmed();
+        return list(name)->model()->index(r, c).data().toString();
     }
     // A mixed deposit X1 of 5000 in April with collections of codes E (with paise) and L of
     // its quarter, one of another quarter, and a deposit of code E.
@@ -176,6 +176,8 @@ private slots:
         QCOMPARE(env.column("deposits").size(), 2);
         QCOMPARE(env.cell("deposits", "X1", 3), QStringLiteral("5000"));
         QCOMPARE(env.cell("deposits", "E1", 3), QStringLiteral("1000"));
+        QCOMPARE(env.cell("deposits", "X1", 5), QStringLiteral("April"));
+        QCOMPARE(env.cell("deposits", "E1", 5), QStringLiteral("May"));
 
         env.doubleClick("deposits", env.rowOf("deposits", "X1"));
         QCOMPARE(env.column("collections").size(), 2);
