@@ -179,7 +179,7 @@ PagedReport pendAdReport(const core::RowSet& rows, const Session& session, QDate
                   {{QStringLiteral("dno"), QStringLiteral("Doc. No."), 8},
                    {QStringLiteral("dp_date"), QStringLiteral("Deposit\nDate"), 10},
                    {QStringLiteral("section"), QStringLiteral("Code"), 4},
-                   {QStringLiteral("month"), QStringLiteral("Month"), 5},
+                   {QStringLiteral("month"), QStringLiteral("Month"), 9, true},
                    {QStringLiteral("bankcode"), QStringLiteral("BSR Code"), 8},
                    {QStringLiteral("challan"), QStringLiteral("Challan\nNo."), 8},
                    {QStringLiteral("amount"), QStringLiteral("Deposit\nAmount"), 14},
@@ -222,11 +222,6 @@ PagedReport latedpReport(const core::RowSet& rows, const Session& session, QDate
 
 PagedReport summaryQReport(const QList<core::SummaryLine>& lines, const Session& session,
                            int quarter, const QStringList& closing) {
-    static const QStringList kMonths = {
-        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December"),
-        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March")};
     PagedReport r;
     r.name = QStringLiteral("SUMMARY_q");
     r.title = QStringLiteral("Quarterly Summary");
@@ -256,7 +251,7 @@ PagedReport summaryQReport(const QList<core::SummaryLine>& lines, const Session&
         for (const core::SummaryLine& l : lines) {
             for (int m = 0; m < 3; ++m) {
                 PagedRow row;
-                row.cells = {m == 0 ? l.secc : QString(), kMonths.value(l.month[m] - 1)};
+                row.cells = {m == 0 ? l.secc : QString(), monthName(l.month[m])};
                 row.amounts = {l.amt[m], l.tds[m], l.tax[m], {}, {}, {}, {}, {}, {}};
                 for (int i = 0; i < 3; ++i)
                     row.cells << (l.mix && i < 2 ? QString() : indianMoney(row.amounts[i]));

@@ -1,10 +1,15 @@
 #include "ui/reports/report_layout.h"
 
 #include "core/base/financial_year.h"
+#include "core/transactions/deposit_checks.h"
 
 namespace nimbral::ui::reports {
 
 namespace core = nimbral::reports;
+
+QString monthName(qint64 month) {
+    return month >= 1 && month <= 12 ? nimbral::transactions::kMonthNames[month - 1] : QString();
+}
 
 QStringList companyLines(const Session& session, QDate from, QDate to) {
     QStringList lines{session.xcname.trimmed() + QStringLiteral(" (") + session.xccode +
@@ -21,15 +26,18 @@ PagedReport pagedRows(const core::RowSet& rows, const QList<LayoutColumn>& colum
     struct Source {
         int index;
         core::ColumnType type;
+        bool monthName;
     };
     QList<Source> sources;
     PagedReport r;
     for (const LayoutColumn& c : columns) {
         const int i = rows.indexOf(c.field);
         const core::ColumnType type = i >= 0 ? rows.columns()[i].type : core::ColumnType::Text;
-        sources.append({i, type});
+        sources.append({i, type, c.monthName});
         PagedColumn pc{c.heading, c.chars};
-        if (type == core::ColumnType::Money) {
+        if (c.monthName) {
+            // A name reads from the left, as the other text columns do.
+        } else if (type == core::ColumnType::Money) {
             pc.align = Qt::AlignRight;
             pc.summed = true;
         } else if (type == core::ColumnType::Rate || type == core::ColumnType::Integer) {
@@ -47,6 +55,10 @@ PagedReport pagedRows(const core::RowSet& rows, const QList<LayoutColumn>& colum
             for (const Source& s : sources) {
                 if (s.index < 0) {
                     out.cells << QString();
+                    continue;
+                }
+                if (s.monthName) {
+                    out.cells << monthName(row.integer(s.index));
                     continue;
                 }
                 switch (s.type) {

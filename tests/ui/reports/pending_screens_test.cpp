@@ -217,6 +217,9 @@ private slots:
         const QString pend = env.view(QStringLiteral("pend.pdf"));
         QVERIFY2(pend.contains(QStringLiteral("Total (2 Deposits) 1,300.00 0.00 1,300.00")),
                  qPrintable(pend));
+        // Months by name, not number.
+        QVERIFY2(pend.contains(QStringLiteral("E July")), qPrintable(pend));
+        QVERIFY2(pend.contains(QStringLiteral("X August")), qPrintable(pend));
 
         QVERIFY(env.open("summary_q"));
         const QString summary = env.view(QStringLiteral("summary.pdf"));

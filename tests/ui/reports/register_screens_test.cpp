@@ -207,6 +207,19 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Party P2")));
         QVERIFY(text.contains(QStringLiteral("Party P9")));
 
+        // The deposits name their month.
+        env.deposit(QStringLiteral("D1"), QDate(2025, 6, 5), 1239);
+        QVERIFY(env.open("ptdsdps"));
+        env.choose(QStringLiteral("Screen"));
+        env.w->actionButton()->click();
+        ui::PagedPreview* deposits = env.preview();
+        QVERIFY(deposits);
+        const QString depositsPdf = env.folder.file(QStringLiteral("tdsdpd.pdf"));
+        QVERIFY(ui::savePagedPdf(deposits->report(), depositsPdf));
+        const QString deposited = pdfText(depositsPdf);
+        QVERIFY2(deposited.contains(QStringLiteral("05/06/2025 E August 0510001")),
+                 qPrintable(deposited));
+
         QVERIFY(env.open("podetail"));
         env.choose(QStringLiteral("Printer"));
         const QString printed = env.folder.file(QStringLiteral("odetail.pdf"));
