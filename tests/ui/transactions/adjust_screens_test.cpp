@@ -2,6 +2,7 @@
 
 #include "core/base/book.h"
 #include "core/transactions/adjustment.h"
+#include "support/screen_keys.h"
 #include "ui/common/list_model.h"
 #include "ui/masters/master_screens.h"
 #include "ui/transactions/transaction_screens.h"
@@ -78,9 +79,7 @@ struct Env : test::UiFixture {
         w = top();
         return w != nullptr;
     }
-    QTableView* list(const char* name) {
-        return w->findChild<QTableView*>(QString::fromLatin1(name));
-    }
+    QTableView* list(const char* name) { return test::table(w, name); }
     // Every row's cells, filler rows included.
     QList<QStringList> rows(const char* name) {
         QList<QStringList> out;

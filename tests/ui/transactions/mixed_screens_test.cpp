@@ -3,6 +3,7 @@
 #include "core/company/bank_master.h"
 #include "core/transactions/adjustment.h"
 #include "core/transactions/deposit_book.h"
+#include "support/screen_keys.h"
 #include "ui/common/list_model.h"
 #include "ui/masters/master_screens.h"
 #include "ui/transactions/transaction_screens.h"
@@ -70,22 +71,16 @@ struct Env : test::UiFixture {
         w = top();
         return w != nullptr;
     }
-    template <class T = QWidget> T* get(const char* name) {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
-    QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
-    QTableView* list(const char* name) { return get<QTableView>(name); }
+    template <class T = QWidget> T* get(const char* name) { return test::get<T>(w, name); }
+    QLineEdit* box(const char* name) { return test::box(w, name); }
+    QTableView* list(const char* name) { return test::table(w, name); }
+    // The column's texts, filler rows left out.
     QStringList column(const char* name, int c = 0) {
-        QStringList out;
-        auto* m = list(name)->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, c).data().toString();
+        QStringList out = test::column(list(name), c);
         out.removeAll(QString());
         return out;
     }
-    void doubleClick(const char* name, int row) {
-        emit list(name)->doubleClicked(list(name)->model()->index(row, 0));
-    }
+    void doubleClick(const char* name, int row) { test::doubleClickRow(list(name), row); }
     int rowOf(const char* name, const QString& start) {
         auto* m = list(name)->model();
         for (int r = 0; r < m->rowCount(); ++r)
@@ -107,12 +102,7 @@ struct Env : test::UiFixture {
         collection(QStringLiteral("P2"), QStringLiteral("L"), QDate(2025, 5, 5), 200000);
         collection(QStringLiteral("P3"), QStringLiteral("L"), QDate(2025, 7, 5), 10000);
     }
-    void enter(const char* name, const QString& typed) {
-        box(name)->setFocus(Qt::TabFocusReason);
-        box(name)->selectAll();
-        QTest::keyClicks(box(name), typed);
-        QTest::keyClick(box(name), Qt::Key_Tab);
-    }
+    void enter(const char* name, const QString& typed) { test::enter(w, name, typed); }
 };
 
 } // namespace
