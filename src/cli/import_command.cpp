@@ -1,6 +1,7 @@
 #include "cli/import_command.h"
 
 #include "core/company/lifecycle.h"
+#include "core/import/import_rates.h"
 #include "core/import/import_writer.h"
 #include "core/platform/host.h"
 #include "core/store/global_db.h"
@@ -50,7 +51,8 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
         // A collection code may be given as its letter or its four-digit Form 143 code.
         store::Tables globalTables(*global);
         const auto codes = masters::CollectionCodes::load(globalTables);
-        const im::ImportPlan plan = im::planImportFile(company, year, path, &codes);
+        const im::YearRates rates = im::YearRates::load(globalTables, year.text());
+        const im::ImportPlan plan = im::planImportFile(company, year, path, &codes, &rates);
         if (!plan.ok()) {
             err << "Nothing was imported. " << plan.failure->text() << '\n';
             return 1;
@@ -81,6 +83,8 @@ int importCommand(const store::WorkFolder& work, const ImportOptions& o, QTextSt
         out << plan.deposits << " deposits, " << plan.collections << " collections\n";
         out << lines(im::summaryMessage(plan));
         if (!plan.notes.isEmpty()) out << "changed to fit:\n" << lines(im::notesText(plan));
+        if (!plan.rateNotices.isEmpty())
+            out << lines(im::kRateDiffersHeading) << lines(im::rateNoticesText(plan));
         if (!o.yes) {
             out << "Nothing written: run again with --yes to import\n";
             return 0;

@@ -1,5 +1,7 @@
 #include "core/import/import_plan.h"
 
+#include "core/import/import_rates.h"
+
 #include "core/masters/master_record.h"
 #include "core/store/fields.h"
 #include "core/text/pan_tan.h"
@@ -438,7 +440,7 @@ bool ImportPlan::existingData() const {
 namespace {
 // The pass over the rows, from whichever source gives them.
 void planRows(ImportPlan& plan, store::Tables& company, const FinancialYear& year,
-              const std::function<bool(FileRow&)>& next,
+              const YearRates* rates, const std::function<bool(FileRow&)>& next,
               const std::function<QList<ImportNote>()>& readerNotes) {
     const auto keep = [&plan](const ImportNote& n) {
         if (plan.notes.size() < kKeptNotes)
@@ -448,6 +450,8 @@ void planRows(ImportPlan& plan, store::Tables& company, const FinancialYear& yea
     };
     RowReader reader(year.text(), plan.codes, keep);
     MasterResolver masters(company, year.text());
+    std::optional<RatesInForce> inForce;
+    if (rates) inForce.emplace(company, *rates, year.text());
     QHash<QString, int> codeIndex;
     const auto counts = [&](const QString& letter) -> CodeCounts& {
         auto it = codeIndex.constFind(letter);
@@ -485,10 +489,18 @@ void planRows(ImportPlan& plan, store::Tables& company, const FinancialYear& yea
             if (plan.end.isNull() || c.date > plan.end) plan.end = c.date;
             CodeCounts& cc = counts(c.letter);
             ++cc.collections;
-            if (auto r = masters.resolve(c, keep); r.added) {
+            const MasterResolver::Resolved r = masters.resolve(c, keep);
+            if (r.added) {
                 ++cc.masters;
                 plan.newMasters.append(*r.added);
             }
+            if (inForce)
+                if (auto notice = inForce->check(c, r)) {
+                    if (plan.rateNotices.size() < kKeptNotes)
+                        plan.rateNotices.append(std::move(*notice));
+                    else
+                        ++plan.rateNoticesLeftOut;
+                }
             break;
         }
         }
@@ -524,14 +536,14 @@ void finish(ImportPlan& plan, store::Tables& company, const FinancialYear& year)
 } // namespace
 
 ImportPlan planImportFile(store::Tables& company, const FinancialYear& year, const QString& path,
-                          const masters::CollectionCodes* codes) {
+                          const masters::CollectionCodes* codes, const YearRates* rates) {
     ImportPlan plan;
     plan.path = path;
     if (codes) plan.codes = *codes;
     ImportReader reader(path);
     plan.spreadsheet = reader.spreadsheet();
     planRows(
-        plan, company, year, [&](FileRow& r) { return reader.next(r); },
+        plan, company, year, rates, [&](FileRow& r) { return reader.next(r); },
         [&] { return reader.takeNotes(); });
     if (!plan.failure && reader.failure()) plan.failure = reader.failure();
     plan.digest = reader.digest();
@@ -540,7 +552,7 @@ ImportPlan planImportFile(store::Tables& company, const FinancialYear& year, con
 }
 
 ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file,
-                      const masters::CollectionCodes* codes) {
+                      const masters::CollectionCodes* codes, const YearRates* rates) {
     ImportPlan plan;
     plan.path = file.path;
     plan.spreadsheet = file.spreadsheet;
@@ -557,7 +569,7 @@ ImportPlan planImport(store::Tables& company, const FinancialYear& year, const F
     plan.rows = file.rows;
     qsizetype i = 0;
     planRows(
-        plan, company, year,
+        plan, company, year, rates,
         [&](FileRow& r) {
             if (i >= file.rows.size()) return false;
             r = file.rows[i++];
@@ -644,6 +656,30 @@ QString notesText(const ImportPlan& plan, int maxLines) {
         }
     }
     return text;
+}
+
+namespace {
+// "5", "20", "0.075": the percentage without trailing zeros.
+QString percent(Rate r) {
+    QString t = formatScaled(r.thousandths(), 3);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.')) t.chop(1);
+    return t + u'%';
+}
+} // namespace
+
+QString rateNoticesText(const ImportPlan& plan, int maxLines) {
+    QStringList lines;
+    for (const RateNotice& n : plan.rateNotices) {
+        if (maxLines >= 0 && lines.size() == maxLines) break;
+        lines << QStringLiteral("Line %1: %2 %3, %4: %5 in the file, %6 in force")
+                     .arg(n.line)
+                     .arg(n.ocode, n.name, dmy(n.date), percent(n.fileRate), percent(n.inForce));
+    }
+    const qsizetype rest = plan.rateNotices.size() - lines.size() + plan.rateNoticesLeftOut;
+    if (rest > 0) lines << QStringLiteral("... and %1 more").arg(rest);
+    return lines.join(u'\n');
 }
 
 QString emptyFileMessage(const QString& path) {

@@ -62,6 +62,17 @@ struct CodeCounts {
 // Notes kept for the screen and the command; the rest are only counted.
 inline constexpr int kKeptNotes = 2000;
 
+// A collection whose rate in the file is not the rate in force on its date for its code and
+// collectee. The file's rate and tax are imported as they are.
+struct RateNotice {
+    int line = 0;
+    QString ocode, name;
+    QDate date;
+    Rate fileRate, inForce;
+};
+
+class YearRates;
+
 struct ImportPlan {
     QString path;
     // Planned from rows already in memory (a small file read whole): written from them.
@@ -77,6 +88,10 @@ struct ImportPlan {
     // Every value changed to fit and every row left out, by line (the first kKeptNotes).
     QList<ImportNote> notes;
     int notesLeftOut = 0;
+    // The rows whose rate differs from the rate in force (the first kKeptNotes); only looked
+    // for when the plan is given the year's rates.
+    QList<RateNotice> rateNotices;
+    int rateNoticesLeftOut = 0;
     QByteArray digest; // the file's, to know it again
     // The same file's latest import into the year, when it was imported before.
     std::optional<ImportRecord> earlier;
@@ -91,12 +106,15 @@ struct ImportPlan {
 // Reads the file once, row by row, and checks and sums it. Reads (never writes) the company's
 // collections of the period for the existing totals, its masters for the new ones and its
 // imported files for an earlier import. Given the reference codes, a collection code may be a
-// letter or its four-digit Form 143 code; the letter is what is stored.
+// letter or its four-digit Form 143 code; the letter is what is stored. Given the year's
+// rates, each collection's rate is compared with the rate in force on its date.
 ImportPlan planImportFile(store::Tables& company, const FinancialYear& year, const QString& path,
-                          const masters::CollectionCodes* codes = nullptr);
+                          const masters::CollectionCodes* codes = nullptr,
+                          const YearRates* rates = nullptr);
 // The same over a file already read whole.
 ImportPlan planImport(store::Tables& company, const FinancialYear& year, const FileRead& file,
-                      const masters::CollectionCodes* codes = nullptr);
+                      const masters::CollectionCodes* codes = nullptr,
+                      const YearRates* rates = nullptr);
 
 // Messages, as the import shows them.
 inline const QString kOutsideYearMessage =
@@ -107,6 +125,9 @@ inline const QString kNoQuarterFileMessage =
     QStringLiteral("Please create file through EXCEL first for the selected quarter");
 inline const QString kChangedToFitHeading =
     QStringLiteral("The import changes these values to fit:");
+inline const QString kRateDiffersHeading =
+    QStringLiteral("These rates differ from the rate in force on the collection's date; the "
+                   "file's rate and tax are imported as they are:");
 QString proceedQuestion(int quarter); // "Quarter selected to Import APR - JUN Proceed "
 QString datesMessage(const ImportPlan& plan);
 // Empty when the company has nothing for the period.
@@ -119,6 +140,9 @@ QString summaryMessage(const ImportPlan& plan, int maxMasters = -1);
 // for the rest.
 QString notesText(const QList<ImportNote>& notes, int maxLines = -1);
 QString notesText(const ImportPlan& plan, int maxLines = -1);
+// The rate notices as lines "Line 12: Q_ABCDE1234F Ravi Kumar, 01/10/2023: 5% in the file,
+// 20% in force", at most maxLines of them and a line for the rest.
+QString rateNoticesText(const ImportPlan& plan, int maxLines = -1);
 QString emptyFileMessage(const QString& path);
 
 // The rules that turn one row of the file into a deposit or a collection, shared by the

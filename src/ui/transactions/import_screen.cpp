@@ -2,6 +2,7 @@
 
 #include "core/base/release_calendar.h"
 #include "core/company/startup.h"
+#include "core/import/import_rates.h"
 #include "core/import/import_writer.h"
 #include "ui/common/app_context.h"
 
@@ -78,7 +79,8 @@ bool ImportScreen::importFile(const QString& path) {
     im::ImportPlan plan;
     {
         Busy busy;
-        plan = im::planImportFile(company, year, path, &codes);
+        const im::YearRates rates = im::YearRates::load(global, year.text());
+        plan = im::planImportFile(company, year, path, &codes, &rates);
     }
     if (!plan.ok()) {
         m.stop(QStringLiteral("Nothing was imported.\r\n") + plan.failure->text(), kTitle, this);
@@ -107,6 +109,9 @@ bool ImportScreen::importFile(const QString& path) {
     m.info(im::summaryMessage(plan, kShownMasters), kTitle, this);
     if (!plan.notes.isEmpty())
         m.warning(im::kChangedToFitHeading + QStringLiteral("\r\n") + im::notesText(plan, 30),
+                  kTitle, this);
+    if (!plan.rateNotices.isEmpty())
+        m.warning(im::kRateDiffersHeading + QStringLiteral("\r\n") + im::rateNoticesText(plan, 30),
                   kTitle, this);
     if (!m.ask(im::kContinueQuestion, kTitle, this, MessageKind::Plain)) return false;
 

@@ -56,6 +56,11 @@ const QString kSummary = QStringLiteral("To be imported:\r\n"
                                         "New masters:\r\n"
                                         "L  C1  Ram\r\n"
                                         "E  E_  No Pan\r\n");
+// Without a PAN the collectee pays the higher rate; the file's 1% is kept and told.
+const QString kRateNotice =
+    QStringLiteral("These rates differ from the rate in force on the collection's date; the "
+                   "file's rate and tax are imported as they are:\r\n"
+                   "Line 3: E_ No Pan, 02/06/2025: 1% in the file, 5% in force");
 
 class ImportScreenTest : public QObject {
     Q_OBJECT
@@ -89,6 +94,7 @@ private slots:
             {MessageKind::Information, kSummary},
             {MessageKind::Warning, QStringLiteral("The import changes these values to fit:\r\n"
                                                   "Line 3: no PAN; master E_ gets PANNOTAVBL")},
+            {MessageKind::Warning, kRateNotice},
             {MessageKind::Plain, QStringLiteral(" Continue Data Import in Software")},
             {MessageKind::Information, QStringLiteral("DATA import successfully !")},
         };
@@ -120,7 +126,7 @@ private slots:
               kSummary,
               QStringLiteral("The import changes these values to fit:\r\nLine 3: no PAN; master E_ "
                              "gets PANNOTAVBL"),
-              QStringLiteral(" Continue Data Import in Software")},
+              kRateNotice, QStringLiteral(" Continue Data Import in Software")},
              true},
             {"outside the year",
              "^L^C1^ABCPK1234L^Ram^01/04/2026^1^1^1\r\n",

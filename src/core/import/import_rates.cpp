@@ -1,0 +1,143 @@
+#include "core/import/import_rates.h"
+
+#include "core/masters/master_checks.h"
+#include "core/masters/master_rules.h"
+#include "core/store/fields.h"
+
+namespace nimbral::import {
+
+namespace R = fld::trate;
+namespace M = fld::ot_mast;
+namespace T = nimbral::transactions;
+
+YearRates YearRates::load(store::Tables& global, const QString& year) {
+    YearRates out;
+    global.forEach(QStringLiteral("trate"), store::Where::equals({{R::year, year}}),
+                   {R::section, R::sno, R::no, R::from_date},
+                   {R::section, R::no, R::sno, R::descript, R::trate, R::surcharge, R::cess,
+                    R::total_rat, R::from_date},
+                   [&out](const store::Row& r) {
+                       const int sno = int(r.number(R::sno));
+                       Category& c = out.rows_[{r.text(R::section).trimmed(), sno}];
+                       if (r.number(R::no) == 1) {
+                           if (!c.first)
+                               c.first = masters::RateRow{sno,
+                                                          r.text(R::descript),
+                                                          r.rate(R::trate),
+                                                          r.rate(R::surcharge),
+                                                          r.rate(R::cess),
+                                                          r.rate(R::total_rat)};
+                       } else if (r.date(R::from_date).isValid()) {
+                           c.later.append({r.date(R::from_date), r.rate(R::trate),
+                                           r.rate(R::surcharge), r.rate(R::cess)});
+                       }
+                   });
+    for (Category& c : out.rows_)
+        std::stable_sort(
+            c.later.begin(), c.later.end(),
+            [](const T::RateChange& a, const T::RateChange& b) { return a.from < b.from; });
+    return out;
+}
+
+const YearRates::Category* YearRates::category(const QString& section, int sno) const {
+    const auto it = rows_.constFind({section.trimmed(), sno});
+    return it == rows_.constEnd() ? nullptr : &*it;
+}
+
+RatesInForce::RatesInForce(store::Tables& company, const YearRates& rates, const QString& year)
+    : rates_(rates) {
+    // The fields the collection screen reads of its collectees, with the same meaning.
+    company.forEach(QStringLiteral("ot_mast"), store::Where::equals({{M::year, year}}), {},
+                    {M::ocode, M::section, M::panno, M::trate, M::lrate, M::surcharge, M::cess,
+                     M::tds_r_at, M::status, M::nri, M::pe, M::s_status},
+                    [this](const store::Row& r) {
+                        const QString ocode = r.text(M::ocode);
+                        if (masters_.contains(ocode)) return;
+                        Master m;
+                        m.section = r.text(M::section).trimmed();
+                        m.sno = int(r.number(M::s_status));
+                        m.rates.tdsRAt = int(r.number(M::tds_r_at));
+                        m.rates.status = int(r.number(M::status));
+                        m.rates.trate = r.rate(M::trate);
+                        m.rates.lrate = r.rate(M::lrate);
+                        m.rates.surcharge = r.rate(M::surcharge);
+                        m.rates.cess = r.rate(M::cess);
+                        masters::MasterEntry e;
+                        e.panno = r.text(M::panno);
+                        e.tdsRAt = masters::RateChoice(m.rates.tdsRAt);
+                        e.nri = r.text(M::nri).trimmed() != u"N";
+                        e.pe = r.text(M::pe).trimmed() == u"Y";
+                        m.rates.nri = e.nri;
+                        m.rates.withoutPan = masters::noPanRuleApplies(e);
+                        masters_.insert(ocode, m);
+                    });
+}
+
+namespace {
+// The category's later rates of the year, as the collection screen gives them to its
+// collectees: typed rates and certificates name their own rate.
+T::MasterRates withLaterRates(T::MasterRates m, const YearRates& rates, const QString& section,
+                              int sno) {
+    if (m.tdsRAt != 1 || masters::ratesTypedFor(m.status)) return m;
+    const YearRates::Category* c = rates.category(section, sno);
+    if (!c) return m;
+    for (T::RateChange change : c->later) {
+        if (m.withoutPan) change.trate = masters::noPanRate(section, change.trate);
+        m.changes.append(change);
+    }
+    return m;
+}
+} // namespace
+
+void RatesInForce::add(const NewMaster& n) {
+    // As the import writes it: the first category, full rate, resident.
+    masters::MasterEntry e;
+    e.panno = n.panno;
+    e.section = n.section;
+    e.status = masters::statusFromPan(n.panno);
+    e.tdsRAt = masters::RateChoice::Full;
+    e.trate = n.trate; // kept only by a status whose rates are typed
+    Master m;
+    m.section = n.section;
+    m.sno = 1;
+    m.rates.tdsRAt = 1;
+    m.rates.status = e.status;
+    m.rates.withoutPan = masters::noPanRuleApplies(e);
+    const YearRates::Category* category = rates_.category(n.section, 1);
+    if (category && category->first) {
+        const masters::EntryRates r = masters::masterRates(e, category->first);
+        m.rates.trate = r.trate;
+        m.rates.lrate = r.lrate;
+        m.rates.surcharge = r.surcharge;
+        m.rates.cess = r.cess;
+    } else if (!masters::ratesTypedFor(e.status)) {
+        return; // no rate row for the code: nothing to compare with
+    } else {
+        m.rates.trate = n.trate;
+    }
+    masters_.insert(n.ocode, m);
+}
+
+std::optional<T::CollectionRates> RatesInForce::on(const CollectionRow& c,
+                                                   const MasterResolver::Resolved& to) {
+    if (to.added) add(*to.added);
+    const auto it = masters_.constFind(to.ocode);
+    if (it == masters_.constEnd()) return std::nullopt;
+    return T::ratesFor(withLaterRates(it->rates, rates_, it->section, it->sno), c.date);
+}
+
+bool rateAgrees(const CollectionRow& c, const T::CollectionRates& inForce) {
+    if (c.storedRate() == inForce.total()) return true;
+    return c.rate.isZero() && T::amountsFor(c.amount, inForce).total() == c.tax.roundedToRupees();
+}
+
+std::optional<RateNotice> RatesInForce::check(const CollectionRow& c,
+                                              const MasterResolver::Resolved& to) {
+    const auto inForce = on(c, to);
+    // Nothing was collected on a row without an amount, at any rate.
+    if (!inForce || c.amount.isZero() || !c.date.isValid() || rateAgrees(c, *inForce))
+        return std::nullopt;
+    return RateNotice{c.line, to.ocode, c.name, c.date, c.storedRate(), inForce->total()};
+}
+
+} // namespace nimbral::import
