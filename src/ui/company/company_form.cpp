@@ -9,6 +9,7 @@
 #include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
 #include "ui/common/list_model.h"
+#include "ui/company/company_opening.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -436,6 +437,7 @@ void CompanyForm::save() {
         ctx_.messages.stop(e.message());
         return;
     }
+    saved_ = mode_ == 2;
     close();
 }
 
@@ -472,6 +474,7 @@ void CompanyForm::finishClose() {
     s.xccode.clear();
     s.xcname.clear();
     ctx_.changed();
+    if (reopen_ && saved_ && !code.isEmpty()) openCompanyAndYear(ctx_, code);
 }
 
 } // namespace nimbral::ui

@@ -24,6 +24,9 @@ public:
 
     // The values as the boxes hold them.
     company::CompanyDetails details() const;
+    // After a saved Modify the company is opened again, so the session holds what was just
+    // saved (an entry that needs the CPC user id asked for it); otherwise it stays closed.
+    void reopenAfterSave() { reopen_ = true; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -54,6 +57,8 @@ private:
     QPushButton* cancel_ = nullptr;
     QString created_; // the code a New saved
     bool closed_ = false;
+    bool reopen_ = false;
+    bool saved_ = false;
 };
 
 } // namespace nimbral::ui

@@ -9,6 +9,7 @@
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/field_hooks.h"
+#include "ui/company/company_form.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -63,13 +66,39 @@ QList<FieldSpec> fields() {
     return {year, quarter, form, receipt, user, password};
 }
 
+QWidget* shownScreen(const AppContext& ctx, const QString& name) {
+    for (const QPointer<QWidget>& w : *ctx.shown)
+        if (w && w->objectName() == name && !w->isHidden()) return w.data();
+    return nullptr;
+}
+
+void bringForward(QWidget* screen) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) {
+        if (sub->isMinimized()) sub->showNormal();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        screen->raise();
+        screen->activateWindow();
+    }
+}
+
 } // namespace
 
 bool hasCpcUser(AppContext& ctx) {
     if (!ctx.session.xuserid.trimmed().isEmpty()) return true;
     ctx.messages.stop(tool::kNoUserId, tool::kRequestTitle);
+    // One company form: a second entry brings the open one forward.
+    const QString form = QStringLiteral("ncomp");
+    if (QWidget* open = shownScreen(ctx, form)) {
+        bringForward(open);
+        return false;
+    }
     ctx.session.xchoice = 2;
-    ctx.open(QStringLiteral("ncomp"));
+    if (!ctx.open(form)) return false;
+    // Saved with the user id, the company opens again so the entry can be used.
+    if (auto* opened = qobject_cast<CompanyForm*>(shownScreen(ctx, form)))
+        opened->reopenAfterSave();
     return false;
 }
 

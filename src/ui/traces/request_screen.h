@@ -19,7 +19,8 @@ class EntryForm;
 namespace nimbral::ui::traces {
 
 // The requests and downloads need the company's CPC user id: without one the user is told
-// and the company form opens for it to be given. False then.
+// and the company form opens for it to be given (or the open form comes forward); once it is
+// saved the company opens again with the id. False then.
 bool hasCpcUser(AppContext& ctx);
 
 class RequestScreen : public Screen {

@@ -274,6 +274,43 @@ private slots:
         }
     }
 
+    void theCompanyFormOpensOnceAndItsSavedUserIdIsUsed() {
+        for (const char* name : {"requestcpc", "downcpc"}) {
+            Env env;
+            // A company whose record has no user id.
+            const QString code = QStringLiteral("C0002");
+            company::CompanyDetails d = Env::details(code, QStringLiteral("Bolt"));
+            d.userid.clear();
+            QVERIFY(env.openCompany(d));
+            QVERIFY(env.session.xuserid.isEmpty());
+            const QString entry = QString::fromLatin1(name);
+            QVERIFY2(!env.open(entry), name);
+            QPointer<QWidget> form = env.screen(QStringLiteral("ncomp"));
+            QVERIFY2(form, name);
+            // A second try brings the same form forward.
+            QVERIFY2(!env.open(entry), name);
+            int forms = 0;
+            for (const auto& w : env.shown)
+                forms += w && w->objectName() == u"ncomp";
+            QCOMPARE(forms, 1);
+            QCOMPARE(env.screen(QStringLiteral("ncomp")), form.data());
+
+            auto* user = form->findChild<QLineEdit*>(QStringLiteral("userid"));
+            QVERIFY(user);
+            user->setText(QStringLiteral("NEWCPC"));
+            env.messages.shown.clear();
+            press(form, "save");
+            env.settle();
+            QVERIFY2(!form || form->isHidden(), qPrintable(env.messages.texts().join(u'|')));
+            // The company is open again and holds the saved id: the entry works now.
+            QVERIFY2(env.ctx.companyOpen(), name);
+            QCOMPARE(env.session.xccode.trimmed(), code);
+            QCOMPARE(env.session.xuserid.trimmed(), QStringLiteral("NEWCPC"));
+            QVERIFY2(env.open(entry), name);
+            QVERIFY(env.screen(entry));
+        }
+    }
+
     void demandStatusStartsModeSevenWithOrWithoutACompany() {
         Env env;
         QVERIFY(!env.ctx.open(QStringLiteral("demandstatus")));
