@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QThread>
@@ -184,6 +185,12 @@ void MainWindow::watchCompanyForm() {
             sessionChanged();
         });
     });
+}
+
+void MainWindow::showFilling() {
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
 }
 
 bool MainWindow::start() {

@@ -34,6 +34,9 @@ public:
     // The start-up sequence. The steps after the About screen run once it has closed
     // (at once when its time is 0). False when a table failure stopped it.
     bool start();
+    // Shows the window maximised. Its normal size is the screen's whole working area too:
+    // with no window manager to honour the maximise (a bare X display) it still fills it.
+    void showFilling();
     // Exit: the backup question and the backup, then the end of the program.
     void exitProgram();
     void showAbout();

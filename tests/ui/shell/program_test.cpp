@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QtTest>
 
 using namespace nimbral;
@@ -48,6 +49,17 @@ private slots:
                               "Bring in Earlier Release Data"}));
         const auto masters = window.menuBar()->findChildren<QAction*>(QStringLiteral("Masters"));
         QVERIFY(!masters.isEmpty() && masters.first()->isVisible());
+    }
+
+    void theMainWindowFillsTheScreenEvenWhenNotMaximised() {
+        test::UiFixture f(QDate(2026, 5, 4));
+        ui::MainWindow window(f.ctx);
+        window.showFilling();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(window.isMaximized());
+        // Without a window manager the maximise does nothing; the normal size still fills.
+        QCOMPARE(window.normalGeometry(), area);
     }
 };
 
