@@ -17,6 +17,7 @@
 #include "ui/shell/all_screens.h"
 #include "ui/shell/desktop_opener.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/web_windows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +55,8 @@ private:
 
 int main(int argc, char** argv) {
     using namespace nimbral;
+    // The embedded browser's needs must be in place before the application object is made.
+    ui::prepareEmbeddedBrowser();
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("NIMBRAL"));
     QApplication::setOrganizationName(QStringLiteral("Nimbral"));
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
                        .screens = &screens};
 
     ui::MainWindow window(ctx);
-    window.showMaximized();
+    window.showFilling();
     // SQLite's log does not work across machines: a shared folder is one step from damage.
     // Said once, when the login has gone through.
     if (!global->onServer() && platform::onNetworkShare(work.root())) {

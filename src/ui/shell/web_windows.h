@@ -27,8 +27,28 @@ struct WebWindowShape {
 };
 WebWindowShape webWindowShape(WebPage page, const AppSettings& settings, const QRect& screen);
 
-// True when the program was built with the embedded browser.
+// What decides whether a run shows the pages in the embedded browser.
+struct BrowserHost {
+    bool built = false;          // the program has the embedded browser
+    QString platform;            // the window-system plug-in in use
+    bool sharedContexts = false; // GL contexts shared, asked for before the application began
+    bool root = false;           // running as the superuser
+    bool sandboxOff = false;     // the user turned the renderer's sandbox off himself
+    bool rendererFound = false;  // the browser's renderer program is installed
+};
+BrowserHost currentBrowserHost();
+
+// The embedded browser is used only where it can start: a real window system (never the
+// offscreen one of the tests), shared contexts, its renderer installed, and not as root
+// unless the user has turned the sandbox off knowingly; a renderer without its sandbox
+// would read the pages with the superuser's rights. Elsewhere the system's browser.
+bool embeddedBrowserUsable(const BrowserHost& host);
+
+// True when this run shows the pages in the embedded browser.
 bool embeddedBrowser();
+
+// For main(), before the application object exists: what the embedded browser needs then.
+void prepareEmbeddedBrowser();
 
 // A page's window: top-level, placed and sized by its shape, the browser filling it.
 class WebWindow : public QWidget {
@@ -43,7 +63,7 @@ private:
 };
 
 // Shows the tax diary or the web site: raises the window already open, opens a new one, or
-// hands the address to the system's browser.
+// hands the address to the system's browser; without one says so and gives the address.
 void showWebPage(AppContext& ctx, WebPage page);
 
 // Starts fetching the news; its strip appears only once the page has arrived.

@@ -1,5 +1,6 @@
 // The news strip, the tax diary of the tool window and the web-site pad: their windows'
-// captions, sizes and frames, or the system's browser when there is no embedded one.
+// captions, sizes and frames, the choice of the embedded browser, and the system's browser
+// (the tests' path: the embedded one never starts offscreen).
 #include "support/local_http_server.h"
 #include "ui/fixtures/ui_fixture.h"
 #include "ui/shell/main_menu.h"
@@ -75,6 +76,44 @@ private slots:
         }
     }
 
+    void theEmbeddedBrowserIsUsedOnlyWhereItCanStart() {
+        const ui::BrowserHost usable{.built = true,
+                                     .platform = QStringLiteral("xcb"),
+                                     .sharedContexts = true,
+                                     .root = false,
+                                     .sandboxOff = false,
+                                     .rendererFound = true};
+        const struct {
+            const char* label;
+            std::function<void(ui::BrowserHost&)> change;
+            bool embedded;
+        } cases[] = {
+            {"a desktop user", [](ui::BrowserHost&) {}, true},
+            {"wayland", [](ui::BrowserHost& h) { h.platform = QStringLiteral("wayland"); }, true},
+            {"built without it", [](ui::BrowserHost& h) { h.built = false; }, false},
+            {"offscreen (tests)",
+             [](ui::BrowserHost& h) { h.platform = QStringLiteral("offscreen"); }, false},
+            {"minimal", [](ui::BrowserHost& h) { h.platform = QStringLiteral("minimal"); }, false},
+            {"contexts not shared", [](ui::BrowserHost& h) { h.sharedContexts = false; }, false},
+            {"renderer missing", [](ui::BrowserHost& h) { h.rendererFound = false; }, false},
+            {"root", [](ui::BrowserHost& h) { h.root = true; }, false},
+            {"root, sandbox turned off",
+             [](ui::BrowserHost& h) {
+                 h.root = true;
+                 h.sandboxOff = true;
+             },
+             true},
+        };
+        for (const auto& c : cases) {
+            ui::BrowserHost host = usable;
+            c.change(host);
+            QVERIFY2(ui::embeddedBrowserUsable(host) == c.embedded, c.label);
+        }
+        // The tests' own process never starts the browser's renderer.
+        QVERIFY(!ui::embeddedBrowser());
+        QCOMPARE(ui::currentBrowserHost().platform, QStringLiteral("offscreen"));
+    }
+
     void theTaxDiaryButtonAndTheWebSitePadOpenTheirPages() {
         Env env;
         env.ctx.settings.webSiteName = QStringLiteral("nimbral.example");
@@ -104,16 +143,9 @@ private slots:
         for (const auto& c : cases) {
             env.opener.opened.clear();
             c.press();
-            if (ui::embeddedBrowser()) {
-                ui::WebWindow* w = Env::window(QString::fromLatin1(c.name));
-                QVERIFY2(w && w->isVisible(), c.name);
-                QCOMPARE(w->windowTitle(), c.caption);
-                QCOMPARE(w->size(), QSize(1280, 768));
-                QVERIFY(env.opener.opened.isEmpty());
-            } else {
-                QCOMPARE(env.opener.opened, QStringList{c.address.toString()});
-                QVERIFY(!Env::window(QString::fromLatin1(c.name)));
-            }
+            // The tests run offscreen, where the pages go to the system's browser.
+            QCOMPARE(env.opener.opened, QStringList{c.address.toString()});
+            QVERIFY(!Env::window(QString::fromLatin1(c.name)));
             QVERIFY2(env.messages.shown.isEmpty(), c.name);
         }
         QCOMPARE(env.ctx.settings.taxDiaryUrl().path(), QStringLiteral("/Pages/deadline.aspx"));
@@ -121,7 +153,6 @@ private slots:
     }
 
     void aBrowserThatCannotOpenThePageIsSaidOnce() {
-        if (ui::embeddedBrowser()) QSKIP("pages open in the embedded browser");
         Env env;
         env.opener.succeed = false;
         QVERIFY(!env.ctx.open(QStringLiteral("taxdiary"))); // nothing of the main window's
@@ -144,11 +175,9 @@ private slots:
         QCOMPARE(strip->geometry(),
                  QRect(screen.left(), screen.bottom() + 1 - 270, screen.width(), 150));
         QVERIFY(strip->windowFlags() & Qt::FramelessWindowHint);
-        if (!ui::embeddedBrowser()) {
-            auto* text = strip->findChild<QTextBrowser*>();
-            QVERIFY(text);
-            QVERIFY(text->toPlainText().contains(QStringLiteral("Returns for the quarter")));
-        }
+        auto* text = strip->findChild<QTextBrowser*>();
+        QVERIFY(text);
+        QVERIFY(text->toPlainText().contains(QStringLiteral("Returns for the quarter")));
         QVERIFY(env.messages.shown.isEmpty());
         // One strip, however often start-up asks.
         env.ctx.open(QStringLiteral("news"));
