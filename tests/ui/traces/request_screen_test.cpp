@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 
 using namespace nimbral;
@@ -309,6 +311,34 @@ private slots:
             QVERIFY2(env.open(entry), name);
             QVERIFY(env.screen(entry));
         }
+    }
+
+    void aSecondEntryBringsTheOpenFormForwardInTheMainWindow() {
+        Env env;
+        env.session.xuserid.clear();
+        QMdiArea area;
+        area.resize(1200, 700);
+        area.show();
+        env.ctx.showScreen = [&](QWidget* w) {
+            env.shown << w;
+            area.addSubWindow(w)->show();
+        };
+        QVERIFY(!env.open(QStringLiteral("requestcpc")));
+        QWidget* form = env.screen(QStringLiteral("ncomp"));
+        QVERIFY(form);
+        // Another screen comes to the front; the download entry brings the form back.
+        auto* other = new QWidget;
+        other->setObjectName(QStringLiteral("other"));
+        env.ctx.showScreen(other);
+        area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
+        QCOMPARE(area.currentSubWindow()->widget(), other);
+        QVERIFY(!env.open(QStringLiteral("downcpc")));
+        QCOMPARE(area.currentSubWindow()->widget(), form);
+        int forms = 0;
+        for (QMdiSubWindow* sub : area.subWindowList())
+            forms += sub->widget()->objectName() == u"ncomp";
+        QCOMPARE(forms, 1);
+        QCOMPARE(env.messages.texts(), QStringList({traces::kNoUserId, traces::kNoUserId}));
     }
 
     void demandStatusStartsModeSevenWithOrWithoutACompany() {
