@@ -183,6 +183,20 @@ private slots:
         env.collection(QStringLiteral("3"), QStringLiteral("P9"), QDate(2025, 5, 12), 700, 7,
                        QStringLiteral("R"));
 
+        // The deposits name their month.
+        env.deposit(QStringLiteral("D1"), QDate(2025, 6, 5), 1239);
+        QVERIFY(env.open("ptdsdps"));
+        env.choose(QStringLiteral("Screen"));
+        env.w->actionButton()->click();
+        ui::PagedPreview* deposits = env.preview();
+        QVERIFY(deposits);
+        const QString depositsPdf = env.folder.file(QStringLiteral("tdsdpd.pdf"));
+        QVERIFY(ui::savePagedPdf(deposits->report(), depositsPdf));
+        const QString deposited = pdfText(depositsPdf);
+        QVERIFY2(deposited.contains(QStringLiteral("05/06/2025 E August 0510001")),
+                 qPrintable(deposited));
+        delete deposits;
+
         QVERIFY(env.open("ptcs"));
         env.list(QStringLiteral("category"))->setCurrentText(QStringLiteral("Corporate"));
         env.choose(QStringLiteral("Screen"));
@@ -206,19 +220,6 @@ private slots:
         // Status 2 is not corporate; the collection without a master stays.
         QVERIFY(!text.contains(QStringLiteral("Party P2")));
         QVERIFY(text.contains(QStringLiteral("Party P9")));
-
-        // The deposits name their month.
-        env.deposit(QStringLiteral("D1"), QDate(2025, 6, 5), 1239);
-        QVERIFY(env.open("ptdsdps"));
-        env.choose(QStringLiteral("Screen"));
-        env.w->actionButton()->click();
-        ui::PagedPreview* deposits = env.preview();
-        QVERIFY(deposits);
-        const QString depositsPdf = env.folder.file(QStringLiteral("tdsdpd.pdf"));
-        QVERIFY(ui::savePagedPdf(deposits->report(), depositsPdf));
-        const QString deposited = pdfText(depositsPdf);
-        QVERIFY2(deposited.contains(QStringLiteral("05/06/2025 E August 0510001")),
-                 qPrintable(deposited));
 
         QVERIFY(env.open("podetail"));
         env.choose(QStringLiteral("Printer"));
