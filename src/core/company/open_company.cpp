@@ -12,6 +12,16 @@
 namespace nimbral::company {
 
 namespace {
+// SQL's trim: spaces only, both ends.
+QString spaceTrimmed(const QString& s) {
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
 store::Where codeAndYear(const QString& ccode, const QString& year) {
     return store::Where::equals(
         {{QStringLiteral("ccode"), ccode.trimmed().toUpper()}, {QStringLiteral("year"), year}});
@@ -124,33 +134,28 @@ private:
 } // namespace
 
 QList<DupRow> duplicateCodes(store::Tables& company, const QString& year) {
-    using store::quoted;
+    namespace F = fld::ot_mast;
     const QString kNoPan = QStringLiteral("PANNOTAVBL");
-    const QString ocode = quoted(QStringLiteral("ocode")), panno = quoted(QStringLiteral("panno")),
-                  yearField = quoted(QStringLiteral("year")),
-                  table = quoted(QStringLiteral("ot_mast"));
+    const QString table = QStringLiteral("ot_mast");
     // Codes given to two masters of the year, read from the year+ocode index alone (no master
     // row is read for it); then the masters of just those codes, in record order. Masters
     // without a PAN repeat their code's rows but are no rows themselves, and count toward no
     // code's two PAN holders.
-    store::Statement st = company.db().prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4, CASE WHEN trim(%3) = ? THEN 1 ELSE 0 END FROM %5 "
-                       "WHERE %6 = ? AND %1 IN (SELECT %1 FROM %5 WHERE %6 = ? "
-                       "GROUP BY %1 HAVING count(*) > 1) ORDER BY recno")
-            .arg(ocode, quoted(QStringLiteral("name")), panno, quoted(QStringLiteral("section")),
-                 table, yearField),
-        {kNoPan, year, year});
+    const store::Where ofYear = store::Where::equals({{F::year, year}});
     struct Read {
         DupRow row;
         bool noPan = false;
     };
     QList<Read> read;
     QHash<QString, int> holders; // code -> masters with a PAN
-    while (st.step()) {
-        Read r{{st.text(0), st.text(1), st.text(2), st.text(3)}, st.integer(4) != 0};
-        if (!r.noPan) ++holders[r.row.ocode];
-        read.append(std::move(r));
-    }
+    company.forEach(
+        table, store::Where::both(ofYear, company.heldMoreThanOnce(table, F::ocode, ofYear)), {},
+        {F::ocode, F::name, F::panno, F::section}, [&](const store::Row& m) {
+            Read r{{m.text(F::ocode), m.text(F::name), m.text(F::panno), m.text(F::section)},
+                   spaceTrimmed(m.text(F::panno)) == kNoPan};
+            if (!r.noPan) ++holders[r.row.ocode];
+            read.append(std::move(r));
+        });
 
     QList<DupRow> rows;                           // PAN holders, record order
     QHash<QString, int> codeIndex;                // code -> index
@@ -205,25 +210,26 @@ QString duplicateMessage() {
 
 QList<DeclarationRow> declarationsWithoutPan(store::Tables& company, const QString& year) {
     namespace F = fld::ot_mast;
-    QVariantList params{year};
+    QVariantList pans;
     QStringList marks;
     for (const QString& p : masters::panPlaceholders()) {
         marks << QStringLiteral("?");
-        params << p;
+        pans << p;
     }
     // One read of the few masters concerned, in code order.
-    store::Statement st = company.db().prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %5 IN (2, 3) AND "
-                       "upper(trim(%3)) IN (%8) ORDER BY %1, recno")
-            .arg(store::quoted(F::ocode), store::quoted(F::name), store::quoted(F::panno),
-                 store::quoted(F::section), store::quoted(F::tds_r_at),
-                 store::quoted(QStringLiteral("ot_mast")), store::quoted(F::year),
-                 marks.join(QStringLiteral(", "))),
-        params);
+    const store::Where placeholderPan(QStringLiteral("%1 IN (2, 3) AND upper(trim(%2)) IN (%3)")
+                                          .arg(store::quoted(F::tds_r_at), store::quoted(F::panno),
+                                               marks.join(QStringLiteral(", "))),
+                                      pans);
     QList<DeclarationRow> out;
-    while (st.step())
-        out.append({st.text(0).trimmed(), st.text(1).trimmed(), st.text(2).trimmed(),
-                    st.text(3).trimmed(), int(st.integer(4))});
+    company.forEach(QStringLiteral("ot_mast"),
+                    store::Where::both(store::Where::equals({{F::year, year}}), placeholderPan),
+                    store::Order{F::ocode}, {F::ocode, F::name, F::panno, F::section, F::tds_r_at},
+                    [&](const store::Row& m) {
+                        out.append({m.text(F::ocode).trimmed(), m.text(F::name).trimmed(),
+                                    m.text(F::panno).trimmed(), m.text(F::section).trimmed(),
+                                    int(m.number(F::tds_r_at))});
+                    });
     return out;
 }
 

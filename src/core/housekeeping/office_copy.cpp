@@ -5,6 +5,7 @@
 #include "core/platform/durable.h"
 #include "core/store/backend.h"
 #include "core/store/company_tables.h"
+#include "core/store/stored_copy.h"
 #include "core/store/table.h"
 
 #include <QDir>
@@ -20,83 +21,17 @@ namespace nimbral::housekeeping {
 namespace {
 
 using store::Database;
-using store::quoted;
 using store::StoreError;
 
-// Rows read per query and written per INSERT: pages keep a server's result small, batches
-// save round trips.
-constexpr int kPage = 5000;
-constexpr int kBatch = 100;
-
-const QString kDataVersionTable = QStringLiteral("nimbral_data_version");
 const QString kGlobalLabel = QStringLiteral("nimbral");
 // Targets are built under these names and renamed into place once they check out.
 const QString kPartSuffix = QStringLiteral(".copy-part");
 const QString kStagedSchemaPrefix = QStringLiteral(".copy-");
 
-qint64 scalar(Database& db, const QString& sql, const QVariantList& params = {}) {
-    store::Statement st = db.prepare(sql, params);
-    return st.step() && !st.isNull(0) ? st.integer(0) : 0;
-}
-
-qint64 rowCount(Database& db, const QString& table) {
-    return scalar(db, QStringLiteral("SELECT count(*) FROM %1").arg(quoted(table)));
-}
-
-// Copies the rows of one table as stored, record numbers included, in record order.
-qint64 copyRows(Database& from, Database& to, const QString& table, const store::TableDef& def) {
-    QStringList names{QStringLiteral("recno")};
-    for (const store::FieldDef& f : def.fields)
-        names << quoted(f.name);
-    const QString cols = names.join(u", ");
-    const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE recno > ? ORDER BY recno LIMIT %3")
-                             .arg(cols, quoted(table))
-                             .arg(kPage);
-    QStringList marks(names.size(), QStringLiteral("?"));
-    const QString oneRow = u'(' + marks.join(u", ") + u')';
-    auto insertSql = [&](int rows) {
-        QStringList all(rows, oneRow);
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-            .arg(quoted(table), cols, all.join(u", "));
-    };
-    const QString fullBatch = insertSql(kBatch);
-    QVariantList batch;
-    int batched = 0;
-    auto flush = [&] {
-        if (batched == 0) return;
-        if (batched == kBatch)
-            to.execCached(fullBatch, batch);
-        else
-            to.exec(insertSql(batched), batch);
-        batch.clear();
-        batched = 0;
-    };
-    qint64 last = -1;
-    qint64 copied = 0;
-    for (;;) {
-        int paged = 0;
-        {
-            store::Statement st = from.cached(read, {QVariant::fromValue<qint64>(last)});
-            const int n = int(names.size());
-            while (st.step()) {
-                for (int i = 0; i < n; ++i)
-                    batch << st.value(i);
-                last = st.integer(0);
-                ++paged;
-                if (++batched == kBatch) flush();
-            }
-        }
-        copied += paged;
-        if (paged < kPage) break;
-    }
-    flush();
-    return copied;
-}
-
 void checkCount(Database& from, Database& to, const QString& label, const QString& table,
                 qint64 copied, QList<TableCount>& counts) {
-    const qint64 source = rowCount(from, table);
-    const qint64 target = rowCount(to, table);
+    const qint64 source = store::storedRowCount(from, table);
+    const qint64 target = store::storedRowCount(to, table);
     if (source != copied || target != copied)
         throw StoreError(QStringLiteral("%1/%2: %3 rows in the source, %4 copied, %5 in the target")
                              .arg(label, table)
@@ -119,7 +54,7 @@ public:
     }
     ~ServerSnapshot() {
         try {
-            global_->execScript(QStringLiteral("ROLLBACK"));
+            store::endSnapshotRead(*global_);
         } catch (const StoreError&) {
         }
     }
@@ -148,7 +83,7 @@ std::unique_ptr<Database> openSourceFile(const QString& path) {
         throw StoreError(QStringLiteral("%1 is missing").arg(QDir::toNativeSeparators(path)));
     auto db = Database::open(path);
     // Everything is read in one read transaction: one snapshot of the file.
-    db->execScript(QStringLiteral("BEGIN"));
+    store::beginSnapshotRead(*db);
     return db;
 }
 
@@ -165,7 +100,7 @@ std::unique_ptr<Database> openNewFile(const QString& path) {
 }
 
 void closeNewFile(std::unique_ptr<Database> db) {
-    db->execScript(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    store::leaveSingleFile(*db);
     const QString path = db->path();
     db.reset();
     platform::syncFile(path);
@@ -309,13 +244,7 @@ qint64 OfficeCopyResult::rows() const {
 QList<TableCount> copyDatabase(Database& from, Database& to, const QString& label) {
     store::Tables src(from);
     store::Tables dst(to);
-    QStringList tables;
-    {
-        store::Statement st =
-            from.prepare(QStringLiteral("SELECT DISTINCT tbl FROM nimbral_layout ORDER BY tbl"));
-        while (st.step())
-            tables << st.text(0);
-    }
+    const QStringList tables = store::recordedTables(from);
     QList<TableCount> counts;
     store::Transaction tx(to);
     for (const QString& name : std::as_const(tables)) {
@@ -325,25 +254,14 @@ QList<TableCount> copyDatabase(Database& from, Database& to, const QString& labe
                 QStringLiteral("%1: the target already has the table %2").arg(label, def.name));
         dst.create(def);
         for (const QString& t : {def.name, store::recycleName(def.name)})
-            checkCount(from, to, label, t, copyRows(from, to, t, def), counts);
+            checkCount(from, to, label, t, store::copyStoredRows(from, to, t, def), counts);
         store::numberFrom(to, def.name, store::numberedUpTo(from, def.name));
         for (const QString& tag : src.tags(def.name))
             dst.makeTag(
                 {def.name, tag, src.tagExpression(def.name, tag), src.tagFields(def.name, tag)});
     }
-    if (store::hasStoredTable(from, kDataVersionTable)) {
-        to.execScript(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (version INTEGER NOT NULL)")
-                          .arg(kDataVersionTable));
-        qint64 n = 0;
-        store::Statement st =
-            from.prepare(QStringLiteral("SELECT version FROM %1").arg(kDataVersionTable));
-        while (st.step()) {
-            to.exec(QStringLiteral("INSERT INTO %1 (version) VALUES (?)").arg(kDataVersionTable),
-                    {st.value(0)});
-            ++n;
-        }
-        checkCount(from, to, label, kDataVersionTable, n, counts);
-    }
+    if (const auto n = store::copyDataVersion(from, to))
+        checkCount(from, to, label, store::kDataVersionTable, *n, counts);
     tx.commit();
     // Fresh tables have no statistics: on a server the first e-return after a copy was planned
     // as if they were empty.

@@ -7,6 +7,7 @@
 #include "core/platform/durable.h"
 #include "core/store/database.h"
 #include "core/store/global_db.h"
+#include "core/store/stored_copy.h"
 #include "core/store/table.h"
 
 #include <QDir>
@@ -157,8 +158,7 @@ QString checkDatabases(const QString& folder) {
         const QString name = QDir(folder).relativeFilePath(path);
         try {
             const auto db = store::Database::open(path);
-            auto st = db->prepare(QStringLiteral("PRAGMA integrity_check"));
-            if (!st.step() || st.text(0) != u"ok")
+            if (!store::passesIntegrityCheck(*db))
                 return QStringLiteral("the database %1 is damaged").arg(name);
             if (name == kGlobalName && !store::Tables(*db).exists(QStringLiteral("company")))
                 return QStringLiteral("%1 holds no company register").arg(name);

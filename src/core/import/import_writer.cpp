@@ -43,10 +43,8 @@ private:
 } // namespace
 
 int nextImportNumber(store::Tables& company, const QString& table, const QString& year) {
-    const auto row = company.first(
-        table, store::Where(QStringLiteral("recno = (SELECT max(recno) FROM %1 WHERE \"year\" = ? "
-                                           "AND substr(\"dno\", 1, 1) = ?)")
-                                .arg(store::quoted(table)),
+    const auto row = company.last(
+        table, store::Where(QStringLiteral("\"year\" = ? AND substr(\"dno\", 1, 1) = ?"),
                             {year, QStringLiteral("E")}));
     if (!row) return 1;
     return leadingNumber(row->text(QStringLiteral("dno")).mid(2)) + 1;

@@ -104,6 +104,13 @@ Where Where::equals(const QVariantMap& fields) {
     return w;
 }
 
+Where Where::both(const Where& a, const Where& b) {
+    if (a.condition.isEmpty()) return b;
+    if (b.condition.isEmpty()) return a;
+    return Where(QStringLiteral("(%1) AND (%2)").arg(a.condition, b.condition),
+                 a.params + b.params);
+}
+
 QString sqlType(const FieldDef& f) {
     switch (f.type) {
     case FieldType::Number:

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace nimbral::store {
@@ -70,6 +71,8 @@ struct Where {
     Where(QString c, QVariantList p = {}) : condition(std::move(c)), params(std::move(p)) {}
     // Equality on each named field, joined by AND; an empty date matches IS NULL.
     static Where equals(const QVariantMap& fields);
+    // Both conditions (either may be empty), parameters in the order written.
+    static Where both(const Where& a, const Where& b);
 };
 
 // The order of a read: named fields, or the key fields of a tag; record order breaks ties.
@@ -102,6 +105,16 @@ struct GroupTotal {
 };
 
 class Cursor;
+
+// A sum over the rows of another table linked to each row read: those whose `links` fields
+// (field of `table` -> field of the row read) hold the row's values, and that `where` (over
+// `table`'s fields) picks.
+struct LinkedSum {
+    QString table;
+    QString field;
+    QList<std::pair<QString, QString>> links;
+    Where where;
+};
 
 // What became of a row read earlier: still as read, changed by someone, or gone.
 enum class RowCheck { Same, Changed, Gone };
@@ -168,6 +181,12 @@ public:
     std::optional<Row> first(const QString& table, const Where& where = {},
                              const Order& order = {});
     std::optional<Row> get(const QString& table, qint64 recno);
+    // The live row with the highest record number that the filter picks (the last one added).
+    std::optional<Row> last(const QString& table, const Where& where);
+    // Picks the rows whose `field` holds a value that two or more of the rows `within` picks
+    // hold. With an index on `within`'s equality fields and `field`, the values are found from
+    // the index alone.
+    Where heldMoreThanOnce(const QString& table, const QString& field, const Where& within);
     // Reads the row again and compares it with what was read before; a screen calls it inside
     // the unit that rewrites the row, so nobody's change in between is overwritten unseen.
     RowCheck recheck(const QString& table, const Row& asRead);
@@ -184,6 +203,11 @@ public:
                  const QStringList& fields, const std::function<void(const Row&)>& fn);
     Cursor cursor(const QString& table, const Where& where, const Order& order,
                   const QStringList& fields);
+    // Like forEach over the named fields, each row with its linked sum (scaled by the summed
+    // field's decimals), in one statement: the sum runs on an index of the links per row.
+    void forEachWithSum(const QString& table, const Where& where, const Order& order,
+                        const QStringList& fields, const LinkedSum& sum,
+                        const std::function<void(const Row&, qint64)>& fn);
     int count(const QString& table, const Where& where = {});
     // Exact sum of a number field, scaled by its decimals.
     qint64 sum(const QString& table, const QString& field, const Where& where = {});

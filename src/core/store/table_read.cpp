@@ -190,18 +190,67 @@ void Tables::forEach(const QString& table, const Where& where, const Order& orde
         fn(c.row());
 }
 
+namespace {
+// The layout of a read of some fields only.
+std::shared_ptr<TableDef> fieldsRead(const TableDef& def, const QStringList& fields) {
+    auto read = std::make_shared<TableDef>();
+    read->name = def.name;
+    for (const QString& f : fields) {
+        const int i = def.indexOf(f);
+        if (i < 0) noField(def.name, f);
+        read->fields.append(def.fields[i]);
+    }
+    return read;
+}
+} // namespace
+
 Cursor Tables::cursor(const QString& table, const Where& where, const Order& order,
                       const QStringList& fields) {
     const auto def = layoutOf(table);
-    auto read = std::make_shared<TableDef>();
-    read->name = def->name;
-    for (const QString& f : fields) {
-        const int i = def->indexOf(f);
-        if (i < 0) noField(def->name, f);
-        read->fields.append(def->fields[i]);
-    }
+    auto read = fieldsRead(*def, fields);
     const QString sql = selectSql(*def, where, order, 0, read.get());
     return Cursor(prepareOn(*def, sql, where.params, true), std::move(read));
+}
+
+void Tables::forEachWithSum(const QString& table, const Where& where, const Order& order,
+                            const QStringList& fields, const LinkedSum& sum,
+                            const std::function<void(const Row&, qint64)>& fn) {
+    const auto def = layoutOf(table);
+    const auto linked = layoutOf(sum.table);
+    auto read = fieldsRead(*def, fields);
+    const FieldDef& summed = [&]() -> const FieldDef& {
+        const int i = linked->indexOf(sum.field);
+        if (i < 0) noField(linked->name, sum.field);
+        if (linked->fields[i].type != FieldType::Number)
+            throw StoreError(QStringLiteral("Field %1 of %2 is not a number")
+                                 .arg(linked->fields[i].name, linked->name));
+        return linked->fields[i];
+    }();
+    // The aliases keep the link fields apart where both tables have them; the conditions name
+    // fields unqualified, which SQL takes from the nearest table that has them.
+    QStringList on;
+    for (const auto& [theirs, ours] : sum.links) {
+        const int a = linked->indexOf(theirs);
+        if (a < 0) noField(linked->name, theirs);
+        const int d = def->indexOf(ours);
+        if (d < 0) noField(def->name, ours);
+        on << QStringLiteral("l.%1 = r.%2")
+                  .arg(quoted(linked->fields[a].name), quoted(def->fields[d].name));
+    }
+    if (!sum.where.condition.isEmpty()) on << u'(' + sum.where.condition + u')';
+    QStringList cols{QStringLiteral("r.recno")};
+    for (const FieldDef& f : read->fields)
+        cols << QStringLiteral("r.") + quoted(f.name);
+    cols << QStringLiteral("(SELECT COALESCE(SUM(l.%1), 0) FROM %2 l%3)")
+                .arg(quoted(summed.name), quoted(linked->name),
+                     on.isEmpty() ? QString() : QStringLiteral(" WHERE ") + on.join(u" AND "));
+    QString sql = QStringLiteral("SELECT %1 FROM %2 r").arg(cols.join(u", "), quoted(def->name));
+    if (!where.condition.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
+    sql += orderBy(*def, order);
+    const int sumAt = int(cols.size()) - 1;
+    Cursor c(prepareOn(*def, sql, sum.where.params + where.params, true), std::move(read));
+    while (c.next())
+        fn(c.row(), c.st_.integer(sumAt));
 }
 
 void Tables::forEach(const QString& table, const Where& where, const Order& order,
@@ -239,6 +288,24 @@ std::optional<Row> Tables::first(const QString& table, const Where& where, const
 
 std::optional<Row> Tables::get(const QString& table, qint64 recno) {
     return first(table, Where(QStringLiteral("recno = ?"), {recno}));
+}
+
+std::optional<Row> Tables::last(const QString& table, const Where& where) {
+    const auto def = layoutOf(table);
+    QString inner = QStringLiteral("SELECT max(recno) FROM %1").arg(quoted(def->name));
+    if (!where.condition.isEmpty()) inner += QStringLiteral(" WHERE ") + where.condition;
+    return first(table, Where(QStringLiteral("recno = (%1)").arg(inner), where.params));
+}
+
+Where Tables::heldMoreThanOnce(const QString& table, const QString& field, const Where& within) {
+    const auto def = layoutOf(table);
+    const int i = def->indexOf(field);
+    if (i < 0) noField(def->name, field);
+    const QString f = quoted(def->fields[i].name);
+    QString inner = QStringLiteral("SELECT %1 FROM %2").arg(f, quoted(def->name));
+    if (!within.condition.isEmpty()) inner += QStringLiteral(" WHERE ") + within.condition;
+    return Where(QStringLiteral("%1 IN (%2 GROUP BY %1 HAVING count(*) > 1)").arg(f, inner),
+                 within.params);
 }
 
 RowCheck Tables::recheck(const QString& table, const Row& asRead) {

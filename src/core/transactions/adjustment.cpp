@@ -65,51 +65,30 @@ namespace {
 // in one statement: the sum runs on the year+ddno index for each deposit.
 QList<DepositState> depositStates(store::Tables& t, const FinancialYear& year,
                                   const AdjustScope& scope, const QString& dno = {}) {
-    const auto dp = t.layoutOf(kDpTrans);
-    const auto adj = t.layoutOf(kDepAdj);
-    QVariantList params;
-    QString linked =
-        QStringLiteral("SELECT COALESCE(SUM(a.%1), 0) FROM %2 a WHERE a.%3 = d.%4 "
-                       "AND a.%5 = d.%6")
-            .arg(q(A::adj_amt), q(kDepAdj), q(A::year), q(D::year), q(A::ddno), q(D::dno));
-    if (!scope.linkSection.isEmpty()) {
-        linked += QStringLiteral(" AND a.%1 = ?").arg(q(A::section));
-        params << scope.linkSection;
-    }
-    QString where = QStringLiteral("d.%1 = ?").arg(q(D::year));
-    params << year.text();
-    if (!scope.depositSection.isEmpty()) {
-        where += QStringLiteral(" AND d.%1 = ?").arg(q(D::section));
-        params << scope.depositSection;
-    }
-    if (!dno.isEmpty()) {
-        where += QStringLiteral(" AND d.%1 = ?").arg(q(D::dno));
-        params << dno;
-    }
-    QStringList cols = {QStringLiteral("d.recno")};
-    for (const QString& f : {D::dno, D::section, D::month, D::dp_date, D::tds, D::surcharge,
-                             D::cess, D::interest, D::amount})
-        cols << QStringLiteral("d.") + q(f);
-    const QString sql = QStringLiteral("SELECT %1, (%2) FROM %3 d WHERE %4 ORDER BY d.%5, d.recno")
-                            .arg(cols.join(u", "), linked, q(kDpTrans), where, q(D::dp_date));
-    auto m = [](const std::shared_ptr<const store::TableDef>& def, const QString& f,
-                const store::Statement& st,
-                int i) { return store::moneyOf(*def->field(f), st.integer(i)); };
+    store::LinkedSum linked{kDepAdj, A::adj_amt, {{A::year, D::year}, {A::ddno, D::dno}}, {}};
+    if (!scope.linkSection.isEmpty())
+        linked.where = store::Where::equals({{A::section, scope.linkSection}});
+    QVariantMap keys{{D::year, year.text()}};
+    if (!scope.depositSection.isEmpty()) keys.insert(D::section, scope.depositSection);
+    if (!dno.isEmpty()) keys.insert(D::dno, dno);
+    const store::FieldDef adjAmt = *t.layoutOf(kDepAdj)->field(A::adj_amt);
     QList<DepositState> out;
-    store::Statement st = t.db().cached(sql, params);
-    while (st.step()) {
-        DepositState s;
-        s.recno = st.integer(0);
-        s.dno = st.text(1).trimmed();
-        s.section = st.text(2).trimmed();
-        s.month = int(st.integer(3));
-        s.dpDate = st.isNull(4) ? QDate() : QDate::fromString(st.text(4), Qt::ISODate);
-        s.adjustable = m(dp, D::tds, st, 5) + m(dp, D::surcharge, st, 6) + m(dp, D::cess, st, 7);
-        s.interest = m(dp, D::interest, st, 8);
-        s.amount = m(dp, D::amount, st, 9);
-        s.adjusted = m(adj, A::adj_amt, st, 10);
-        out.append(s);
-    }
+    t.forEachWithSum(kDpTrans, store::Where::equals(keys), store::Order{D::dp_date},
+                     {D::dno, D::section, D::month, D::dp_date, D::tds, D::surcharge, D::cess,
+                      D::interest, D::amount},
+                     linked, [&](const store::Row& r, qint64 adjusted) {
+                         DepositState s;
+                         s.recno = r.recno();
+                         s.dno = r.text(D::dno).trimmed();
+                         s.section = r.text(D::section).trimmed();
+                         s.month = int(r.number(D::month));
+                         s.dpDate = r.date(D::dp_date);
+                         s.adjustable = r.money(D::tds) + r.money(D::surcharge) + r.money(D::cess);
+                         s.interest = r.money(D::interest);
+                         s.amount = r.money(D::amount);
+                         s.adjusted = store::moneyOf(adjAmt, adjusted);
+                         out.append(s);
+                     });
     return out;
 }
 } // namespace

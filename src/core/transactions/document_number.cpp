@@ -19,11 +19,9 @@ DnoRefusal refuseDno(const QString& dno, bool exists) {
 
 QString lastDnoOf(store::Tables& t, const QString& table, const QString& year,
                   const QString& section) {
-    const auto row = t.first(table, store::Where(QStringLiteral("recno = (SELECT max(recno) FROM "
-                                                                "\"%1\" WHERE \"year\" = ? AND "
-                                                                "\"section\" = ?)")
-                                                     .arg(table),
-                                                 {year, section.trimmed()}));
+    const auto row =
+        t.last(table, store::Where::equals({{QStringLiteral("year"), year},
+                                            {QStringLiteral("section"), section.trimmed()}}));
     return row ? row->text(QStringLiteral("dno")) : QString();
 }
 
