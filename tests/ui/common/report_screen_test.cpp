@@ -97,11 +97,6 @@ struct Env : test::UiFixture {
         w->form().list(QStringLiteral("category"))->setFocus(Qt::OtherFocusReason);
         action()->setFocus(Qt::TabFocusReason);
     }
-    QString focused() {
-        settle();
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
-    }
     bool open() {
         settle();
         return !shown.isEmpty() && shown.last() && shown.last()->isVisible();

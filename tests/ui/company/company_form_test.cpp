@@ -2,14 +2,10 @@
 
 #include "core/store/company_tables.h"
 #include "core/store/global_db.h"
+#include "support/screen_keys.h"
 #include "ui/company/company_form.h"
 
-#include <QComboBox>
-#include <QFocusEvent>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QStatusBar>
-#include <QTest>
 
 using namespace nimbral;
 using nimbral::test::CompanyFixture;
@@ -17,33 +13,14 @@ using nimbral::test::UiFixture;
 
 namespace {
 
-QLineEdit* box(QWidget* w, const char* name) {
-    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-QComboBox* list(QWidget* w, const char* name) {
-    return w->findChild<QComboBox*>(QString::fromLatin1(name));
-}
-QPushButton* button(QWidget* w, const char* name) {
-    return w->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-void focusEvent(QWidget* w, QEvent::Type type) {
-    QFocusEvent e(type, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(w, &e);
-}
-// Runs the control's leave rules as the focus moving on would.
-void leave(QWidget* w) {
-    focusEvent(w, QEvent::FocusOut);
-    QCoreApplication::processEvents();
-}
-
-void type(QWidget* form, const QList<std::pair<const char*, const char*>>& values) {
-    for (const auto& [name, text] : values)
-        box(form, name)->setText(QString::fromLatin1(text));
-}
+using test::box;
+using test::button;
+using test::combo;
+using test::fill;
+using test::leave;
 
 void fillValid(QWidget* form) {
-    type(form, {{"ccode", "ABC12"},
+    fill(form, {{"ccode", "ABC12"},
                 {"cname", "ACME TRADERS"},
                 {"cpin", "411001"},
                 {"cfax", "020"},
@@ -71,13 +48,13 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("New Company"));
         QVERIFY(box(form, "ccode")->isEnabled());
         QVERIFY(!button(form, "cancel")->isHidden());
-        QCOMPARE(list(form, "cat")->currentText(), QStringLiteral("K - Company"));
-        QCOMPARE(list(form, "cstate")->currentText(), QStringLiteral("DELHI"));
+        QCOMPARE(combo(form, "cat")->currentText(), QStringLiteral("K - Company"));
+        QCOMPARE(combo(form, "cstate")->currentText(), QStringLiteral("DELHI"));
         QCOMPARE(box(form, "password")->echoMode(), QLineEdit::Password);
         QCOMPARE(box(form, "itpassword")->echoMode(), QLineEdit::Password);
         fillValid(form);
-        list(form, "cstate")->setCurrentText(QStringLiteral("OTHERS"));
-        list(form, "c_r_state")->setCurrentText(QStringLiteral("LADAKH"));
+        combo(form, "cstate")->setCurrentText(QStringLiteral("OTHERS"));
+        combo(form, "c_r_state")->setCurrentText(QStringLiteral("LADAKH"));
         button(form, "save")->click();
 
         QVERIFY(f.messages.shown.isEmpty());
@@ -102,7 +79,7 @@ private slots:
         CompanyFixture f;
         f.session.xchoice = 1;
         QWidget* form = f.open(QStringLiteral("ncomp"));
-        type(form, {{"cpin", "411001"},
+        fill(form, {{"cpin", "411001"},
                     {"cfax", "020"},
                     {"ctele", "1"},
                     {"c_r_tele", "2"},
@@ -157,7 +134,7 @@ private slots:
         f.session.xchoice = 1;
         QWidget* form = f.open(QStringLiteral("ncomp"));
         fillValid(form);
-        list(form, "cat")->setCurrentIndex(0); // A - Central Government
+        combo(form, "cat")->setCurrentIndex(0); // A - Central Government
         QLineEdit* ain = box(form, "c22");
         QVERIFY(ain->isEnabled());
         QCOMPARE(ain->maxLength(), 7);
@@ -180,13 +157,13 @@ private slots:
         f.session.xchoice = 1;
         QWidget* form = f.open(QStringLiteral("ncomp"));
         box(form, "ccode")->setText(QStringLiteral("ABC12"));
-        focusEvent(box(form, "cname"), QEvent::FocusIn);
+        test::sendFocus(box(form, "cname"), QEvent::FocusIn);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("This code is already entered")});
         QCOMPARE(form->focusWidget(), box(form, "ccode"));
         QCOMPARE(form->findChild<QStatusBar*>(QStringLiteral("statusbar"))->currentMessage(),
                  QStringLiteral("Enter Name of Company"));
         // A field without help of its own clears the line.
-        focusEvent(box(form, "cadd1"), QEvent::FocusIn);
+        test::sendFocus(box(form, "cadd1"), QEvent::FocusIn);
         QCOMPARE(form->findChild<QStatusBar*>(QStringLiteral("statusbar"))->currentMessage(),
                  QString());
 
@@ -202,15 +179,15 @@ private slots:
         box(form, "c14")->setText(QStringLiteral("27AAACA1234F1Z"));
         leave(box(form, "c14"));
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Please enter proper GSTN No.")});
-        QCOMPARE(form->focusWidget(), list(form, "n2"));
-        list(form, "n2")->setCurrentIndex(1);
-        leave(list(form, "n2"));
+        QCOMPARE(form->focusWidget(), combo(form, "n2"));
+        combo(form, "n2")->setCurrentIndex(1);
+        leave(combo(form, "n2"));
         QVERIFY(box(form, "c14")->text().isEmpty());
         QVERIFY(!box(form, "c14")->isEnabled());
 
         f.messages.clear();
         box(form, "cpin")->setText(QStringLiteral("4110"));
-        focusEvent(list(form, "cstate"), QEvent::FocusIn);
+        test::sendFocus(combo(form, "cstate"), QEvent::FocusIn);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Enter valid Pin Code")});
         QCOMPARE(form->focusWidget(), box(form, "cpin"));
     }
@@ -220,11 +197,11 @@ private slots:
         f.session.xchoice = 1;
         QWidget* form = f.open(QStringLiteral("ncomp"));
         QVERIFY(!box(form, "c18")->isEnabled());
-        QComboBox* cat = list(form, "cat");
+        QComboBox* cat = combo(form, "cat");
         cat->setCurrentText(QStringLiteral("D - Statutory Body  - Central Government"));
         for (const char* name : {"c18", "c19", "c16", "c20", "c21", "c22"})
             QVERIFY2(box(form, name)->isEnabled(), name);
-        QVERIFY(list(form, "n1")->isEnabled());
+        QVERIFY(combo(form, "n1")->isEnabled());
         box(form, "c18")->setText(QStringLiteral("Pao1"));
         cat->setCurrentText(QStringLiteral("S - State Government"));
         QVERIFY(!box(form, "c18")->isEnabled());
@@ -246,7 +223,7 @@ private slots:
         QVERIFY(!box(form, "ccode")->isEnabled());
         QVERIFY(button(form, "cancel")->isHidden());
         QCOMPARE(box(form, "password")->text(), QStringLiteral("Cpc#Secret1"));
-        QCOMPARE(list(form, "cstate")->currentText(), QStringLiteral("MAHARASHTRA"));
+        QCOMPARE(combo(form, "cstate")->currentText(), QStringLiteral("MAHARASHTRA"));
         box(form, "password")->setText(QStringLiteral("Changed#3"));
         button(form, "save")->click();
         company::CompanyRegister reg(f.tables, f.work, f.credentials);

@@ -2,28 +2,22 @@
 
 #include "core/company/bank_master.h"
 
-#include <QLineEdit>
+#include "support/screen_keys.h"
+
 #include <QPointer>
-#include <QPushButton>
-#include <QTableView>
-#include <QTest>
 
 using namespace nimbral;
 using nimbral::test::CompanyFixture;
 
 namespace {
-QLineEdit* box(QWidget* w, const char* name) {
-    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-QPushButton* button(QWidget* w, const char* name) {
-    return w->findChild<QPushButton*>(QString::fromLatin1(name));
-}
+using test::box;
+using test::button;
 QTableView* grid(QWidget* w) {
-    return w->findChild<QTableView*>(QStringLiteral("grid"));
+    return test::table(w, "grid");
 }
 // A click on a cell of the bank list.
 void click(QWidget* w, int row, int column) {
-    emit grid(w)->clicked(grid(w)->model()->index(row, column));
+    test::clickCell(grid(w), row, column);
 }
 } // namespace
 

@@ -30,12 +30,8 @@ struct Env : test::UiFixture {
         w = open<AfterValidationScreen>(QStringLiteral("repw"));
         return w != nullptr;
     }
-    QComboBox* list(const char* name) {
-        return w->findChild<QComboBox*>(QString::fromLatin1(name));
-    }
-    QPushButton* button(const char* name) {
-        return w->findChild<QPushButton*>(QString::fromLatin1(name));
-    }
+    QComboBox* list(QAnyStringView name) { return test::combo(w, name); }
+    QPushButton* button(QAnyStringView name) { return test::button(w, name); }
     // Which of input, error and report are enabled, as "ier" with '-' for a disabled one.
     QString enabled() {
         QString s;

@@ -36,16 +36,11 @@ struct Env : test::UiFixture {
         w = open<ChallanScreen>(QStringLiteral("detail"));
         return w != nullptr;
     }
-    template <class T = QWidget> T* get(const QString& name) { return w->findChild<T*>(name); }
-    QLineEdit* box(const QString& name) { return get<QLineEdit>(name); }
-    QComboBox* list(const QString& name) { return get<QComboBox>(name); }
-    QString hint() { return get<QLabel>(QStringLiteral("statusbar"))->text(); }
-    QPushButton* view() { return get<QPushButton>(QStringLiteral("view")); }
-    QString focused() {
-        settle();
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
-    }
+    template <class T = QWidget> T* get(QAnyStringView name) { return test::get<T>(w, name); }
+    QLineEdit* box(QAnyStringView name) { return test::box(w, name); }
+    QComboBox* list(QAnyStringView name) { return test::combo(w, name); }
+    QString hint() { return get<QLabel>("statusbar")->text(); }
+    QPushButton* view() { return get<QPushButton>("view"); }
     QString lastMessage() {
         if (messages.shown.isEmpty()) return {};
         const ui::Message m = messages.shown.last();
@@ -54,7 +49,7 @@ struct Env : test::UiFixture {
     }
     // The keyboard arrives at View from the section list.
     void reachView() {
-        list(QStringLiteral("section"))->setFocus(Qt::OtherFocusReason);
+        list("section")->setFocus(Qt::OtherFocusReason);
         view()->setFocus(Qt::TabFocusReason);
     }
     static QList<ui::ReportPreview*> previews() {
@@ -87,23 +82,21 @@ private slots:
         QVERIFY(env.openChallan());
         QCOMPARE(env.w->windowTitle(), QStringLiteral("Challan Details"));
         QVERIFY(!(env.w->windowFlags() & Qt::WindowCloseButtonHint));
-        QCOMPARE(env.box(QStringLiteral("company"))->text(),
-                 QStringLiteral("ZENITH TRADERS (C0001)"));
-        QCOMPARE(env.list(QStringLiteral("section"))->currentIndex(), 0);
-        QCOMPARE(env.box(QStringLiteral("py_code"))->text(), QStringLiteral("6CA"));
+        QCOMPARE(env.box("company")->text(), QStringLiteral("ZENITH TRADERS (C0001)"));
+        QCOMPARE(env.list("section")->currentIndex(), 0);
+        QCOMPARE(env.box("py_code")->text(), QStringLiteral("6CA"));
         QCOMPARE(env.hint(), QString());
-        QCOMPARE(env.list(QStringLiteral("type_py"))->currentIndex(), 0);
-        QCOMPARE(env.box(QStringLiteral("date"))->text(), QStringLiteral("01/06/2025"));
-        QCOMPARE(env.box(QStringLiteral("ch_date"))->text(), QStringLiteral("01/06/2025"));
+        QCOMPARE(env.list("type_py")->currentIndex(), 0);
+        QCOMPARE(env.box("date")->text(), QStringLiteral("01/06/2025"));
+        QCOMPARE(env.box("ch_date")->text(), QStringLiteral("01/06/2025"));
         for (const char* f : {"tax", "sur", "cess", "int", "pen", "total"})
             QCOMPARE(env.box(QString::fromLatin1(f))->text(), QStringLiteral("0"));
-        QCOMPARE(env.list(QStringLiteral("cash"))->currentText(), QStringLiteral("Cheque"));
+        QCOMPARE(env.list("cash")->currentText(), QStringLiteral("Cheque"));
         // The test company is of category 9: not the one that starts on company deductees.
-        QCOMPARE(env.list(QStringLiteral("co_deducte"))->currentText(),
-                 QStringLiteral("Non-Company"));
+        QCOMPARE(env.list("co_deducte")->currentText(), QStringLiteral("Non-Company"));
 
-        env.list(QStringLiteral("section"))->setCurrentIndex(4);
-        QCOMPARE(env.box(QStringLiteral("py_code"))->text(), QStringLiteral("6CE"));
+        env.list("section")->setCurrentIndex(4);
+        QCOMPARE(env.box("py_code")->text(), QStringLiteral("6CE"));
         QCOMPARE(env.hint(), QStringLiteral("Section-206C  Collection at source from Scrap"));
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(env.view(), &enter);
@@ -112,21 +105,21 @@ private slots:
         QCoreApplication::sendEvent(env.view(), &leave);
         QCOMPARE(env.hint(), QStringLiteral("Section-206C  Collection at source from Scrap"));
 
-        env.box(QStringLiteral("tax"))->setText(QStringLiteral("100"));
-        env.box(QStringLiteral("pen"))->setText(QStringLiteral("25"));
-        env.box(QStringLiteral("pen"))->setFocus(Qt::TabFocusReason);
-        env.list(QStringLiteral("co_deducte"))->setFocus(Qt::TabFocusReason);
-        QCOMPARE(env.box(QStringLiteral("total"))->text(), QStringLiteral("125"));
+        env.box("tax")->setText(QStringLiteral("100"));
+        env.box("pen")->setText(QStringLiteral("25"));
+        env.box("pen")->setFocus(Qt::TabFocusReason);
+        env.list("co_deducte")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(env.box("total")->text(), QStringLiteral("125"));
 
         env.session.xcat = 6;
         QVERIFY(env.openChallan());
-        QCOMPARE(env.list(QStringLiteral("co_deducte"))->currentText(), QStringLiteral("Company"));
+        QCOMPARE(env.list("co_deducte")->currentText(), QStringLiteral("Company"));
     }
 
     void wayOfPaymentShowsWhatItAsksFor() {
         Env env;
         QVERIFY(env.openChallan());
-        env.box(QStringLiteral("cheque"))->setText(QStringLiteral("004512"));
+        env.box("cheque")->setText(QStringLiteral("004512"));
         struct Case {
             const char* way;
             bool number, bank, date;
@@ -138,7 +131,7 @@ private slots:
             {"Cheque", true, true, true, "Cheque No."},
         };
         for (const Case& c : cases) {
-            env.list(QStringLiteral("cash"))->setCurrentText(QString::fromLatin1(c.way));
+            env.list("cash")->setCurrentText(QString::fromLatin1(c.way));
             const QString way = QString::fromLatin1(c.way);
             for (const char* f : {"cheque", "cheque_label"})
                 QVERIFY2(env.get(QString::fromLatin1(f))->isVisible() == c.number, c.way);
@@ -147,10 +140,9 @@ private slots:
             for (const char* f : {"ch_date", "ch_date_label"})
                 QVERIFY2(env.get(QString::fromLatin1(f))->isVisible() == c.date, c.way);
             if (c.label)
-                QCOMPARE(env.get<QLabel>(QStringLiteral("cheque_label"))->text(),
-                         QString::fromLatin1(c.label));
+                QCOMPARE(env.get<QLabel>("cheque_label")->text(), QString::fromLatin1(c.label));
         }
-        env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Cash"));
+        env.list("cash")->setCurrentText(QStringLiteral("Cash"));
         QCOMPARE(env.w->challan().cheque, 4512); // the typed number is kept
         QCOMPARE(env.w->challan().cash, returns::WayOfPayment::Cash);
     }
@@ -158,18 +150,18 @@ private slots:
     void checksWhileMovingSendTheCursorToTheirField() {
         Env env;
         QVERIFY(env.openChallan());
-        env.box(QStringLiteral("date"))->clear();
-        env.box(QStringLiteral("tax"))->setFocus(Qt::TabFocusReason);
+        env.box("date")->clear();
+        env.box("tax")->setFocus(Qt::TabFocusReason);
         QCOMPARE(env.lastMessage(), QStringLiteral("Challan: Please Enter Date "));
         QCOMPARE(env.focused(), QStringLiteral("date"));
 
-        env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Debited to A/c"));
-        env.box(QStringLiteral("drawn"))->setFocus(Qt::TabFocusReason);
+        env.list("cash")->setCurrentText(QStringLiteral("Debited to A/c"));
+        env.box("drawn")->setFocus(Qt::TabFocusReason);
         QCOMPARE(env.lastMessage(), QStringLiteral("Challan: Please Enter Account No."));
         QCOMPARE(env.focused(), QStringLiteral("cheque"));
 
-        env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Cheque"));
-        QLineEdit* dated = env.box(QStringLiteral("ch_date"));
+        env.list("cash")->setCurrentText(QStringLiteral("Cheque"));
+        QLineEdit* dated = env.box("ch_date");
         dated->setFocus(Qt::TabFocusReason);
         dated->clear();
         QTest::keyClick(dated, Qt::Key_Tab);
@@ -189,9 +181,9 @@ private slots:
     void viewReachedChecksInOrderThenPreviewsThePrintableChallan() {
         Env env;
         QVERIFY(env.openChallan());
-        env.box(QStringLiteral("drawn"))->setText(QStringLiteral("State Bank of India, Pune"));
-        env.box(QStringLiteral("date"))->clear();
-        env.box(QStringLiteral("ch_date"))->clear();
+        env.box("drawn")->setText(QStringLiteral("State Bank of India, Pune"));
+        env.box("date")->clear();
+        env.box("ch_date")->clear();
         struct Step {
             std::function<void()> change;
             QString message;
@@ -199,20 +191,18 @@ private slots:
         };
         const QList<Step> steps = {
             {[] {}, QStringLiteral("Please Enter Date "), QStringLiteral("date")},
-            {[&] { env.box(QStringLiteral("date"))->setText(QStringLiteral("05/06/2025")); },
+            {[&] { env.box("date")->setText(QStringLiteral("05/06/2025")); },
              QStringLiteral("Please Enter Amount "), QStringLiteral("tax")},
             {[&] {
-                 env.box(QStringLiteral("tax"))->setText(QStringLiteral("12500000"));
-                 env.box(QStringLiteral("sur"))->setText(QStringLiteral("7010"));
+                 env.box("tax")->setText(QStringLiteral("12500000"));
+                 env.box("sur")->setText(QStringLiteral("7010"));
              },
              QStringLiteral("Please Enter Date "), QStringLiteral("ch_date")},
-            {[&] { env.box(QStringLiteral("ch_date"))->setText(QStringLiteral("04/06/2025")); },
+            {[&] { env.box("ch_date")->setText(QStringLiteral("04/06/2025")); },
              QStringLiteral("Please Enter Cheque No. "), QStringLiteral("cheque")},
-            {[&] {
-                 env.list(QStringLiteral("cash"))->setCurrentText(QStringLiteral("Debited to A/c"));
-             },
+            {[&] { env.list("cash")->setCurrentText(QStringLiteral("Debited to A/c")); },
              QStringLiteral("Please Enter Account No."), QStringLiteral("cheque")},
-            {[&] { env.box(QStringLiteral("cheque"))->setText(QStringLiteral("31245")); },
+            {[&] { env.box("cheque")->setText(QStringLiteral("31245")); },
              {},
              QStringLiteral("view")},
         };
@@ -248,7 +238,7 @@ private slots:
     void cancellingLeavesNoChallan() {
         Env env;
         QVERIFY(env.openChallan());
-        QTest::mouseClick(env.get<QPushButton>(QStringLiteral("cancel")), Qt::LeftButton);
+        QTest::mouseClick(env.get<QPushButton>("cancel"), Qt::LeftButton);
         test::UiFixture::settle();
         QVERIFY(!env.screen(QStringLiteral("detail")));
         QVERIFY(Env::previews().isEmpty());

@@ -42,17 +42,12 @@ struct Env : test::UiFixture {
         w = open<CsiScreen>(name);
         return w != nullptr;
     }
-    QLineEdit* box(const QString& name) { return w->findChild<QLineEdit*>(name); }
-    QPushButton* button(const QString& name) { return w->findChild<QPushButton*>(name); }
+    QLineEdit* box(QAnyStringView name) { return test::box(w, name); }
+    QPushButton* button(QAnyStringView name) { return test::button(w, name); }
     // The keyboard arrives at Download from the To Date box.
     void reachDownload() {
-        box(QStringLiteral("to_date"))->setFocus(Qt::OtherFocusReason);
-        button(QStringLiteral("download"))->setFocus(Qt::TabFocusReason);
-    }
-    QString focused() {
-        settle();
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
+        box("to_date")->setFocus(Qt::OtherFocusReason);
+        button("download")->setFocus(Qt::TabFocusReason);
     }
     QString oldFile() const { return returns::csiFileOfDay(work, kTan, QDate(2025, 7, 1)); }
     void supply(const QString& program) { write(work.file(program), QByteArray()); }
@@ -71,8 +66,8 @@ private slots:
             QVERIFY(env.openScreen(screen));
             QCOMPARE(env.w->windowTitle(),
                      QStringLiteral("Enter Period for which CSI File to download"));
-            QCOMPARE(env.box(QStringLiteral("from_date"))->text(), QStringLiteral("01/04/2025"));
-            QCOMPARE(env.box(QStringLiteral("to_date"))->text(), QStringLiteral("15/07/2025"));
+            QCOMPARE(env.box("from_date")->text(), QStringLiteral("01/04/2025"));
+            QCOMPARE(env.box("to_date")->text(), QStringLiteral("15/07/2025"));
 
             struct Case {
                 const char* from;
@@ -87,8 +82,8 @@ private slots:
                  "Report Ending Date cannot be less than Starting Date !", "to_date"},
             };
             for (const Case& c : cases) {
-                env.box(QStringLiteral("from_date"))->setText(QString::fromLatin1(c.from));
-                env.box(QStringLiteral("to_date"))->setText(QString::fromLatin1(c.to));
+                env.box("from_date")->setText(QString::fromLatin1(c.from));
+                env.box("to_date")->setText(QString::fromLatin1(c.to));
                 env.messages.clear();
                 env.reachDownload();
                 QCOMPARE(env.messages.shown.size(), 1);
@@ -98,13 +93,13 @@ private slots:
                 QCOMPARE(m.text, QString::fromLatin1(c.message));
                 QCOMPARE(env.focused(), QString::fromLatin1(c.field));
                 // A click with bad dates says so again and starts nothing.
-                QTest::mouseClick(env.button(QStringLiteral("download")), Qt::LeftButton);
+                QTest::mouseClick(env.button("download"), Qt::LeftButton);
                 QCOMPARE(env.messages.shown.size(), 2);
                 QVERIFY(env.launcher.starts.isEmpty());
             }
             // The same day as from and to is a period.
-            env.box(QStringLiteral("from_date"))->setText(QStringLiteral("01/07/2025"));
-            env.box(QStringLiteral("to_date"))->setText(QStringLiteral("01/07/2025"));
+            env.box("from_date")->setText(QStringLiteral("01/07/2025"));
+            env.box("to_date")->setText(QStringLiteral("01/07/2025"));
             env.messages.clear();
             env.reachDownload();
             QVERIFY(env.messages.shown.isEmpty());
@@ -116,7 +111,7 @@ private slots:
         write(env.oldFile(), "old\r\n");
         QVERIFY(env.openScreen(QStringLiteral("pcsi")));
         // Without the tool the old file stays and the screen too.
-        QTest::mouseClick(env.button(QStringLiteral("download")), Qt::LeftButton);
+        QTest::mouseClick(env.button("download"), Qt::LeftButton);
         QVERIFY(env.launcher.starts.isEmpty());
         QVERIFY(env.messages.texts().join(u' ').contains(u"login.exe"));
         QVERIFY(QFile::exists(env.oldFile()));
@@ -124,7 +119,7 @@ private slots:
 
         env.supply(QStringLiteral("login.exe"));
         env.reachDownload();
-        QTest::keyClick(env.button(QStringLiteral("download")), Qt::Key_Space);
+        QTest::keyClick(env.button("download"), Qt::Key_Space);
         test::UiFixture::settle();
         QCOMPARE(env.launcher.starts.size(), 1);
         QCOMPARE(env.launcher.starts[0].program, env.work.file(QStringLiteral("login.exe")));
@@ -140,8 +135,8 @@ private slots:
         write(env.oldFile(), "old\r\n");
         env.supply(QStringLiteral("main.exe"));
         QVERIFY(env.openScreen(QStringLiteral("npcsi")));
-        env.box(QStringLiteral("to_date"))->setText(QStringLiteral("30/06/2025"));
-        QTest::mouseClick(env.button(QStringLiteral("download")), Qt::LeftButton);
+        env.box("to_date")->setText(QStringLiteral("30/06/2025"));
+        QTest::mouseClick(env.button("download"), Qt::LeftButton);
         test::UiFixture::settle();
         QVERIFY(env.messages.shown.isEmpty());
         QCOMPARE(env.launcher.starts.size(), 1);
@@ -176,7 +171,7 @@ private slots:
         write(binary, QByteArray("PK\0\0", 4));
         QString picked = binary;
         env.w->setFileChooser([&picked](QWidget*) { return picked; });
-        QTest::mouseClick(env.button(QStringLiteral("adopt")), Qt::LeftButton);
+        QTest::mouseClick(env.button("adopt"), Qt::LeftButton);
         QCOMPARE(env.messages.shown.size(), 1);
         QCOMPARE(env.messages.shown[0].kind, ui::MessageKind::Warning);
         QVERIFY(QFile::exists(env.oldFile()));
@@ -184,7 +179,7 @@ private slots:
 
         picked = env.folder.file(QStringLiteral("picked.csi"));
         write(picked, "0510001^07072025^11^500.00^\r\n");
-        QTest::mouseClick(env.button(QStringLiteral("adopt")), Qt::LeftButton);
+        QTest::mouseClick(env.button("adopt"), Qt::LeftButton);
         test::UiFixture::settle();
         const QString today = returns::csiFileOfDay(env.work, kTan, QDate(2025, 7, 15));
         QCOMPARE(env.messages.shown.size(), 2);

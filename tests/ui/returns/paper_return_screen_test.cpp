@@ -52,11 +52,9 @@ struct Env : test::UiFixture {
         PaperReturnScreen::printerInstalled() = savedPrinters;
     }
 
-    template <class T = QWidget> T* get(const QString& name) { return w->findChild<T*>(name); }
-    QPushButton* go() { return get<QPushButton>(QStringLiteral("go")); }
-    void choose(PaperReturnScreen::Output o) {
-        get<QComboBox>(QStringLiteral("output"))->setCurrentIndex(int(o));
-    }
+    template <class T = QWidget> T* get(QAnyStringView name) { return test::get<T>(w, name); }
+    QPushButton* go() { return get<QPushButton>("go"); }
+    void choose(PaperReturnScreen::Output o) { get<QComboBox>("output")->setCurrentIndex(int(o)); }
     // Page setup answered with the orientation given; the printer writes a PDF.
     QString printTo(QPageLayout::Orientation orientation) {
         const QString pdf = folder.file(QStringLiteral("printed.pdf"));
@@ -85,7 +83,7 @@ private slots:
         QPointer<QWidget> w = env.w;
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
-        auto* list = env.get<QComboBox>(QStringLiteral("output"));
+        auto* list = env.get<QComboBox>("output");
         list->setFocus();
         list->showPopup();
         QTRY_VERIFY(list->view()->isVisible());
@@ -131,9 +129,9 @@ private slots:
 
     void screenOutputStoresTheValuesAndOpensTheCompanyCopy() {
         Env e;
-        e.get<QLineEdit>(QStringLiteral("c_r_person"))->setText(QStringLiteral("Asha Rao"));
-        e.get<QLineEdit>(QStringLiteral("c_r_design"))->setText(QStringLiteral("Director"));
-        e.get<QLineEdit>(QStringLiteral("c_r_date"))->setText(QStringLiteral("15/10/2025"));
+        e.get<QLineEdit>("c_r_person")->setText(QStringLiteral("Asha Rao"));
+        e.get<QLineEdit>("c_r_design")->setText(QStringLiteral("Director"));
+        e.get<QLineEdit>("c_r_date")->setText(QStringLiteral("15/10/2025"));
         e.go()->click();
         e.settle();
 
