@@ -1,5 +1,7 @@
 #pragma once
-// Shared test helpers: a temporary working folder per test.
+// Shared test helpers: a temporary working folder per test, files written for a case,
+// and PATH pointed at a folder of stand-in programs.
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -14,6 +16,23 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// Writes a whole file, making its folder; executable marks it runnable by its owner.
+// False when it could not be written.
+bool writeFile(const QString& path, const QByteArray& bytes, bool executable = false);
+
+// PATH pointed at one folder while the object lives, so that a stand-in program there is
+// found (or a real one is not).
+class PathOverride {
+public:
+    explicit PathOverride(const QString& dir);
+    ~PathOverride();
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+private:
+    QByteArray old_;
 };
 
 } // namespace nimbral::test

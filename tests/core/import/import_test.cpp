@@ -1,11 +1,9 @@
 #include "core/import/import_plan.h"
 #include "core/import/import_writer.h"
 
-#include "core/store/company_tables.h"
 #include "core/store/fields.h"
-#include "core/store/global_db.h"
 #include "core/store/upgrade.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -32,14 +30,8 @@ QByteArray dep(const char* code, const char* month, const char* date, const char
 }
 const QByteArray kHeading = "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE^TAX\r\n";
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Company : test::CompanyStore {
+    Company() : CompanyStore(kCcode) {}
     FinancialYear year{kYear};
     QString path = QDir(work.sampleDir()).filePath(QStringLiteral("SALSHE.CDX"));
 
@@ -576,14 +568,10 @@ TEST(Import, anOlderCompanyLacksTheRecordsUntilOpened) {
 } // namespace
 
 TEST(Import, aCollectionCodeIsALetterOrItsFourDigitCodeAndTheLetterIsStored) {
-    // The reference codes come from a working folder of their own.
-    test::TempWorkFolder globalFolder;
-    auto globalDb = store::openGlobalDatabase(store::WorkFolder(globalFolder.path()));
-    store::Tables global(*globalDb);
     Company co;
     // Codes of the 2025 Act, offered from the first year of Form 143.
     co.year = FinancialYear(QStringLiteral("2027-28"));
-    const masters::CollectionCodes codes = masters::CollectionCodes::load(global);
+    const masters::CollectionCodes codes = masters::CollectionCodes::load(co.global);
     const QByteArray bytes =
         kHeading + coll("1073", "C1", "", "By Form Code", "01/05/2026", "100", "1", "1") +
         coll("e", "C2", "", "By Letter", "02/05/2026", "100", "1", "1") +

@@ -1,9 +1,7 @@
 #include "core/masters/master_book.h"
 #include "core/masters/master_checks.h"
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +11,8 @@ using namespace nimbral::masters;
 namespace {
 const QString kYear = QStringLiteral("2026-27");
 
-struct Company {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, QStringLiteral("C0001"));
-        return store::openCompanyDatabase(work, QStringLiteral("C0001"));
-    }();
-    store::Tables t{*db};
-    MasterBook book{t, QStringLiteral("C0001"), kYear};
+struct Company : test::CompanyStore {
+    MasterBook book{t, ccode, kYear};
 
     qint64 master(const QString& code, const QString& section, const QString& year = kYear) {
         MasterEntry e;

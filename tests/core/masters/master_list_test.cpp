@@ -1,8 +1,6 @@
 #include "core/masters/master_list.h"
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +8,8 @@ using namespace nimbral;
 using namespace nimbral::masters;
 
 TEST(MasterList, linesOfOneYearAndCodeInStoredOrder) {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    store::createCompanyTables(work, QStringLiteral("C0001"));
-    const auto db = store::openCompanyDatabase(work, QStringLiteral("C0001"));
-    store::Tables t{*db};
+    test::CompanyStore c;
+    store::Tables& t = c.t;
     struct Master {
         const char *year, *section, *code, *name;
     };

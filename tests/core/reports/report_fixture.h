@@ -1,12 +1,7 @@
 #pragma once
 // A company with masters, collections and deposits for the register tests, on either backend,
 // and the read-back of written .xls files through python3-xlrd.
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
-#include "core/store/table.h"
-
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -16,22 +11,10 @@
 
 namespace nimbral::test {
 
-struct ReportCompany {
-    explicit ReportCompany(Backend backend = Backend::Sqlite) : stores(backend) {}
-    QString ccode = QStringLiteral("C0001");
+struct ReportCompany : CompanyStore {
+    explicit ReportCompany(Backend backend = Backend::Sqlite)
+        : CompanyStore(QStringLiteral("C0001"), backend) {}
     QString year = QStringLiteral("2026-27"); // 1 April 2025 to 31 March 2026
-    TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    // The settings point at the server before any database is opened.
-    TestStores stores;
-    bool onBackend = (stores.configure(work), true);
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, ccode);
-        return store::openCompanyDatabase(work, ccode);
-    }();
-    store::Tables t{*db};
 
     void master(const QString& ocode, const QString& name, const QString& panno, int status = 1,
                 int rateKind = 1, const QString& year_ = {}) {

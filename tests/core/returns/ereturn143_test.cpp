@@ -4,7 +4,6 @@
 
 #include "support/pg_server.h"
 
-#include <QFileDevice>
 #include <gtest/gtest.h>
 
 using namespace nimbral;
@@ -281,23 +280,8 @@ TEST_P(Form143File, selfCheckFindsWhatTheValidatorRefuses) {
 namespace {
 
 void touch(const QString& path) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n");
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(test::writeFile(path, "#!/bin/sh\n", true));
 }
-
-class PathOverride {
-public:
-    explicit PathOverride(const QString& dir) : old_(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(dir));
-    }
-    ~PathOverride() { qputenv("PATH", old_); }
-
-private:
-    QByteArray old_;
-};
 
 EReturnResult written143(const QString& work) {
     EReturnResult r;
@@ -315,7 +299,7 @@ EReturnResult written143(const QString& work) {
 TEST(Fvu1Validator, startsTheNewestJarWithoutArgumentsAndNamesTheFilesToPick) {
     test::TempWorkFolder bin;
     touch(bin.file(QStringLiteral("java")));
-    const PathOverride path(bin.path());
+    const test::PathOverride path(bin.path());
     const struct {
         const char* what;
         QStringList inWork, inPrefs;
@@ -379,7 +363,7 @@ TEST(Fvu1Validator, aMissingJarOrJavaIsToldAndNothingStarts) {
         test::TempWorkFolder w;
         touch(w.file(QStringLiteral("TDS_FVU_STANDALONE.jar")));
         if (k.jar) touch(w.file(QStringLiteral("TDS_STANDALONE_FVU_1.2.jar")));
-        const PathOverride path(k.path);
+        const test::PathOverride path(k.path);
         EReturnRequest request;
         request.year = kYear;
         request.workDir = w.path();
@@ -398,7 +382,7 @@ TEST(Fvu1Validator, form27eqYearsKeepTheBatch) {
     touch(bin.file(QStringLiteral("java")));
     touch(w.file(QStringLiteral("TDS_FVU_STANDALONE.jar")));
     touch(w.file(QStringLiteral("TDS_STANDALONE_FVU_1.2.jar")));
-    const PathOverride path(bin.path());
+    const test::PathOverride path(bin.path());
     EReturnRequest request;
     request.year = QStringLiteral("2026-27");
     request.workDir = w.path();

@@ -2,11 +2,7 @@
 
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
-#include "core/store/table.h"
-
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -32,20 +28,11 @@ struct Deposit {
     QString section = QStringLiteral("E");
 };
 
-struct Quarter2 {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
-    store::Tables global{*globalDb};
-    std::unique_ptr<store::Database> db = [this] {
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Quarter2 : test::CompanyStore {
     QString year;
 
     explicit Quarter2(const QString& year_ = kYear, QDate returnDate = QDate(2025, 10, 15))
-        : year(year_) {
+        : CompanyStore(kCcode), year(year_) {
         global.append(QStringLiteral("company"), {{"year", year},
                                                   {"ccode", kCcode},
                                                   {"cname", QStringLiteral("Zenith Traders")},

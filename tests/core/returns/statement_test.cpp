@@ -1,12 +1,8 @@
 #include "core/returns/statement.h"
 
-#include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 #include "core/store/rebuild.h"
-#include "core/store/table.h"
 
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +17,8 @@ test::Backend backendInUse = test::Backend::Sqlite;
 const QString kCcode = QStringLiteral("ST001");
 const QString kYear = QStringLiteral("2026-27");
 
-struct Tables {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores{backendInUse};
-    bool onBackend = (stores.configure(work), true);
-    std::unique_ptr<store::Database> db = [this] {
-        // The register first: none is made later over a folder that holds companies.
-        store::openGlobalDatabase(work);
-        store::createCompanyTables(work, kCcode);
-        return store::openCompanyDatabase(work, kCcode);
-    }();
-    store::Tables t{*db};
+struct Tables : test::CompanyStore {
+    Tables() : CompanyStore(kCcode, backendInUse) {}
 
     void deposit(const QString& dno, int month, QDate date, qint64 rupees) {
         t.append(QStringLiteral("dp_trans"),
@@ -161,10 +147,8 @@ TEST_P(StatementRead, readsChallansAndTheirCollectionsInFileOrder) {
 // deposits in list order without sorting the joined rows.
 TEST(Statement, readsThroughTheIndexes) {
     Tables s;
-    auto globalDb = store::openGlobalDatabase(s.work);
-    store::Tables global(*globalDb);
-    store::trindex(global, s.t, kCcode, kYear);
-    store::ncindex(global, s.t);
+    store::trindex(s.global, s.t, kCcode, kYear);
+    store::ncindex(s.global, s.t);
     const QStringList plans = StatementReader(s.t, FinancialYear(kYear), 2).queryPlans();
     ASSERT_EQ(plans.size(), 2);
     for (const QString& plan : plans) {

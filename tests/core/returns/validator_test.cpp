@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
 #include <gtest/gtest.h>
 
 using namespace nimbral;
@@ -24,29 +23,13 @@ EReturnResult written(Money deposited) {
 }
 
 void touch(const QString& path, bool executable = false) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n");
-    f.close();
-    if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    ASSERT_TRUE(test::writeFile(path, "#!/bin/sh\n", executable));
 }
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// PATH pointed at one folder for the test's length, so java is found or not as the test says.
-class PathOverride {
-public:
-    explicit PathOverride(const QString& dir) : old_(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(dir));
-    }
-    ~PathOverride() { qputenv("PATH", old_); }
-
-private:
-    QByteArray old_;
-};
 
 } // namespace
 
@@ -106,7 +89,7 @@ TEST(Validator, elsewhereJavaRunsTheJarWithTheSameArgumentsAndTheBatchIsStillWri
     test::TempWorkFolder bin;
     touch(bin.file(QStringLiteral("java")), true);
     touch(work.file(QStringLiteral("TDS_FVU_STANDALONE.jar")));
-    const PathOverride path(bin.path());
+    const test::PathOverride path(bin.path());
     platform::RecordingLauncher launcher;
     const QStringList args{QStringLiteral("/w/A.txt"), QStringLiteral("/w/A.err")};
 
@@ -138,7 +121,7 @@ TEST(Validator, aMissingJarOrJavaIsToldAndNothingStarts) {
         SCOPED_TRACE(c.name);
         test::TempWorkFolder work;
         if (c.jar) touch(work.file(QStringLiteral("TDS_FVU_STANDALONE.jar")));
-        const PathOverride path(c.path);
+        const test::PathOverride path(c.path);
         platform::RecordingLauncher launcher;
         const QString told =
             startValidator(launcher, work.path(), {QStringLiteral("x")}, platform::HostKind::Unix);

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDevice>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -28,24 +27,8 @@ const QString kPrevYear = QStringLiteral("2025-26");
 const QString kGoodPan = QStringLiteral("ABCPD1234E");
 const QString kGoodAck = QStringLiteral("123456789012345");
 
-// PATH pointed at one folder while the test runs, so that java is found where it says.
-class PathOverride {
-public:
-    explicit PathOverride(const QString& dir) : old_(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(dir));
-    }
-    ~PathOverride() { qputenv("PATH", old_); }
-
-private:
-    QByteArray old_;
-};
-
 void writeFile(const QString& path, const QByteArray& bytes, bool executable = false) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write a test file");
-    f.write(bytes);
-    f.close();
-    if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    if (!test::writeFile(path, bytes, executable)) qFatal("cannot write a test file");
 }
 
 struct Env : test::UiFixture {
@@ -85,27 +68,22 @@ struct Env : test::UiFixture {
         w = open<EReturnScreen>(QStringLiteral("pdatf27eq"));
         return w != nullptr;
     }
-    template <class T = QWidget> T* get(const QString& name) { return w->findChild<T*>(name); }
-    QLineEdit* box(const QString& name) { return get<QLineEdit>(name); }
-    QComboBox* quarter() { return get<QComboBox>(QStringLiteral("quarter")); }
-    QPushButton* view() { return get<QPushButton>(QStringLiteral("view")); }
-    QString focused() {
-        settle();
-        QWidget* f = QApplication::focusWidget();
-        return f ? f->objectName() : QString();
-    }
+    template <class T = QWidget> T* get(QAnyStringView name) { return test::get<T>(w, name); }
+    QLineEdit* box(QAnyStringView name) { return test::box(w, name); }
+    QComboBox* quarter() { return get<QComboBox>("quarter"); }
+    QPushButton* view() { return get<QPushButton>("view"); }
     void fillGood() {
         // Away from the quarter list first: leaving it reads the stored number again.
-        box(QStringLiteral("c_r_person"))->setFocus(Qt::TabFocusReason);
-        box(QStringLiteral("c_r_person"))->setText(QStringLiteral("R K Sharma"));
-        box(QStringLiteral("c_r_design"))->setText(QStringLiteral("Manager"));
-        box(QStringLiteral("c_r_date"))->setText(QStringLiteral("14/10/2025"));
-        box(QStringLiteral("c_r_pan"))->setText(kGoodPan);
-        box(QStringLiteral("ack"))->setText(kGoodAck);
+        box("c_r_person")->setFocus(Qt::TabFocusReason);
+        box("c_r_person")->setText(QStringLiteral("R K Sharma"));
+        box("c_r_design")->setText(QStringLiteral("Manager"));
+        box("c_r_date")->setText(QStringLiteral("14/10/2025"));
+        box("c_r_pan")->setText(kGoodPan);
+        box("ack")->setText(kGoodAck);
     }
     // The keyboard arrives at View from the acknowledgement box.
     void reachView() {
-        box(QStringLiteral("ack"))->setFocus(Qt::OtherFocusReason);
+        box("ack")->setFocus(Qt::OtherFocusReason);
         view()->setFocus(Qt::TabFocusReason);
     }
     void deposit(const QString& dno, int month, QDate date, qint64 rupees) {
@@ -138,24 +116,23 @@ private slots:
                           {QStringLiteral("c_r_date"), QDate(2025, 7, 20)}});
         QVERIFY(env.openScreen());
         QVERIFY(env.w->windowFlags() & Qt::FramelessWindowHint);
-        auto* reportOn = env.get<QComboBox>(QStringLiteral("report_on"));
+        auto* reportOn = env.get<QComboBox>("report_on");
         QCOMPARE(reportOn->currentText(), QStringLiteral("Screen"));
         QCOMPARE(reportOn->count(), 2);
         QVERIFY(!reportOn->isEnabled());
         QCOMPARE(env.quarter()->count(), 4);
         QCOMPARE(env.quarter()->currentText(), QStringLiteral("01-07 TO 30-09"));
-        QCOMPARE(env.box(QStringLiteral("c_r_person"))->text(), QStringLiteral("R K Sharma"));
-        QCOMPARE(env.box(QStringLiteral("c_r_person"))->maxLength(), 75);
-        QCOMPARE(env.box(QStringLiteral("c_r_design"))->text(), QStringLiteral("Manager"));
-        QCOMPARE(env.box(QStringLiteral("c_r_design"))->maxLength(), 20);
-        QCOMPARE(env.box(QStringLiteral("c_r_date"))->text(), QStringLiteral("15/10/2025"));
-        QCOMPARE(env.box(QStringLiteral("c_r_pan"))->text(), kGoodPan);
-        QCOMPARE(env.box(QStringLiteral("ack"))->text(), QStringLiteral("111111111111111"));
-        QCOMPARE(env.get<QLabel>(QStringLiteral("compulsory"))->text(),
-                 QStringLiteral("*Compulsory"));
+        QCOMPARE(env.box("c_r_person")->text(), QStringLiteral("R K Sharma"));
+        QCOMPARE(env.box("c_r_person")->maxLength(), 75);
+        QCOMPARE(env.box("c_r_design")->text(), QStringLiteral("Manager"));
+        QCOMPARE(env.box("c_r_design")->maxLength(), 20);
+        QCOMPARE(env.box("c_r_date")->text(), QStringLiteral("15/10/2025"));
+        QCOMPARE(env.box("c_r_pan")->text(), kGoodPan);
+        QCOMPARE(env.box("ack")->text(), QStringLiteral("111111111111111"));
+        QCOMPARE(env.get<QLabel>("compulsory")->text(), QStringLiteral("*Compulsory"));
 
         // Letters only in the acknowledgement number are refused; a PAN left is in capitals.
-        QLineEdit* ack = env.box(QStringLiteral("ack"));
+        QLineEdit* ack = env.box("ack");
         ack->setFocus(Qt::OtherFocusReason);
         ack->clear();
         QTest::keyClicks(ack, QStringLiteral("12ab3"));
@@ -168,7 +145,7 @@ private slots:
             QTest::keyClicks(ack, QStringLiteral("123456789012345").mid(before.size()));
             QCOMPARE(ack->text(), QStringLiteral("123456789012345"));
         }
-        QLineEdit* pan = env.box(QStringLiteral("c_r_pan"));
+        QLineEdit* pan = env.box("c_r_pan");
         pan->setFocus(Qt::TabFocusReason);
         pan->setText(QStringLiteral("abcpd1234e"));
         ack->setFocus(Qt::TabFocusReason);
@@ -184,11 +161,10 @@ private slots:
         };
         for (const auto& h : hints) {
             env.box(QString::fromLatin1(h.field))->setFocus(Qt::TabFocusReason);
-            QCOMPARE(env.get<QLabel>(QStringLiteral("statusbar"))->text(),
-                     QString::fromLatin1(h.status));
+            QCOMPARE(env.get<QLabel>("statusbar")->text(), QString::fromLatin1(h.status));
         }
 
-        QTest::keyClick(env.box(QStringLiteral("c_r_date")), Qt::Key_Escape);
+        QTest::keyClick(env.box("c_r_date"), Qt::Key_Escape);
         env.settle();
         QVERIFY(!env.screen(QStringLiteral("pdatf27eq")));
     }
@@ -197,12 +173,12 @@ private slots:
         Env env;
         QVERIFY(env.openScreen());
         QCOMPARE(env.quarter()->currentText(), QStringLiteral("01-07 TO 30-09"));
-        QLineEdit* pan = env.box(QStringLiteral("c_r_pan"));
+        QLineEdit* pan = env.box("c_r_pan");
         pan->setText(QStringLiteral("WWWWW9999W"));
         QVERIFY2(pan->contentsRect().width() >= pan->fontMetrics().horizontalAdvance(pan->text()),
                  "the PAN is cut");
         env.quarter()->setCurrentIndex(0);
-        auto* close = env.get<QPushButton>(QStringLiteral("close"));
+        auto* close = env.get<QPushButton>("close");
         QCOMPARE(close->text(), QStringLiteral("Close"));
         close->click();
         env.settle();
@@ -221,7 +197,7 @@ private slots:
                           {QStringLiteral("P26Q4"), QStringLiteral("999999999999999")}});
         env.removeYear(kPrevYear);
         QVERIFY(env.openScreen());
-        QLineEdit* ack = env.box(QStringLiteral("ack"));
+        QLineEdit* ack = env.box("ack");
         // No record of the year before: nothing is shown for quarter 1.
         env.quarter()->setCurrentIndex(0);
         QCOMPARE(ack->text(), QString());
@@ -299,9 +275,9 @@ private slots:
 
         // One date message only; the PAN and acknowledgement checks are all made after it.
         env.fillGood();
-        env.box(QStringLiteral("c_r_date"))->setText(QStringLiteral("16/10/2025"));
-        env.box(QStringLiteral("c_r_pan"))->setText(QStringLiteral("ABC"));
-        env.box(QStringLiteral("ack"))->clear();
+        env.box("c_r_date")->setText(QStringLiteral("16/10/2025"));
+        env.box("c_r_pan")->setText(QStringLiteral("ABC"));
+        env.box("ack")->clear();
         env.messages.clear();
         env.reachView();
         const QStringList all{QStringList{future, proper, person, shortAck}.join(u'\n')};
@@ -315,12 +291,12 @@ private slots:
         test::TempWorkFolder bin;
         writeFile(bin.file(QStringLiteral("java")), "#!/bin/sh\n", true);
         writeFile(env.work.file(QStringLiteral("TDS_FVU_STANDALONE.jar")), "jar");
-        const PathOverride path(bin.path());
+        const test::PathOverride path(bin.path());
         env.deposit(QStringLiteral("D1"), 5, QDate(2025, 8, 7), 500);
         QVERIFY(env.openScreen());
         env.fillGood();
-        env.box(QStringLiteral("c_r_person"))->setText(QStringLiteral("Meera Nair"));
-        env.box(QStringLiteral("c_r_pan"))->setText(QStringLiteral("ABCPN5678K"));
+        env.box("c_r_person")->setText(QStringLiteral("Meera Nair"));
+        env.box("c_r_pan")->setText(QStringLiteral("ABCPN5678K"));
         env.messages.clear();
         env.view()->click();
         env.settle();
@@ -405,7 +381,7 @@ private slots:
         writeFile(bin.file(QStringLiteral("java")), "#!/bin/sh\n", true);
         writeFile(fvu.file(QStringLiteral("TDS_STANDALONE_FVU_1.2.jar")), "jar");
         env.ctx.settings.fvuFolder = fvu.path();
-        const PathOverride path(bin.path());
+        const test::PathOverride path(bin.path());
         {
             store::Tables company(env.ctx.company());
             company.append(QStringLiteral("ot_mast"), {{"ccode", kCode},
@@ -439,11 +415,11 @@ private slots:
         env.deposit(QStringLiteral("D1"), 7, QDate(2026, 11, 7), 500);
         QVERIFY(env.openScreen());
         QCOMPARE(env.w->windowTitle(), QStringLiteral("E Return - Form 143 for Tax Year 2026-27"));
-        QCOMPARE(env.get<QLabel>(QStringLiteral("form_name"))->text(),
+        QCOMPARE(env.get<QLabel>("form_name")->text(),
                  QStringLiteral("Form 143 for Tax Year 2026-27"));
         QCOMPARE(env.quarter()->currentIndex(), 2);
         env.fillGood();
-        env.box(QStringLiteral("c_r_date"))->setText(QStringLiteral("20/01/2027"));
+        env.box("c_r_date")->setText(QStringLiteral("20/01/2027"));
         env.messages.clear();
         env.view()->click();
         env.settle();
@@ -469,12 +445,12 @@ private slots:
         QVERIFY(env.openScreen());
         env.quarter()->setCurrentIndex(0);
         env.fillGood();
-        env.box(QStringLiteral("c_r_date"))->setText(QStringLiteral("20/07/2026"));
-        env.box(QStringLiteral("ack"))->setText(QString());
-        QVERIFY(!env.box(QStringLiteral("ack"))->isEnabled());
+        env.box("c_r_date")->setText(QStringLiteral("20/07/2026"));
+        env.box("ack")->setText(QString());
+        QVERIFY(!env.box("ack")->isEnabled());
         QVERIFY(env.w->checks().ok());
         env.quarter()->setCurrentIndex(1);
-        QVERIFY(env.box(QStringLiteral("ack"))->isEnabled());
+        QVERIFY(env.box("ack")->isEnabled());
     }
 
     void quarterOneKeepsItsNumberInTheYearBeforeAndAMissingJarIsTold() {
@@ -510,7 +486,7 @@ private slots:
         writeFile(chosen, "0510001^07082025^11^500.00^\r\n");
         QString offered;
         env.w->chooseCsiFile = [&](QWidget*) { return offered; };
-        QPushButton* use = env.get<QPushButton>(QStringLiteral("csi_file"));
+        QPushButton* use = env.get<QPushButton>("csi_file");
         QCOMPARE(use->text(), QStringLiteral("Use a downloaded CSI file"));
         use->click();
         QVERIFY(env.messages.shown.isEmpty()); // nothing chosen
