@@ -44,35 +44,6 @@ const YearRates::Category* YearRates::category(const QString& section, int sno) 
     return it == rows_.constEnd() ? nullptr : &*it;
 }
 
-RatesInForce::RatesInForce(store::Tables& company, const YearRates& rates, const QString& year)
-    : rates_(rates) {
-    // The fields the collection screen reads of its collectees, with the same meaning.
-    company.forEach(QStringLiteral("ot_mast"), store::Where::equals({{M::year, year}}), {},
-                    {M::ocode, M::section, M::panno, M::trate, M::lrate, M::surcharge, M::cess,
-                     M::tds_r_at, M::status, M::nri, M::pe, M::s_status},
-                    [this](const store::Row& r) {
-                        const QString ocode = r.text(M::ocode);
-                        if (masters_.contains(ocode)) return;
-                        Master m;
-                        m.section = r.text(M::section).trimmed();
-                        m.sno = int(r.number(M::s_status));
-                        m.rates.tdsRAt = int(r.number(M::tds_r_at));
-                        m.rates.status = int(r.number(M::status));
-                        m.rates.trate = r.rate(M::trate);
-                        m.rates.lrate = r.rate(M::lrate);
-                        m.rates.surcharge = r.rate(M::surcharge);
-                        m.rates.cess = r.rate(M::cess);
-                        masters::MasterEntry e;
-                        e.panno = r.text(M::panno);
-                        e.tdsRAt = masters::RateChoice(m.rates.tdsRAt);
-                        e.nri = r.text(M::nri).trimmed() != u"N";
-                        e.pe = r.text(M::pe).trimmed() == u"Y";
-                        m.rates.nri = e.nri;
-                        m.rates.withoutPan = masters::noPanRuleApplies(e);
-                        masters_.insert(ocode, m);
-                    });
-}
-
 namespace {
 // The category's later rates of the year, as the collection screen gives them to its
 // collectees: typed rates and certificates name their own rate.
@@ -89,6 +60,35 @@ T::MasterRates withLaterRates(T::MasterRates m, const YearRates& rates, const QS
 }
 } // namespace
 
+RatesInForce::RatesInForce(store::Tables& company, const YearRates& rates, const QString& year)
+    : rates_(rates) {
+    // The fields the collection screen reads of its collectees, with the same meaning.
+    company.forEach(QStringLiteral("ot_mast"), store::Where::equals({{M::year, year}}), {},
+                    {M::ocode, M::section, M::panno, M::trate, M::lrate, M::surcharge, M::cess,
+                     M::tds_r_at, M::status, M::nri, M::pe, M::s_status},
+                    [this](const store::Row& r) {
+                        const QString ocode = r.text(M::ocode);
+                        if (masters_.contains(ocode)) return;
+                        T::MasterRates m;
+                        m.tdsRAt = int(r.number(M::tds_r_at));
+                        m.status = int(r.number(M::status));
+                        m.trate = r.rate(M::trate);
+                        m.lrate = r.rate(M::lrate);
+                        m.surcharge = r.rate(M::surcharge);
+                        m.cess = r.rate(M::cess);
+                        masters::MasterEntry e;
+                        e.panno = r.text(M::panno);
+                        e.tdsRAt = masters::RateChoice(m.tdsRAt);
+                        e.nri = r.text(M::nri).trimmed() != u"N";
+                        e.pe = r.text(M::pe).trimmed() == u"Y";
+                        m.nri = e.nri;
+                        m.withoutPan = masters::noPanRuleApplies(e);
+                        masters_.insert(ocode,
+                                        withLaterRates(m, rates_, r.text(M::section).trimmed(),
+                                                       int(r.number(M::s_status))));
+                    });
+}
+
 void RatesInForce::add(const NewMaster& n) {
     // As the import writes it: the first category, full rate, resident.
     masters::MasterEntry e;
@@ -97,25 +97,23 @@ void RatesInForce::add(const NewMaster& n) {
     e.status = masters::statusFromPan(n.panno);
     e.tdsRAt = masters::RateChoice::Full;
     e.trate = n.trate; // kept only by a status whose rates are typed
-    Master m;
-    m.section = n.section;
-    m.sno = 1;
-    m.rates.tdsRAt = 1;
-    m.rates.status = e.status;
-    m.rates.withoutPan = masters::noPanRuleApplies(e);
+    T::MasterRates m;
+    m.tdsRAt = 1;
+    m.status = e.status;
+    m.withoutPan = masters::noPanRuleApplies(e);
     const YearRates::Category* category = rates_.category(n.section, 1);
     if (category && category->first) {
         const masters::EntryRates r = masters::masterRates(e, category->first);
-        m.rates.trate = r.trate;
-        m.rates.lrate = r.lrate;
-        m.rates.surcharge = r.surcharge;
-        m.rates.cess = r.cess;
+        m.trate = r.trate;
+        m.lrate = r.lrate;
+        m.surcharge = r.surcharge;
+        m.cess = r.cess;
     } else if (!masters::ratesTypedFor(e.status)) {
         return; // no rate row for the code: nothing to compare with
     } else {
-        m.rates.trate = n.trate;
+        m.trate = n.trate;
     }
-    masters_.insert(n.ocode, m);
+    masters_.insert(n.ocode, withLaterRates(m, rates_, n.section, 1));
 }
 
 std::optional<T::CollectionRates> RatesInForce::on(const CollectionRow& c,
@@ -123,7 +121,7 @@ std::optional<T::CollectionRates> RatesInForce::on(const CollectionRow& c,
     if (to.added) add(*to.added);
     const auto it = masters_.constFind(to.ocode);
     if (it == masters_.constEnd()) return std::nullopt;
-    return T::ratesFor(withLaterRates(it->rates, rates_, it->section, it->sno), c.date);
+    return T::ratesFor(*it, c.date);
 }
 
 bool rateAgrees(const CollectionRow& c, const T::CollectionRates& inForce) {

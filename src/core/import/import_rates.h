@@ -46,15 +46,10 @@ public:
     std::optional<RateNotice> check(const CollectionRow& c, const MasterResolver::Resolved& to);
 
 private:
-    struct Master {
-        transactions::MasterRates rates; // without the later rates
-        int sno = 0;
-        QString section;
-    };
     void add(const NewMaster& n);
 
     const YearRates& rates_;
-    QHash<QString, Master> masters_;
+    QHash<QString, transactions::MasterRates> masters_; // by code, with their later rates
 };
 
 // Whether the row's rate is the rate in force. A rate worked out from tax and amount (column

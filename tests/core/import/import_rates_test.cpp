@@ -130,7 +130,7 @@ TEST(ImportRates, aRateThatDiffersFromTheRateInForceOnTheRowsDateIsNoticed) {
                       masters::RateChoice::Full);
         }
         const ImportPlan p = co.plan(c.row);
-        EXPECT_EQ(rateNoticesText(p), QString::fromLatin1(c.expected));
+        EXPECT_EQ(rateNoticesText(p).toStdString(), c.expected);
     }
 }
 
