@@ -4,6 +4,7 @@
 // the ratio of the medians and the slowest server run against the server's median.
 // Without the server programs it says so and measures nothing.
 #include "core/housekeeping/office_copy.h"
+#include "core/returns/statement.h"
 #include "core/store/backend.h"
 
 #include "ereturn_quarter.h"
@@ -65,6 +66,12 @@ int main() {
         bytes = buf.data();
         return s;
     };
+    // How the server runs the quarter's two reads (NIMBRAL_BENCH_PLANS=1).
+    if (qEnvironmentVariableIsSet("NIMBRAL_BENCH_PLANS")) {
+        returns::StatementReader reader(company, FinancialYear(bench::kYear), q.request().quarter);
+        for (const QString& plan : reader.queryPlans())
+            std::printf("server plan: %s\n", qPrintable(plan));
+    }
     std::vector<double> onFile, onServer;
     QByteArray first, fromFile, fromServer;
     for (int i = 0; i < kRuns; ++i) {

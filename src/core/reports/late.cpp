@@ -5,7 +5,6 @@
 #include "core/company/company_register.h"
 #include "core/returns/statement.h"
 #include "core/store/fields.h"
-#include "core/store/sql_dialect.h"
 
 #include <algorithm>
 
@@ -55,7 +54,12 @@ int collectorCategory(store::Tables& global, const QString& ccode, const QString
     return r ? int(r->number(C::cat)) : 0;
 }
 
-RowSet selectLate(store::Tables& company, const QString& year, const LateFilter& f, QDate today) {
+namespace {
+
+// The late selection; with `taxes` the lateness moves from the conditions into a column, every
+// collection of the dates is read and summed by quarter, and only the late ones stay.
+RowSet lateSelection(store::Tables& company, const QString& year, const LateFilter& f, QDate today,
+                     QuarterTax* taxes) {
     namespace P = fld::payment;
     namespace D = fld::dp_trans;
     namespace A = fld::dep_adj;
@@ -69,6 +73,7 @@ RowSet selectLate(store::Tables& company, const QString& year, const LateFilter&
     QString due = stored;
     const QString paid = col(QStringLiteral("p"), P::dp_date);
     Query q = collected.query();
+    QVariantList selectParams;
     if (company::isGovernment(f.xcat)) {
         // Rule 37CA(1)(a): tax a government office pays by book entry is due the day it is
         // collected. The stored date stays the 7th; the report reads the book-entry mark of
@@ -86,26 +91,47 @@ RowSet selectLate(store::Tables& company, const QString& year, const LateFilter&
         const qsizetype at = q.select.indexOf(stored);
         if (at >= 0) {
             q.select.replace(at, stored.size(), due);
-            // The select's parameters come before the conditions'.
-            q.params.prepend(true);
+            selectParams << true;
         }
     }
     const QVariantList dueParams =
         due == stored ? QVariantList() : QVariantList{QVariant(true)}; // per use of `due`
     // Dates are ISO text, so they compare as text; a deposit on its due date is in time.
-    q.conditions << stored + QStringLiteral(" IS NOT NULL");
-    q.conditions
-        << QStringLiteral("(%1 IS NOT NULL AND %1 > %2) OR (%1 IS NULL AND %2 < ?)").arg(paid, due);
-    q.params << dueParams << dueParams << today;
+    const QString late =
+        QStringLiteral("(%3 IS NOT NULL) AND ((%1 IS NOT NULL AND %1 > %2) OR (%1 IS NULL AND "
+                       "%2 < ?))")
+            .arg(paid, due, stored);
+    const QVariantList lateParams = dueParams + dueParams + QVariantList{today};
+    QList<Column> columns = collected.columns();
+    if (taxes) {
+        q.select += QStringLiteral(", CASE WHEN ") + late + QStringLiteral(" THEN 1 ELSE 0 END");
+        selectParams += lateParams;
+        columns << Column{QStringLiteral("late"), ColumnType::Integer};
+        // Only a late collection needs its master: the others are summed and left.
+        q.from += QStringLiteral(" AND (") + late + u')';
+        selectParams += lateParams; // the joins' parameters follow the select's
+    } else {
+        q.conditions << late;
+        q.params += lateParams;
+    }
+    // The select's parameters come before the conditions'.
+    q.params = selectParams + q.params;
     const int dueAt = collected.indexOf(P::due_date);
     const int paidAt = collected.indexOf(P::dp_date);
     const int taxAt = collected.indexOf(P::total_tds);
     const int dateAt = collected.indexOf(P::date);
+    const int lateAt = taxes ? int(columns.size()) - 1 : -1;
     const bool bookEntries = due != stored;
+    const FinancialYear fy(year);
     const QList<Column> derived = {{QStringLiteral("days"), ColumnType::Integer},
                                    {QStringLiteral("mo"), ColumnType::Integer},
                                    {QStringLiteral("INTR"), ColumnType::Money, 2}};
     const RowStep step = [=](const ReportRow& r, QVariantList& out) {
+        if (taxes) {
+            if (const int quarter = fy.quarterOf(r.date(dateAt)); quarter > 0)
+                (*taxes)[quarter - 1] += r.money(taxAt);
+            if (r.integer(lateAt) == 0) return false;
+        }
         const QDate d = r.isNull(paidAt) ? today : r.date(paidAt);
         const QDate dueOn = r.date(dueAt);
         // Only a book entry's due date is its collection's own date.
@@ -115,7 +141,29 @@ RowSet selectLate(store::Tables& company, const QString& year, const LateFilter&
             << QVariant::fromValue(li.interest);
         return true;
     };
-    return RowSet(company.db(), q, collected.columns(), derived, step);
+    return RowSet(company.db(), q, columns, derived, step);
+}
+
+// Whether a read of the filter sums every collection of the quarters it covers whole.
+std::array<bool, 4> wholeQuartersOf(const QString& year, const LateFilter& f) {
+    std::array<bool, 4> out{};
+    if (!codeOfText(f.code).isEmpty() || f.category != Category::All) return out;
+    const FinancialYear fy(year);
+    for (int q = 1; q <= 4; ++q)
+        out[q - 1] = (!f.from.isValid() || f.from <= fy.quarterStart(q)) &&
+                     (!f.to.isValid() || f.to >= fy.quarterEnd(q));
+    return out;
+}
+
+} // namespace
+
+RowSet selectLate(store::Tables& company, const QString& year, const LateFilter& f, QDate today) {
+    return lateSelection(company, year, f, today, nullptr);
+}
+
+RowSet selectLateSummingTax(store::Tables& company, const QString& year, const LateFilter& f,
+                            QDate today, QuarterTax& taxes) {
+    return lateSelection(company, year, f, today, &taxes);
 }
 
 FileResult writeLateFile(const RowSet& late, const QString& path) {
@@ -152,7 +200,7 @@ Money LateDues::feeToPay() const {
 }
 
 FilingFee filingFee(store::Tables& global, store::Tables& company, const QString& ccode,
-                    const QString& year, int quarter, QDate asOf) {
+                    const QString& year, int quarter, QDate asOf, std::optional<Money> knownCap) {
     namespace C = fld::company;
     namespace P = fld::payment;
     namespace D = fld::dp_trans;
@@ -170,12 +218,14 @@ FilingFee filingFee(store::Tables& global, store::Tables& company, const QString
         });
 
     store::Database& db = company.db();
-    out.cap = sumOf(db,
+    out.cap =
+        knownCap
+            ? *knownCap
+            : sumOf(db,
                     // The date index serves the quarter; the year's would read the whole year.
                     QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 = ? AND %4 >= ? AND %4 <= ?")
                         .arg(store::quoted(P::total_tds), store::quoted(QStringLiteral("payment")),
-                             store::sql::indexNeutral(db, store::quoted(P::year)),
-                             store::quoted(P::date)),
+                             db.indexNeutral(store::quoted(P::year)), store::quoted(P::date)),
                     {year, fy.quarterStart(quarter), fy.quarterEnd(quarter)});
     // Challan amounts are whole rupees.
     out.deposited = Money::fromRupees(
@@ -200,19 +250,26 @@ LateDues lateDues(store::Tables& global, store::Tables& company, const QString& 
     LateDues out;
     out.year = year;
     out.asOf = asOf;
+    LateTotals totals;
     if (known) {
-        out.collections = known->collections;
-        out.interest = known->interest;
+        totals = *known;
     } else {
         LateFilter g = f;
         if (g.xcat == 0) g.xcat = collectorCategory(global, ccode, year);
-        const RowSet late = selectLate(company, year, g, asOf);
+        totals.wholeQuarters = wholeQuartersOf(year, f);
+        const bool summing = std::find(totals.wholeQuarters.begin(), totals.wholeQuarters.end(),
+                                       true) != totals.wholeQuarters.end();
+        const RowSet late = summing
+                                ? selectLateSummingTax(company, year, g, asOf, totals.quarterTax)
+                                : selectLate(company, year, g, asOf);
         const int intr = late.indexOf(QStringLiteral("INTR"));
         late.forEach([&](const ReportRow& r) {
-            ++out.collections;
-            out.interest += r.money(intr);
+            ++totals.collections;
+            totals.interest += r.money(intr);
         });
     }
+    out.collections = totals.collections;
+    out.interest = totals.interest;
 
     const QDate from = f.from.isValid() ? std::max(f.from, fy.fydate()) : fy.fydate();
     const QDate to = f.to.isValid() ? std::min(f.to, fy.fcdate()) : fy.fcdate();
@@ -228,7 +285,10 @@ LateDues lateDues(store::Tables& global, store::Tables& company, const QString& 
     out.deposited = Money::fromRupees(sumOf(company.db(), sql, params).paise());
     for (int q = 1; q <= 4; ++q)
         if (fy.quarterStart(q) <= to && fy.quarterEnd(q) >= from)
-            out.fees << filingFee(global, company, ccode, year, q, asOf);
+            out.fees << filingFee(global, company, ccode, year, q, asOf,
+                                  totals.wholeQuarters[q - 1]
+                                      ? std::optional<Money>(totals.quarterTax[q - 1])
+                                      : std::nullopt);
     return out;
 }
 

@@ -57,21 +57,24 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
 
     LateOutcome o;
     store::LongReads reads(company.db());
-    const RowSet late = selectLate(company, year, f, today);
+    LateTotals seen;
+    // The dues' caps are summed in the same pass, so the year is read once.
+    const RowSet late = selectLateSummingTax(company, year, f, today, seen.quarterTax);
+    for (int q = 1; q <= 4; ++q)
+        seen.wholeQuarters[q - 1] = rq.quarter == 0 || rq.quarter == q;
     const QStringList shown = {"dno",      "date",    "section", "ocode", "oname", "total_tds",
                                "due_date", "dp_date", "days",    "mo",    "INTR"};
     std::vector<int> at;
     for (const QString& name : shown)
         at.push_back(late.indexOf(name));
     const int intr = late.indexOf(QStringLiteral("INTR"));
-    LateTotals seen;
     QString text;
     late.forEach([&](const ReportRow& r) {
         if (o.rows == 0) line(shown.join(u'\t'));
         text.clear();
         for (size_t k = 0; k < at.size(); ++k) {
             if (k) text += u'\t';
-            text += r.display(at[k]).trimmed();
+            r.appendDisplay(text, at[k]);
         }
         line(text);
         ++o.rows;

@@ -1,7 +1,6 @@
 #include "core/reports/pending.h"
 
 #include "core/store/fields.h"
-#include "core/store/sql_dialect.h"
 
 namespace nimbral::reports {
 
@@ -79,7 +78,7 @@ RowSet selectToDeposit(store::Tables& company, const QString& year, const Pendin
              QStringLiteral(" AND ") + col(QStringLiteral("m"), M::ocode) + QStringLiteral(" = ") +
              p(P::ocode);
     // As in the register: the date index serves the range and the order.
-    q.conditions << store::sql::indexNeutral(company.db(), p(P::year)) + QStringLiteral(" = ?");
+    q.conditions << company.db().indexNeutral(p(P::year)) + QStringLiteral(" = ?");
     q.params << year;
     dateRange(q, p(P::date), f.from, f.to);
     if (const QString code = codeOfText(f.code); !code.isEmpty()) {

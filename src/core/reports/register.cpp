@@ -5,7 +5,6 @@
 #include "core/base/financial_year.h"
 #include "core/masters/master_record.h"
 #include "core/store/fields.h"
-#include "core/store/sql_dialect.h"
 #include "core/text/pan_tan.h"
 
 namespace nimbral::reports {
@@ -27,21 +26,6 @@ Money moneyOfStored(qint64 stored, int decimals) {
 Rate rateOfStored(qint64 stored, int decimals) {
     if (decimals <= 3) return Rate::fromThousandths(stored * pow10(3 - decimals));
     return Rate::fromThousandths(roundDiv(stored, pow10(decimals - 3)));
-}
-
-// Dates are stored as YYYY-MM-DD.
-QDate isoDate(const QString& s) {
-    if (s.size() != 10 || s[4] != u'-' || s[7] != u'-') return QDate::fromString(s, Qt::ISODate);
-    const auto num = [&](int from, int n) {
-        int v = 0;
-        for (int i = from; i < from + n; ++i) {
-            const char16_t c = s[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
-            v = v * 10 + (c - u'0');
-        }
-        return v;
-    };
-    return QDate(num(0, 4), num(5, 2), num(8, 2));
 }
 
 Column text(const QString& n) {
@@ -129,7 +113,7 @@ QString ReportRow::text(int i) const {
 }
 
 QDate ReportRow::date(int i) const {
-    if (i < set_->sqlColumns_) return st_->isNull(i) ? QDate() : isoDate(st_->text(i));
+    if (i < set_->sqlColumns_) return st_->date(i);
     return derivedAt(i).toDate();
 }
 
@@ -166,6 +150,73 @@ QString ReportRow::display(int i) const {
         return QString::number(integer(i));
     }
     return {};
+}
+
+namespace {
+
+void appendDigits(QString& out, std::uint64_t v, int width = 0) {
+    char16_t buf[24];
+    int n = 0;
+    do {
+        buf[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    for (; n < width; ++n)
+        buf[n] = u'0';
+    while (n > 0)
+        out += QChar(buf[--n]);
+}
+
+// As formatScaled writes it.
+void appendScaled(QString& out, std::int64_t value, int decimals) {
+    const std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value) : value;
+    if (value < 0) out += u'-';
+    std::uint64_t unit = 1;
+    for (int k = 0; k < decimals; ++k)
+        unit *= 10;
+    appendDigits(out, mag / unit);
+    if (decimals > 0) {
+        out += u'.';
+        appendDigits(out, mag % unit, decimals);
+    }
+}
+
+} // namespace
+
+void ReportRow::appendDisplay(QString& out, int i) const {
+    switch (column(i).type) {
+    case ColumnType::Text:
+        out += QStringView(text(i)).trimmed();
+        return;
+    case ColumnType::Date: {
+        const QDate d = date(i);
+        int y = 0, m = 0, day = 0;
+        d.getDate(&y, &m, &day);
+        if (!d.isValid()) return;
+        if (y < 1000 || y > 9999) {
+            out += dmy(d);
+            return;
+        }
+        appendDigits(out, day, 2);
+        out += u'/';
+        appendDigits(out, m, 2);
+        out += u'/';
+        appendDigits(out, y, 4);
+        return;
+    }
+    case ColumnType::Money:
+        appendScaled(out, money(i).paise(), 2);
+        return;
+    case ColumnType::Rate:
+        appendScaled(out, rate(i).thousandths(), 3);
+        return;
+    case ColumnType::Integer: {
+        const qint64 v = integer(i);
+        if (v < 0) out += u'-';
+        appendDigits(out, v < 0 ? 0 - static_cast<std::uint64_t>(v) : std::uint64_t(v));
+        return;
+    }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -251,7 +302,7 @@ RowSet RowSet::where(const QString& condition, const QVariantList& params) const
 
 QStringList RowSet::plan() const {
     if (!db_) return {};
-    return store::sql::queryPlan(*db_, query_.text(), query_.params);
+    return db_->queryPlan(query_.text(), query_.params);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -377,7 +428,7 @@ RowSet selectCollected(store::Tables& company, const QString& year, const Collec
              col("m", M::ocode) + QStringLiteral(" = ") + p(P::ocode);
     // The unary + keeps the planner on the date index: it serves the range and the order,
     // where the year's index would leave every collection of the year to sort.
-    q.conditions << store::sql::indexNeutral(company.db(), p(P::year)) + QStringLiteral(" = ?");
+    q.conditions << company.db().indexNeutral(p(P::year)) + QStringLiteral(" = ?");
     q.params << year;
     if (f.from.isValid()) {
         q.conditions << p(P::date) + QStringLiteral(" >= ?");

@@ -65,6 +65,9 @@ public:
     // Plain text of any column: dates dd/mm/yyyy (blank when empty), money with two
     // decimals, rates with three, integers as digits.
     QString display(int i) const;
+    // display(i) with its ends trimmed, appended to `out`: a long report's lines are built
+    // without a text per column.
+    void appendDisplay(QString& out, int i) const;
 
 private:
     friend class RowSet;

@@ -2,7 +2,6 @@
 
 #include "core/base/release_calendar.h"
 #include "core/store/fields.h"
-#include "core/store/sql_dialect.h"
 #include "core/store/table.h"
 
 #include <QHash>
@@ -68,8 +67,7 @@ QList<SummaryLine> quarterSummary(store::Tables& global, store::Tables& company,
                  p(P::total_tds), store::quoted(QStringLiteral("payment")),
                  store::quoted(QStringLiteral("ot_mast")), col(QStringLiteral("m"), M::year),
                  p(P::year))
-            .arg(col(QStringLiteral("m"), M::ocode), p(P::ocode),
-                 store::sql::monthOf(company.db(), p(P::date)));
+            .arg(col(QStringLiteral("m"), M::ocode), p(P::ocode), company.db().monthOf(p(P::date)));
     store::Statement st =
         company.db().prepare(sql, {year, fy.quarterStart(quarter), fy.quarterEnd(quarter)});
     while (st.step()) {

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <algorithm>
+#include <cstring>
 
 namespace nimbral::returns {
 
@@ -89,11 +91,40 @@ public:
         return clean(QStringView(s).trimmed());
     }
     Line& empty(int n) {
-        b_.append(n, '^');
+        std::memset(grow(n), '^', size_t(n));
         return *this;
     }
     Line& number(qint64 n) {
-        b_ += QByteArray::number(n);
+        if (n < 0) {
+            b_ += '-';
+            unsignedDigits(0 - static_cast<quint64>(n));
+        } else {
+            unsignedDigits(quint64(n));
+        }
+        return sep();
+    }
+    // A name as text::WNAME gives it (capitals, digits and inner blanks), written straight in
+    // when it is plain ASCII.
+    Line& name(const QString& s) {
+        const QStringView t = QStringView(s).trimmed();
+        for (QChar ch : t)
+            if (ch.unicode() >= 0x80) return text(text::WNAME(s));
+        char* const start = grow(t.size());
+        char* p = start;
+        for (QChar ch : t) {
+            char c = char(ch.unicode());
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+            if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') *p++ = c;
+        }
+        // Dropped characters may leave blanks at either end.
+        char* from = start;
+        while (from < p && *from == ' ')
+            ++from;
+        while (p > from && p[-1] == ' ')
+            --p;
+        const qsizetype n = p - from;
+        if (from != start) std::memmove(start, from, size_t(n));
+        b_.truncate(start - b_.data() + n);
         return sep();
     }
     Line& money(Money m) { return scaled(m.paise(), 2); }
@@ -113,22 +144,37 @@ public:
 private:
     // Text known to hold only characters that fit.
     Line& clean(QStringView s) {
-        const qsizetype at = b_.size();
-        b_.resize(at + s.size());
-        char* p = b_.data() + at;
+        char* p = grow(s.size());
         for (QChar ch : s)
             *p++ = char(ch.unicode());
         return sep();
+    }
+    // Room for n more characters at the end; where they go.
+    char* grow(qsizetype n) {
+        const qsizetype at = b_.size();
+        if (b_.capacity() < at + n) b_.reserve(std::max<qsizetype>(2 * (at + n), 256));
+        b_.resize(at + n);
+        return b_.data() + at;
+    }
+    void unsignedDigits(quint64 v) {
+        char buf[24];
+        int n = 0;
+        do {
+            buf[n++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        char* p = grow(n);
+        while (n > 0)
+            *p++ = buf[--n];
     }
     Line& sep() {
         b_ += '^';
         return *this;
     }
     void digits(int v, int width) {
-        char buf[8];
+        char* p = grow(width);
         for (int i = width - 1; i >= 0; --i, v /= 10)
-            buf[i] = char('0' + v % 10);
-        b_.append(buf, width);
+            p[i] = char('0' + v % 10);
     }
     Line& scaled(qint64 v, int decimals) {
         if (v < 0) {
@@ -138,7 +184,7 @@ private:
         qint64 unit = 1;
         for (int i = 0; i < decimals; ++i)
             unit *= 10;
-        b_ += QByteArray::number(v / unit);
+        unsignedDigits(quint64(v / unit));
         b_ += '.';
         digits(int(v % unit), decimals);
         return sep();
@@ -246,7 +292,7 @@ public:
         l.literal("O").empty(1).number(m.status).empty(1);
         l.trimmed(m.panno).empty(1);
         l.text(placeholder ? text::retsnum(s.ocode.trimmed(), 10) : QString());
-        l.text(text::WNAME(m.name));
+        l.name(m.name);
         l.money(s.tax).money(s.sur).money(s.cess).money(s.totalTds).empty(1);
         l.money(s.adjusted ? s.adjAmt : Money()).empty(1);
         l.money(s.amount).money(s.amount).date(s.date).date(s.date).empty(1);

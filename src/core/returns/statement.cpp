@@ -2,7 +2,6 @@
 
 #include "core/store/database.h"
 #include "core/store/fields.h"
-#include "core/store/sql_dialect.h"
 #include "core/store/table.h"
 
 #include <QHash>
@@ -18,25 +17,6 @@ const QString kDepAdj = QStringLiteral("dep_adj");
 const QString kPayment = QStringLiteral("payment");
 const QString kOtMast = QStringLiteral("ot_mast");
 
-// Dates are stored as YYYY-MM-DD text; that form is read without the general parser.
-QDate storedDate(const store::Statement& st, int col) {
-    if (st.isNull(col)) return {};
-    const QString t = st.text(col);
-    if (t.size() == 10 && t.at(4) == u'-' && t.at(7) == u'-') {
-        int v[3] = {0, 0, 0};
-        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
-        bool ok = true;
-        for (int k = 0; k < 3; ++k)
-            for (int i = from[k]; i < from[k] + len[k]; ++i) {
-                const char16_t c = t.at(i).unicode();
-                ok = ok && c >= u'0' && c <= u'9';
-                v[k] = v[k] * 10 + (c - u'0');
-            }
-        if (ok) return QDate(v[0], v[1], v[2]);
-    }
-    return QDate::fromString(t, Qt::ISODate);
-}
-
 // The columns of a collection and its master, as both statement reads select them.
 const char* const kLineColumns =
     "p.\"dno\", p.\"ocode\", p.\"section\", p.\"date\", p.\"amount\", p.\"tax\", p.\"sur\", "
@@ -45,15 +25,16 @@ const char* const kLineColumns =
 
 // The first master of the year and code, as a seek on yearocod finds it.
 QString masterJoin(const store::Database& db) {
-    return store::sql::firstRowJoin(db, QStringLiteral("LEFT JOIN"), QStringLiteral("ot_mast"),
-                                    QStringLiteral("m"),
-                                    {{QStringLiteral("year"), QStringLiteral("?")},
-                                     {QStringLiteral("ocode"), QStringLiteral("p.\"ocode\"")}});
+    return db.firstRowJoin(QStringLiteral("LEFT JOIN"), QStringLiteral("ot_mast"),
+                           QStringLiteral("m"),
+                           {{QStringLiteral("year"), QStringLiteral("?")},
+                            {QStringLiteral("ocode"), QStringLiteral("p.\"ocode\"")}});
 }
 
 // Reads stored numbers by each field's own decimals, so an older layout reads right.
 struct LineDecoder {
     store::FieldDef amount, tax, sur, cess, totalTds, totalRat, adjAmt;
+    mutable QString flag_; // the nri / pe text, kept between rows
 
     explicit LineDecoder(store::Tables& t) {
         const auto pay = t.layoutOf(kPayment);
@@ -69,10 +50,10 @@ struct LineDecoder {
 
     // The collection and master columns from position `at`.
     void read(const store::Statement& st, int at, StatementLine& l) const {
-        l.dno = st.text(at);
-        l.ocode = st.text(at + 1);
-        l.section = st.text(at + 2);
-        l.date = storedDate(st, at + 3);
+        st.textInto(at, l.dno);
+        st.textInto(at + 1, l.ocode);
+        st.textInto(at + 2, l.section);
+        l.date = st.date(at + 3);
         l.amount = store::moneyOf(amount, st.integer(at + 4));
         l.tax = store::moneyOf(tax, st.integer(at + 5));
         l.sur = store::moneyOf(sur, st.integer(at + 6));
@@ -81,14 +62,16 @@ struct LineDecoder {
         l.totalRat = store::rateOf(totalRat, st.integer(at + 9));
         Collectee& c = l.collectee;
         c.found = !st.isNull(at + 10);
-        c.name = st.text(at + 11);
-        c.panno = st.text(at + 12);
-        c.certNo = st.text(at + 13);
-        c.bac = st.text(at + 14);
+        st.textInto(at + 11, c.name);
+        st.textInto(at + 12, c.panno);
+        st.textInto(at + 13, c.certNo);
+        st.textInto(at + 14, c.bac);
         c.status = int(st.integer(at + 15));
         c.tdsRAt = int(st.integer(at + 16));
-        c.nri = st.text(at + 17).trimmed() == u"Y";
-        c.pe = st.text(at + 18).trimmed() == u"Y";
+        st.textInto(at + 17, flag_);
+        c.nri = QStringView(flag_).trimmed() == u"Y";
+        st.textInto(at + 18, flag_);
+        c.pe = QStringView(flag_).trimmed() == u"Y";
     }
 };
 
@@ -207,10 +190,9 @@ QString StatementReader::adjustedSql(Read read) {
         QStringLiteral(
             "FROM \"dp_trans\" c "
             "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" ") +
-        store::sql::firstRowJoin(t_.db(), QStringLiteral("JOIN"), QStringLiteral("payment"),
-                                 QStringLiteral("p"),
-                                 {{QStringLiteral("year"), QStringLiteral("a.\"year\"")},
-                                  {QStringLiteral("dno"), QStringLiteral("a.\"pdno\"")}}) +
+        t_.db().firstRowJoin(QStringLiteral("JOIN"), QStringLiteral("payment"), QStringLiteral("p"),
+                             {{QStringLiteral("year"), QStringLiteral("a.\"year\"")},
+                              {QStringLiteral("dno"), QStringLiteral("a.\"pdno\"")}}) +
         u' ';
     const QString where = QStringLiteral(
         "WHERE c.\"year\" = ? AND c.\"month\" BETWEEN ? AND ? AND c.\"amount\" <> 0");
@@ -269,7 +251,7 @@ void StatementReader::forEachAdjusted(
         const auto it = byRecno.constFind(st.integer(0));
         if (it == byRecno.cend()) continue;
         line.adjAmt = store::moneyOf(decode.adjAmt, st.integer(1));
-        line.adjSection = st.text(2);
+        st.textInto(2, line.adjSection);
         decode.read(st, 3, line);
         fn(list[*it], line);
     }
@@ -309,7 +291,7 @@ QStringList StatementReader::missingMasters() {
 QStringList StatementReader::queryPlans() {
     QStringList out;
     const auto plan = [&](const QString& sql, const QVariantList& params) {
-        out << store::sql::queryPlan(t_.db(), sql, params).join(QStringLiteral("; "));
+        out << t_.db().queryPlan(sql, params).join(QStringLiteral("; "));
     };
     plan(adjustedSql(Read::Lines), adjustedParams(Read::Lines));
     plan(noTaxSql(Read::Lines), noTaxParams(Read::Lines));

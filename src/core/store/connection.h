@@ -44,6 +44,8 @@ public:
     virtual bool isNull(int i) const = 0;
     virtual qint64 integer(int i) const = 0;
     virtual QString text(int i) const = 0;
+    // text(i) into a string whose buffer is kept from row to row.
+    virtual void textInto(int i, QString& into) const { into = text(i); }
     virtual QVariant value(int i) const = 0;
     // A stored column as rows give it (see Row): trimmed text, scaled integers, QDate, bool.
     virtual QVariant column(int i, const FieldDef& f) const = 0;
@@ -112,7 +114,7 @@ public:
     // Numbering of later appends continues after `high`.
     virtual void numberFrom(Database& db, const QString& table, qint64 high) = 0;
 
-    // ---- fragments of hand-written queries (see sql_dialect.h)
+    // ---- fragments of hand-written queries (see Database::indexNeutral and the others)
     virtual QString indexNeutral(const QString& column) const = 0;
     virtual QString monthOf(const QString& column) const = 0;
     virtual QString firstRowJoin(const QString& join, const QString& table, const QString& alias,

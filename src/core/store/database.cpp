@@ -192,6 +192,12 @@ qint64 Statement::integer(int i) const {
 QString Statement::text(int i) const {
     return impl_->text(i);
 }
+void Statement::textInto(int i, QString& into) const {
+    impl_->textInto(i, into);
+}
+QDate Statement::date(int i) const {
+    return impl_->date(i);
+}
 QVariant Statement::value(int i) const {
     return impl_->value(i);
 }
@@ -235,6 +241,28 @@ QString quoted(const QString& name) {
     QString n = name;
     n.replace(u'"', QStringLiteral("\"\""));
     return u'"' + n + u'"';
+}
+
+QString Database::indexNeutral(const QString& column) const {
+    return conn_->indexNeutral(column);
+}
+
+QString Database::monthOf(const QString& column) const {
+    return conn_->monthOf(column);
+}
+
+QString Database::firstRowJoin(const QString& join, const QString& table, const QString& alias,
+                               const QList<std::pair<QString, QString>>& keys) const {
+    return conn_->firstRowJoin(join, table, alias, keys);
+}
+
+QStringList Database::queryPlan(const QString& sql, const QVariantList& params) {
+    QStringList lines;
+    Statement st = prepare(conn_->explain(sql), params);
+    // The detail is the last column of SQLite's plan rows and the only one of the server's.
+    while (st.step())
+        lines << st.text(st.columnCount() - 1);
+    return lines;
 }
 
 } // namespace nimbral::store

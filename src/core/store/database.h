@@ -5,13 +5,17 @@
 // core/store speaks SQLite or libpq directly.
 #include "core/store/catalogue.h"
 
+#include <QDate>
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 struct sqlite3;
 
@@ -113,6 +117,25 @@ public:
     void layoutChanged();
     LayoutCache& layoutCache() { return layouts_; }
 
+    // ---- The few SQL fragments that differ between the embedded store and the server, for
+    // the queries written by hand outside the store (reports, the statement reader).
+    // The column with the same value, but one the planner takes no index for: SQLite's unary +,
+    // which keeps a query on a better index; the server's planner weighs the indexes by its
+    // statistics and is given the plain column.
+    QString indexNeutral(const QString& column) const;
+    // The calendar month (1 to 12) of a date column, as an integer.
+    QString monthOf(const QString& column) const;
+    // Joins `alias` to the first row (the lowest record number) of `table` whose key fields
+    // hold the given expressions; `join` is "JOIN" or "LEFT JOIN". SQLite seeks that row for
+    // each row (min(recno) on the key's index); the server takes each key's first record number
+    // once and hash-joins it, where a sub-select per row would cost it twice over. Any "?" in
+    // the expressions stays in the order written.
+    QString firstRowJoin(const QString& join, const QString& table, const QString& alias,
+                         const QList<std::pair<QString, QString>>& keys) const;
+    // How the database would run the query: one line per step (SQLite's query plan details,
+    // the server's EXPLAIN lines).
+    QStringList queryPlan(const QString& sql, const QVariantList& params = {});
+
     // The backend itself, for the store's own code.
     detail::Connection& connection() const { return *conn_; }
 
@@ -153,6 +176,10 @@ public:
     bool isNull(int i) const;
     qint64 integer(int i) const;
     QString text(int i) const;
+    // text(i) into `into`, reusing its buffer: a long read's strings are not made afresh per row.
+    void textInto(int i, QString& into) const;
+    // A stored date (ISO text) read without a text copy; the empty date for NULL.
+    QDate date(int i) const;
     QVariant value(int i) const;
     // A stored column as rows read it (see Row).
     QVariant column(int i, const FieldDef& f) const;

@@ -314,7 +314,7 @@ void PgStatement::closeCursor() {
 }
 
 void PgStatement::fetch() {
-    constexpr int kBatch = 2000;
+    const int kBatch = conn_.longReads_ ? 20000 : 2000;
     if (result_) PQclear(result_);
     result_ = nullptr;
     row_ = -1;
@@ -414,6 +414,13 @@ qint64 PgStatement::insert() {
     const qint64 recno = step() ? integer(0) : 0;
     reset();
     return recno;
+}
+
+void PgConnection::setLongReads(bool on) {
+    longReads_ = on;
+    // Only a hint to the planner: a unit that has failed refuses it, and nothing is lost then.
+    PQclear(PQexec(conn_, on ? "SET cursor_tuple_fraction = 1.0; SET work_mem = '64MB'"
+                             : "RESET cursor_tuple_fraction; RESET work_mem"));
 }
 
 std::unique_ptr<StatementImpl> PgConnection::prepare(const QString& sql, bool keep) {
@@ -549,6 +556,9 @@ bool PgConnection::inTransaction() const {
     return false;
 }
 void PgConnection::setLockTimeout(int) {}
+void PgConnection::setLongReads(bool on) {
+    longReads_ = on;
+}
 PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool)
     : conn_(conn), source_(sql) {}
 PgStatement::~PgStatement() = default;

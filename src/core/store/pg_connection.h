@@ -50,6 +50,11 @@ public:
     int changes() const override { return changes_; }
     qint64 lastInsertId() const override { return lastInsertId_; }
     void copyTo(const QString& targetPath) override;
+    // A long read takes its rows in larger batches, the planner costs a cursor for all of its
+    // rows (by default it favours the first tenth, which leads it to nested loops over a
+    // quarter's join), and a quarter's sort and grouping stay in memory instead of spilling to
+    // temporary files.
+    void setLongReads(bool on) override;
 
     QString columnType(const FieldDef& f) const override;
     QString recnoColumn(bool numbered) const override;
@@ -86,6 +91,7 @@ private:
     int cursors_ = 0;
     int lockTimeout_ = 5000;
     int units_ = 0; // numbers the outermost units, so a cursor knows whether its unit ended
+    bool longReads_ = false;
     QString schema_;
     bool sole_ = false;
     int changes_ = 0;

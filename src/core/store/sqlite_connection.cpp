@@ -180,6 +180,19 @@ public:
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
         return p ? QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)) : QString();
     }
+    void textInto(int i, QString& into) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        const int n = p ? sqlite3_column_bytes(stmt_, i) : 0;
+        for (int k = 0; k < n; ++k)
+            if (static_cast<unsigned char>(p[k]) >= 0x80) {
+                into = QString::fromUtf8(p, n);
+                return;
+            }
+        into.resize(n);
+        QChar* out = into.data();
+        for (int k = 0; k < n; ++k)
+            out[k] = QChar(char16_t(p[k]));
+    }
     QVariant value(int i) const override {
         switch (sqlite3_column_type(stmt_, i)) {
         case SQLITE_NULL:

@@ -1,6 +1,5 @@
 // The hand-written SQL fragments give the same rows on both backends.
-#include "core/store/sql_dialect.h"
-
+#include "core/store/database.h"
 #include "core/store/table.h"
 
 #include "support/pg_server.h"
@@ -36,14 +35,14 @@ TEST_P(SqlDialect, monthsAndIndexNeutralColumnsReadTheSameRows) {
     t.append(QStringLiteral("sample"), {{QStringLiteral("year"), QStringLiteral("2025-26")}});
 
     const QString sql = QStringLiteral("SELECT %1 FROM \"sample\" WHERE %2 = ? ORDER BY recno")
-                            .arg(sql::monthOf(*db, quoted(QStringLiteral("date"))),
-                                 sql::indexNeutral(*db, quoted(QStringLiteral("year"))));
+                            .arg(db->monthOf(quoted(QStringLiteral("date"))),
+                                 db->indexNeutral(quoted(QStringLiteral("year"))));
     Statement st = db->prepare(sql, {QStringLiteral("2026-27")});
     QList<qint64> months;
     while (st.step())
         months << st.integer(0);
     EXPECT_EQ(months, (QList<qint64>{12, 1, 3}));
-    EXPECT_FALSE(sql::queryPlan(*db, sql, {QStringLiteral("2026-27")}).isEmpty());
+    EXPECT_FALSE(db->queryPlan(sql, {QStringLiteral("2026-27")}).isEmpty());
 }
 
 // The first row of each key, whichever way the backend joins it; none for a missing key.
@@ -69,9 +68,9 @@ TEST_P(SqlDialect, firstRowJoinTakesTheLowestRecordOfTheKey) {
     const auto names = [&](const QString& join) {
         const QString sql =
             QStringLiteral("SELECT w.\"code\", n.\"name\" FROM \"wants\" w ") +
-            sql::firstRowJoin(*db, join, QStringLiteral("names"), QStringLiteral("n"),
-                              {{QStringLiteral("year"), QStringLiteral("?")},
-                               {QStringLiteral("code"), QStringLiteral("w.\"code\"")}}) +
+            db->firstRowJoin(join, QStringLiteral("names"), QStringLiteral("n"),
+                             {{QStringLiteral("year"), QStringLiteral("?")},
+                              {QStringLiteral("code"), QStringLiteral("w.\"code\"")}}) +
             QStringLiteral(" WHERE w.\"code\" <> ? ORDER BY w.recno");
         Statement st = db->prepare(sql, {QStringLiteral("2026-27"), QStringLiteral("Z")});
         QStringList out;
