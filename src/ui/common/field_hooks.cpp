@@ -69,13 +69,20 @@ void FieldHooks::autoAdvance(QLineEdit* box) {
     });
 }
 
+bool FieldHooks::withinScreen(const QWidget* w) const {
+    return w && (w == screen_ || screen_->isAncestorOf(w));
+}
+
 bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(obj);
     if (!w) return false;
     switch (ev->type()) {
-    case QEvent::FocusIn:
-        // Coming back from a message box or another window is not entering the control.
-        if (static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) break;
+    case QEvent::FocusIn: {
+        // Coming back from a message box, another window or another screen is not entering
+        // the control.
+        const bool back = away_;
+        away_ = false;
+        if (back || static_cast<QFocusEvent*>(ev)->reason() == Qt::ActiveWindowFocusReason) break;
         // A masked box (a date) the program sends the focus to, after a refused entry, is typed
         // over from its start as after Tab; left at its end it took no digit at all.
         if (auto* box = qobject_cast<QLineEdit*>(w);
@@ -92,14 +99,25 @@ bool FieldHooks::eventFilter(QObject* obj, QEvent* ev) {
             }
         }
         break;
+    }
     case QEvent::FocusOut: {
         if (w == advancedTo_) advancedTo_.clear();
-        auto it = leave_.find(w);
-        if (it == leave_.end() || inLeave_) break;
         // A popup of the control itself (a combo's list) or a message box taking the
         // window's focus is not leaving it.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(ev)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) break;
+        if (reason == Qt::PopupFocusReason) break;
+        // Nor is another screen or window taking the focus (the program opening one, a
+        // click there): the field is left only for another field of this screen, or by the
+        // keyboard moving on from it. The focus is already where it goes.
+        const bool keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (QWidget* now = QApplication::focusWidget();
+            !keyboard && now != w && !withinScreen(now)) {
+            away_ = true;
+            break;
+        }
+        if (reason == Qt::ActiveWindowFocusReason) break;
+        auto it = leave_.find(w);
+        if (it == leave_.end() || inLeave_) break;
         inLeave_ = true;
         bool ok = true;
         const auto rules = it.value();

@@ -22,8 +22,9 @@ public:
 
     // Runs when the control gets the focus (every rule given, in order).
     void onEnter(QWidget* control, std::function<void()> fn);
-    // Runs when the control is about to lose the focus; returning false sends the focus
-    // back to it (a single-field check that failed).
+    // Runs when the control is about to lose the focus to another control of the screen;
+    // returning false sends the focus back to it (a single-field check that failed). Another
+    // screen or window taking the focus runs nothing, nor does the focus coming back.
     void onLeave(QWidget* control, std::function<bool()> fn);
     // Letters typed into these boxes arrive in capitals.
     void upperCase(QLineEdit* box);
@@ -40,7 +41,10 @@ private:
     QWidget* screen_;
     QHash<QWidget*, QList<std::function<void()>>> enter_;
     QHash<QWidget*, QList<std::function<bool()>>> leave_;
+    bool withinScreen(const QWidget* w) const;
     bool inLeave_ = false;
+    // The focus went to another screen or window; its return is not entering a field.
+    bool away_ = false;
     // The control a full box has just moved to, until a key other than Enter or a focus
     // change: the Enter that follows the fill is swallowed there.
     QPointer<QWidget> advancedTo_;

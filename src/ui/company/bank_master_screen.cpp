@@ -21,11 +21,12 @@ namespace F = fld::bankmast;
 }
 
 BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, QStringLiteral("bankmaster"), Needs::Nothing, parent) {
+    : EntryListScreen(ctx, QStringLiteral("bankmaster"), Needs::Nothing, parent) {
     setWindowTitle(QStringLiteral("Bank Master"));
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     global_ = std::make_unique<store::Tables>(ctx.global);
     banks_ = std::make_unique<company::BankMaster>(*global_);
+    banks_->announceTo(ctx.changes.get());
 
     auto field = [](const QString& name, const char* caption) {
         FieldSpec f;
@@ -46,10 +47,10 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
     auto button = [&](const char* name, const char* text) {
         return Screen::button(QString::fromLatin1(name), QString::fromLatin1(text), buttons);
     };
-    add_ = button("addition", "Addition");
-    modify_ = button("modify", "Modify");
-    delete_ = button("delete", "Delete");
-    QPushButton* cancel = button("cancel", "Cancel");
+    addButton(QStringLiteral("addition"), QStringLiteral("Addition"), buttons);
+    modifyButton(QStringLiteral("modify"), QStringLiteral("Modify"), buttons);
+    deleteButton(QStringLiteral("delete"), QStringLiteral("Delete"), buttons);
+    cancelButton(QStringLiteral("cancel"), QStringLiteral("Cancel"), buttons);
     QPushButton* modifyDelete = button("modifyDelete", "Modify / Delete");
     QPushButton* listBanks = button("listBanks", "F1  - List of Banks");
     outer->addLayout(buttons);
@@ -67,10 +68,6 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
     grid_->hide();
     outer->addWidget(grid_, 1);
 
-    connect(add_, &QPushButton::clicked, this, &BankMasterScreen::addition);
-    connect(modify_, &QPushButton::clicked, this, &BankMasterScreen::modify);
-    connect(delete_, &QPushButton::clicked, this, &BankMasterScreen::remove);
-    connect(cancel, &QPushButton::clicked, this, &BankMasterScreen::cancel);
     connect(listBanks, &QPushButton::clicked, this, [this] {
         showGrid(false);
         focusField(F::bankcode);
@@ -90,8 +87,9 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
         if (picking_ && i.column() == 0) pick(i.row(), true);
     });
     watchControls();
-    resetButtons();
+    setMode(Mode::Adding);
     focusField(F::bankcode);
+    listenTo(QStringLiteral("bankmast"), banks_.get(), false);
 }
 
 BankMasterScreen::~BankMasterScreen() = default;
@@ -123,36 +121,32 @@ void BankMasterScreen::pick(int row, bool hideGrid) {
     if (row < 0 || row >= rows_->rowCount()) return;
     const QStringList& cells = rows_->rowAt(row).cells;
     picked_ = company::Bank{cells.value(0), cells.value(1), cells.value(2)};
+    lastPicked_ = picked_->bankcode;
     form_->fill(company::bankRecord(*picked_));
     if (hideGrid) grid_->hide();
-    modify_->setEnabled(true);
-    delete_->setEnabled(true);
-    add_->setEnabled(false);
-    form_->control(F::bankcode)->setEnabled(false);
+    setMode(Mode::Changing);
+    setLoaded(rows_->rowAt(row).key);
     focusField(F::bank_name);
 }
 
-void BankMasterScreen::resetButtons() {
-    picked_.reset();
-    modify_->setEnabled(false);
-    delete_->setEnabled(false);
-    add_->setEnabled(true);
-    form_->control(F::bankcode)->setEnabled(true);
+void BankMasterScreen::modeChanged(Mode m) {
+    if (m == Mode::Adding) picked_.reset();
+    form_->control(F::bankcode)->setEnabled(m == Mode::Adding);
 }
 
-void BankMasterScreen::addition() {
+void BankMasterScreen::add() {
     const company::Bank bank = typed();
     if (!showChecks(banks_->checkAdd(bank))) return;
-    try {
-        banks_->add(bank);
-    } catch (const store::TakenMeanwhile& taken) {
-        focusField(F::bankcode);
-        ctx_.messages.stop(taken.message(), QStringLiteral("NIMBRAL"), this);
-        return;
-    }
+    const auto written = appended(
+        [&] {
+            banks_->add(bank);
+            return qint64(0);
+        },
+        F::bankcode);
+    if (!written) return;
     form_->clear();
     grid_->hide();
-    resetButtons();
+    setMode(Mode::Adding);
     focusField(F::bankcode);
 }
 
@@ -161,9 +155,9 @@ void BankMasterScreen::modify() {
     if (!showChecks(company::BankMaster::checkModify(bank))) return;
     const auto picked = picked_;
     if (const auto now = banks_->modify(bank, picked ? &*picked : nullptr); now != Refusal::None)
-        return changedMeanwhile(now);
+        return void(changedMeanwhile(now));
     form_->clear();
-    resetButtons();
+    setMode(Mode::Adding);
     showGrid(picking_);
     focusField(F::bankcode);
 }
@@ -174,24 +168,22 @@ void BankMasterScreen::remove() {
     const auto picked = picked_;
     if (const auto now = banks_->remove(bank.bankcode, picked ? &*picked : nullptr);
         now != Refusal::None)
-        return changedMeanwhile(now);
+        return void(changedMeanwhile(now));
     form_->clear();
-    resetButtons();
+    setMode(Mode::Adding);
     refreshGrid();
     focusField(F::bankcode);
 }
 
-void BankMasterScreen::changedMeanwhile(Refusal what) {
-    const QString code = form_->record().value(F::bankcode).toString().trimmed();
-    ctx_.messages.info(what == Refusal::Gone ? store::kDeletedByAnotherUser
-                                             : store::kChangedByAnotherUser,
-                       QStringLiteral("NIMBRAL"), this);
-    refreshGrid();
-    for (int row = 0; what == Refusal::Changed && row < rows_->rowCount(); ++row)
-        if (rows_->rowAt(row).cells.value(0) == code) return pick(row, !grid_->isVisible());
+void BankMasterScreen::afresh() {
     form_->clear();
-    resetButtons();
+    setMode(Mode::Adding);
     focusField(F::bankcode);
+}
+
+void BankMasterScreen::load(qint64) {
+    for (int row = 0; row < rows_->rowCount(); ++row)
+        if (rows_->rowAt(row).cells.value(0) == lastPicked_) return pick(row, !grid_->isVisible());
 }
 
 void BankMasterScreen::cancel() {

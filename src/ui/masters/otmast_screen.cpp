@@ -49,8 +49,9 @@ QVariant rateValue(Rate r) {
 } // namespace
 
 OtmastScreen::OtmastScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, QStringLiteral("otmast"), Needs::Company, parent), company_(ctx.company()),
-      global_(ctx.global), book_(company_, ctx.session.xccode, ctx.session.xyear) {
+    : EntryListScreen(ctx, QStringLiteral("otmast"), Needs::Company, parent),
+      company_(ctx.company()), global_(ctx.global),
+      book_(company_, ctx.session.xccode, ctx.session.xyear) {
     states_ = global_.select(QStringLiteral("state"));
     sections_ = global_.select(QStringLiteral("section"));
     codes_ = CollectionCodes::load(global_);
@@ -63,6 +64,8 @@ OtmastScreen::OtmastScreen(AppContext& ctx, QWidget* parent)
     setMode(Mode::Adding);
     fillMasters();
     box(F::ocode)->setFocus();
+    book_.announceTo(ctx.changes.get());
+    listenTo(QStringLiteral("ot_mast"), &book_);
 }
 
 OtmastScreen::~OtmastScreen() = default;
@@ -102,10 +105,10 @@ void OtmastScreen::buildControls() {
     sortBy_->setObjectName(QStringLiteral("sortby"));
     sortBy_->addItems({QStringLiteral("NAME"), QStringLiteral("CODE")});
 
-    save_ = button(QStringLiteral("save"), QStringLiteral("Save"));
-    cancel_ = button(QStringLiteral("cancel"), QStringLiteral("Cancel"));
-    modify_ = button(QStringLiteral("modify"), QStringLiteral("Modify"));
-    delete_ = button(QStringLiteral("delete"), QStringLiteral("Delete"));
+    addButton(QStringLiteral("save"), QStringLiteral("Save"));
+    cancelButton(QStringLiteral("cancel"), QStringLiteral("Cancel"));
+    modifyButton(QStringLiteral("modify"), QStringLiteral("Modify"));
+    deleteButton(QStringLiteral("delete"), QStringLiteral("Delete"));
     other_ = button(QStringLiteral("othercategory"), QStringLiteral("Select Another Category"));
 
     // The name takes what the code leaves, at least 45 characters of it.
@@ -136,7 +139,7 @@ void OtmastScreen::buildControls() {
         row(f.caption, form_->control(f.name), f.name == F::panno ? panList_ : nullptr);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {save_, cancel_, modify_, delete_})
+    for (QPushButton* b : {addButton(), cancelButton(), modifyButton(), deleteButton()})
         buttons->addWidget(b);
 
     auto* side = new QVBoxLayout;
@@ -171,7 +174,8 @@ void OtmastScreen::buildControls() {
     QList<QWidget*> chain;
     for (const QString& name : order)
         chain << findChild<QWidget*>(name);
-    chain << save_ << cancel_ << modify_ << delete_ << list_ << sortBy_ << other_;
+    chain << addButton() << cancelButton() << modifyButton() << deleteButton() << list_ << sortBy_
+          << other_;
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -198,7 +202,7 @@ void OtmastScreen::wireRules() {
     });
 
     onUserEnter(name, [this, ocode] {
-        if (mode_ != Mode::Adding || !ocode->text().trimmed().isEmpty()) return;
+        if (mode() != Mode::Adding || !ocode->text().trimmed().isEmpty()) return;
         ocode->setFocus();
         ctx_.messages.warning(QStringLiteral("=> Code can't be Blank "));
     });
@@ -266,22 +270,19 @@ void OtmastScreen::wireRules() {
 
     // Save and Modify check when reached from the keyboard; a click runs the same checks
     // in the button's own handler.
-    statusOnEnter(save_, QStringLiteral("Click to save the record"));
-    saveChecks_ = new PressChecks(*this, save_, [this] { return runSaveChecks(); });
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    statusOnEnter(modify_, QStringLiteral("Click to modify the record"));
-    modifyChecks_ = new PressChecks(*this, modify_, [this] { return runModifyChecks(); });
-    connect(modify_, &QPushButton::clicked, this, [this] { modify(); });
+    QPushButton* save = addButton();
+    statusOnEnter(save, QStringLiteral("Click to save the record"));
+    saveChecks_ = new PressChecks(*this, save, [this] { return runSaveChecks(); });
+    statusOnEnter(modifyButton(), QStringLiteral("Click to modify the record"));
+    modifyChecks_ = new PressChecks(*this, modifyButton(), [this] { return runModifyChecks(); });
 
-    statusOnEnter(delete_, QStringLiteral("Click to delete the record"));
-    hooks().onEnter(delete_, [this] {
-        if (reasons().movedOn(delete_))
-            refuseDelete(QStringLiteral("Entry exist, Cannot Delete !!"));
+    QPushButton* del = deleteButton();
+    statusOnEnter(del, QStringLiteral("Click to delete the record"));
+    hooks().onEnter(del, [this, del] {
+        if (reasons().movedOn(del)) refuseDelete(QStringLiteral("Entry exist, Cannot Delete !!"));
     });
-    connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
 
-    statusOnEnter(cancel_, QStringLiteral("Click to cancel all the entry"));
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
+    statusOnEnter(cancelButton(), QStringLiteral("Click to cancel all the entry"));
 
     statusOnEnter(list_, QStringLiteral("Double Click on Name to Modify or Delete The Master"));
     connect(list_, &QTableView::clicked, this,
@@ -411,7 +412,7 @@ void OtmastScreen::applyRateChoice(bool clicked) {
     if (choiceClearsCertificate(choice)) cert->clear();
     if (!clicked) return;
     if (choice == RateChoice::Full && ratesTypedFor(status()))
-        save_->setFocus();
+        addButton()->setFocus();
     else if (choice == RateChoice::Lower)
         box(F::lrate)->setFocus();
 }
@@ -539,10 +540,9 @@ void OtmastScreen::loadMaster(qint64 recno, bool forEditing) {
     const auto master = company_.get(QStringLiteral("ot_mast"), recno);
     if (!master) return;
     showEntry(entryFromRow(*master));
-    loadedRecno_ = master->recno();
+    setLoaded(master->recno(), *master);
     loadedCode_ = master->text(F::ocode);
-    loadedRow_ = *master;
-    setMode(forEditing ? Mode::Editing : Mode::Showing);
+    setMode(forEditing ? Mode::Changing : Mode::Showing);
     if (forEditing) box(F::name)->setFocus();
 }
 
@@ -553,17 +553,10 @@ void OtmastScreen::clearEntry() {
     panList_->hide();
 }
 
-void OtmastScreen::setMode(Mode m) {
-    mode_ = m;
+void OtmastScreen::modeChanged(Mode m) {
     box(F::ocode)->setEnabled(m == Mode::Adding);
-    save_->setEnabled(m == Mode::Adding);
-    modify_->setEnabled(m == Mode::Editing);
-    delete_->setEnabled(m == Mode::Editing);
-    list_->setEnabled(m != Mode::Editing);
-    if (m == Mode::Adding) {
-        loadedRecno_ = 0;
-        loadedCode_.clear();
-    }
+    list_->setEnabled(m != Mode::Changing);
+    if (m == Mode::Adding) loadedCode_.clear();
 }
 
 // ---- Save, Modify, Delete
@@ -622,7 +615,7 @@ void OtmastScreen::afterWrite(qint64 recno) {
 }
 
 void OtmastScreen::save() {
-    if (mode_ != Mode::Adding) return;
+    if (mode() != Mode::Adding) return;
     const bool noted = saveChecks_->take();
     const MasterEntry e = entry();
     const MasterChecks c = book_.checkAdd(e, ctx_.session.xpanno);
@@ -632,22 +625,15 @@ void OtmastScreen::save() {
         return;
     }
     showWrittenRates(e, !noted);
-    qint64 recno = 0;
-    try {
-        recno = book_.add(entryToWrite(e));
-    } catch (const store::TakenMeanwhile& taken) {
-        box(F::ocode)->clear();
-        box(F::ocode)->setFocus();
-        ctx_.messages.stop(taken.message());
-        return;
-    }
-    afterWrite(recno);
+    const auto recno = appended([&] { return book_.add(entryToWrite(e)); }, F::ocode, true);
+    if (!recno) return;
+    afterWrite(*recno);
     // The next master starts from the same choice, without this one's no-PAN rate.
     showRates(choiceRates(e, chosenCategory()));
 }
 
 void OtmastScreen::modify() {
-    if (mode_ != Mode::Editing || loadedRecno_ == 0) return;
+    if (mode() != Mode::Changing || loaded() == 0) return;
     const bool noted = modifyChecks_->take();
     const MasterEntry e = entry();
     const MasterChecks c = book_.checkModify(e, ctx_.session.xpanno);
@@ -657,8 +643,8 @@ void OtmastScreen::modify() {
         return;
     }
     showWrittenRates(e, !noted);
-    const qint64 recno = loadedRecno_;
-    if (const Refusal now = book_.modify(recno, entryToWrite(e), &loadedRow_);
+    const qint64 recno = loaded();
+    if (const Refusal now = book_.modify(recno, entryToWrite(e), loadedRow());
         now != Refusal::None) {
         changedMeanwhile(now);
         return;
@@ -675,8 +661,8 @@ bool OtmastScreen::refuseDelete(const QString& message) {
 }
 
 void OtmastScreen::remove() {
-    if (mode_ != Mode::Editing || loadedCode_.isEmpty()) return;
-    switch (const Refusal now = book_.remove(loadedCode_, &loadedRow_)) {
+    if (mode() != Mode::Changing || loadedCode_.isEmpty()) return;
+    switch (const Refusal now = book_.remove(loadedCode_, loadedRow())) {
     case Refusal::None:
         break;
     case Refusal::InUse:
@@ -687,23 +673,14 @@ void OtmastScreen::remove() {
         changedMeanwhile(now);
         return;
     }
-    masters_->removeKey(loadedRecno_);
+    masters_->removeKey(loaded());
     ctx_.messages.info(QStringLiteral("Entry Deleted !"));
     closeScreen();
 }
 
-void OtmastScreen::changedMeanwhile(Refusal what) {
-    const qint64 recno = loadedRecno_;
-    ctx_.messages.info(what == Refusal::Gone ? store::kDeletedByAnotherUser
-                                             : store::kChangedByAnotherUser);
-    cancel();
-    putMaster(recno);
-    if (what == Refusal::Changed) loadMaster(recno, true);
-}
-
 // A master only looked at or changed leaves nothing behind for the next new one.
 void OtmastScreen::cancel() {
-    const bool loaded = mode_ != Mode::Adding;
+    const bool loaded = mode() != Mode::Adding;
     clearEntry();
     setMode(Mode::Adding);
     if (loaded)

@@ -5,7 +5,7 @@
 #include "core/masters/master_checks.h"
 #include "core/masters/master_rules.h"
 #include "core/store/table.h"
-#include "ui/common/screen.h"
+#include "ui/common/entry_list_screen.h"
 
 #include <memory>
 #include <optional>
@@ -25,7 +25,7 @@ class PressChecks;
 
 namespace nimbral::ui::masters {
 
-class OtmastScreen : public Screen {
+class OtmastScreen : public EntryListScreen {
     Q_OBJECT
 public:
     explicit OtmastScreen(AppContext& ctx, QWidget* parent = nullptr);
@@ -35,8 +35,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    enum class Mode { Adding, Showing, Editing };
-
     void buildControls();
     void wireRules();
     // An entering rule that runs only when the user (not a returning window) enters.
@@ -63,6 +61,8 @@ private:
     void fillMasters();
     void sortMasters();
     void putMaster(qint64 recno);
+    void putLine(qint64 recno) override { putMaster(recno); }
+    void reloadList() override { fillMasters(); }
     qint64 keyAt(const QModelIndex& index) const;
 
     // PAN
@@ -73,8 +73,9 @@ private:
     nimbral::masters::MasterEntry entry() const;
     void showEntry(const nimbral::masters::MasterEntry& e);
     void loadMaster(qint64 recno, bool forEditing);
+    void load(qint64 recno) override { loadMaster(recno, true); }
     void clearEntry();
-    void setMode(Mode m);
+    void modeChanged(Mode m) override;
 
     // Save, Modify, Delete
     bool runSaveChecks();
@@ -83,13 +84,12 @@ private:
     void showWrittenRates(const nimbral::masters::MasterEntry& e, bool tell);
     nimbral::masters::MasterEntry entryToWrite(const nimbral::masters::MasterEntry& e) const;
     void afterWrite(qint64 recno);
+    void add() override { save(); }
     void save();
-    void modify();
+    void modify() override;
     bool refuseDelete(const QString& message);
-    void remove();
-    void cancel();
-    // Another user changed or deleted the loaded master: say so and show what is stored.
-    void changedMeanwhile(Refusal what);
+    void remove() override;
+    void cancel() override;
     void showSectionGrid();
     void hideSectionGrid();
     void chooseSection(int row);
@@ -102,10 +102,7 @@ private:
     QList<store::Row> sections_;
     nimbral::masters::CollectionCodes codes_;
     QList<nimbral::masters::RateRow> rates_;
-    Mode mode_ = Mode::Adding;
-    qint64 loadedRecno_ = 0;
     QString loadedCode_;
-    nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
 
     std::unique_ptr<EntryForm> form_;
     QLineEdit* category_ = nullptr;
@@ -115,10 +112,6 @@ private:
     QTableView* list_ = nullptr;
     QTableView* sectionGrid_ = nullptr;
     QStackedLayout* pages_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QPushButton* modify_ = nullptr;
-    QPushButton* delete_ = nullptr;
     QPushButton* other_ = nullptr;
     PressChecks* saveChecks_ = nullptr;
     PressChecks* modifyChecks_ = nullptr;

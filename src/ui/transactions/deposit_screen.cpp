@@ -114,8 +114,9 @@ void setEditable(QWidget* control, bool on) {
 } // namespace
 
 DepositScreen::DepositScreen(AppContext& ctx, Kind kind, QWidget* parent)
-    : Screen(ctx, kind == Kind::Mixed ? QStringLiteral("consdeposit") : QStringLiteral("deposit"),
-             Needs::Company, parent),
+    : EntryListScreen(
+          ctx, kind == Kind::Mixed ? QStringLiteral("consdeposit") : QStringLiteral("deposit"),
+          Needs::Company, parent),
       kind_(kind), company_(ctx.company()), global_(ctx.global),
       book_(company_, ctx.session.xccode, ctx.session.xyear, sectionOf(ctx, kind)) {
     if (kind == Kind::Mixed)
@@ -136,6 +137,8 @@ DepositScreen::DepositScreen(AppContext& ctx, Kind kind, QWidget* parent)
     clearForNext();
     loadList();
     box(D::dno)->setFocus();
+    book_.announceTo(ctx.changes.get());
+    listenTo(QStringLiteral("dp_trans"), &book_);
 }
 
 DepositScreen::~DepositScreen() = default;
@@ -161,10 +164,10 @@ void DepositScreen::buildControls() {
         box(f)->setAlignment(Qt::AlignRight);
     box(D::amount)->setAlignment(Qt::AlignRight);
 
-    add_ = button(QStringLiteral("add"), QStringLiteral("Add"));
-    modify_ = button(QStringLiteral("modify"), QStringLiteral("Modify"));
-    delete_ = button(QStringLiteral("delete"), QStringLiteral("Delete"));
-    cancel_ = button(QStringLiteral("cancel"), QStringLiteral("Cancel"));
+    addButton(QStringLiteral("add"), QStringLiteral("Add"));
+    modifyButton(QStringLiteral("modify"), QStringLiteral("Modify"));
+    deleteButton(QStringLiteral("delete"), QStringLiteral("Delete"));
+    cancelButton(QStringLiteral("cancel"), QStringLiteral("Cancel"));
 
     deposits_ = new ListModel(kColumns, this);
     list_ = makeListView(this, QStringLiteral("deposits"), deposits_);
@@ -196,7 +199,7 @@ void DepositScreen::buildControls() {
     put(5, 2, D::others);
     put(6, 2, D::amount);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, modify_, delete_, cancel_})
+    for (QPushButton* b : {addButton(), modifyButton(), deleteButton(), cancelButton()})
         buttons->addWidget(b);
     buttons->addStretch();
     grid->addLayout(buttons, 7, 0, 1, 6);
@@ -217,9 +220,9 @@ void DepositScreen::buildControls() {
                                    box(D::challan),   box(D::tds),
                                    box(D::surcharge), box(D::cess),
                                    box(D::fee),       box(D::interest),
-                                   box(D::others),    add_,
-                                   modify_,           delete_,
-                                   cancel_,           list_};
+                                   box(D::others),    addButton(),
+                                   modifyButton(),    deleteButton(),
+                                   cancelButton(),    list_};
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -238,7 +241,7 @@ void DepositScreen::wireRules() {
     });
     QWidget* month = form_->control(D::month);
     hooks().onEnter(month, [this, month] {
-        if (mode_ == Mode::Adding && reasons().byUser(month)) dnoOnMonth();
+        if (mode() == Mode::Adding && reasons().byUser(month)) dnoOnMonth();
     });
 
     connect(bookEntry_, &QCheckBox::toggled, this, [this] { applyBookEntry(); });
@@ -255,10 +258,6 @@ void DepositScreen::wireRules() {
         });
     hooks().onEnter(box(D::tds), [this] { showTotal(); });
 
-    connect(add_, &QPushButton::clicked, this, [this] { add(); });
-    connect(modify_, &QPushButton::clicked, this, [this] { modify(); });
-    connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(list_, &QTableView::activated, this,
             [this](const QModelIndex& i) { load(deposits_->rowAt(i.row()).key); });
 
@@ -369,8 +368,7 @@ DepositEntry DepositScreen::entry() const {
     return e;
 }
 
-void DepositScreen::setMode(Mode m) {
-    mode_ = m;
+void DepositScreen::modeChanged(Mode m) {
     setEditable(box(D::dno), m == Mode::Adding);
     // An adjusted deposit's amounts are shown greyed and take no focus: a click there left the
     // typing on the wrong box.
@@ -378,10 +376,6 @@ void DepositScreen::setMode(Mode m) {
         setEditable(form_->control(f), m != Mode::Restricted);
         form_->control(f)->setEnabled(m != Mode::Restricted);
     }
-    add_->setEnabled(m == Mode::Adding);
-    modify_->setEnabled(m != Mode::Adding);
-    delete_->setEnabled(m == Mode::Changing);
-    if (m == Mode::Adding) loaded_ = 0;
 }
 
 // What one deposit of a run of them has of its own; month, date and bank carry over.
@@ -406,12 +400,15 @@ void DepositScreen::loadList() {
     list_->scrollToBottom();
 }
 
-// The deposit as the list shows it, in its place by date; gone when it is no longer stored.
+// The deposit as the list shows it, in its place by date; gone when it is no longer stored
+// or (heard from another screen) is another code's.
 void DepositScreen::putLine(qint64 recno) {
     if (const int old = lines_.indexOf(recno); old >= 0) {
         lines_.removeAt(old);
         deposits_->removeKey(recno);
     }
+    const auto stored = book_.get(recno);
+    if (!stored || stored->section.trimmed() != book_.section().trimmed()) return;
     const auto line = book_.line(recno);
     if (!line) return;
     const int at = lines_.placeFor(*line);
@@ -423,7 +420,7 @@ void DepositScreen::putLine(qint64 recno) {
 // ---- buttons
 
 void DepositScreen::add() {
-    if (mode_ != Mode::Adding) return;
+    if (mode() != Mode::Adding) return;
     // A typed number in the imports' range would collide with a later import.
     if (kind_ == Kind::PerCode && reservedForImport(box(D::dno)->text())) {
         box(D::dno)->setFocus();
@@ -438,62 +435,29 @@ void DepositScreen::add() {
         ctx_.messages.stop(c.text(), kTitle, this);
         return;
     }
-    qint64 recno = 0;
-    try {
-        recno = book_.add(e);
-    } catch (const store::TakenMeanwhile& taken) {
-        box(D::dno)->setFocus();
-        ctx_.messages.stop(taken.message(), kTitle, this);
-        return;
-    }
+    const auto recno = appended([&] { return book_.add(e); }, D::dno);
+    if (!recno) return;
     box(kLastDno)->setText(e.dno);
-    putLine(recno);
+    putLine(*recno);
     clearForNext();
     box(D::dno)->setFocus();
 }
 
 void DepositScreen::modify() {
-    if (mode_ == Mode::Adding) return;
+    if (mode() == Mode::Adding) return;
     showTotal();
     const DepositEntry e = entry();
     if (!showChecks(checkDepositModify(e, ctx_.session.xcat, ctx_.clock.today()), kTitle)) return;
-    const qint64 recno = loaded_;
-    switch (book_.modify(recno, e, &loadedRow_)) {
-    case DepositRefusal::Changed:
-        changedMeanwhile();
-        return;
-    case DepositRefusal::Gone:
-        ctx_.messages.info(store::kDeletedByAnotherUser, kTitle, this);
-        putLine(recno);
-        break;
+    const qint64 recno = loaded();
+    const DepositRefusal r = book_.modify(recno, e, loadedRow());
+    if (changedMeanwhile(r)) return;
+    switch (r) {
     case DepositRefusal::BelowPrevious:
         ctx_.messages.stop(kBelowPrevious, kTitle, this);
         break;
     case DepositRefusal::Adjusted:
         // Adjusted since it was loaded: only the date, bank, BSR code and serial may change.
         ctx_.messages.stop(kDepositAdjustedOnLoad, kTitle, this);
-        break;
-    case DepositRefusal::InUse: // a deposit is never refused for this
-    case DepositRefusal::None:
-        putLine(recno);
-        break;
-    }
-    cancel();
-}
-
-void DepositScreen::remove() {
-    if (mode_ == Mode::Adding) return;
-    const qint64 recno = loaded_;
-    switch (book_.remove(recno, &loadedRow_)) {
-    case DepositRefusal::Changed:
-        changedMeanwhile();
-        return;
-    case DepositRefusal::Adjusted:
-        ctx_.messages.stop(kDepositAdjusted, kTitle, this);
-        break;
-    case DepositRefusal::Gone:
-        ctx_.messages.info(store::kDeletedByAnotherUser, kTitle, this);
-        putLine(recno);
         break;
     default:
         putLine(recno);
@@ -502,12 +466,20 @@ void DepositScreen::remove() {
     cancel();
 }
 
-void DepositScreen::changedMeanwhile() {
-    const qint64 recno = loaded_;
-    ctx_.messages.info(store::kChangedByAnotherUser, kTitle, this);
-    putLine(recno);
+void DepositScreen::remove() {
+    if (mode() == Mode::Adding) return;
+    const qint64 recno = loaded();
+    const DepositRefusal r = book_.remove(recno, loadedRow());
+    if (changedMeanwhile(r)) return;
+    switch (r) {
+    case DepositRefusal::Adjusted:
+        ctx_.messages.stop(kDepositAdjusted, kTitle, this);
+        break;
+    default:
+        putLine(recno);
+        break;
+    }
     cancel();
-    load(recno);
 }
 
 void DepositScreen::cancel() {
@@ -542,8 +514,7 @@ void DepositScreen::load(qint64 recno) {
     form_->fill(shown);
     const bool adjusted = book_.adjusted(e.dno);
     setMode(adjusted ? Mode::Restricted : Mode::Changing);
-    loaded_ = stored->recno;
-    loadedRow_ = stored->row;
+    setLoaded(stored->recno, stored->row);
     if (adjusted) {
         focusFieldLater(D::dp_date);
         ctx_.messages.stop(kDepositAdjustedOnLoad, kTitle, this);

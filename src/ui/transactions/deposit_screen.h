@@ -3,7 +3,7 @@
 // one after another, with the year's list of them in order of the date of deposit.
 #include "core/company/bank_master.h"
 #include "core/transactions/deposit_book.h"
-#include "ui/common/screen.h"
+#include "ui/common/entry_list_screen.h"
 
 #include <memory>
 
@@ -20,7 +20,7 @@ class ListModel;
 
 namespace nimbral::ui::transactions {
 
-class DepositScreen : public Screen {
+class DepositScreen : public EntryListScreen {
     Q_OBJECT
 public:
     // PerCode: the deposits of the chosen code. Mixed: single challans that pay several codes,
@@ -33,10 +33,8 @@ protected:
     void closeEvent(QCloseEvent* ev) override;
 
 private:
-    // Adding; Changing a loaded deposit; Restricted: a loaded deposit that is adjusted, of
-    // which only the date, the bank, the BSR code and the challan serial may change.
-    enum class Mode { Adding, Changing, Restricted };
-
+    // Restricted: a loaded deposit that is adjusted, of which only the date, the bank, the BSR
+    // code and the challan serial may change.
     void buildControls();
     void wireRules();
     QLineEdit* box(const QString& name) const;
@@ -51,18 +49,17 @@ private:
     bool dnoOnMonth();
 
     nimbral::transactions::DepositEntry entry() const;
-    void setMode(Mode m);
+    void modeChanged(Mode m) override;
     void clearForNext();
     void loadList();
-    void putLine(qint64 recno);
+    void putLine(qint64 recno) override;
+    void reloadList() override { loadList(); }
 
-    void add();
-    void modify();
-    void remove();
-    void cancel();
-    void load(qint64 recno);
-    // Another user changed the loaded deposit: say so and show what is stored.
-    void changedMeanwhile();
+    void add() override;
+    void modify() override;
+    void remove() override;
+    void cancel() override;
+    void load(qint64 recno) override;
 
     Kind kind_;
     store::Tables company_;
@@ -74,14 +71,6 @@ private:
     QCheckBox* bookEntry_ = nullptr;
     ListModel* deposits_ = nullptr;
     QTableView* list_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* modify_ = nullptr;
-    QPushButton* delete_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-
-    Mode mode_ = Mode::Adding;
-    qint64 loaded_ = 0;
-    nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
 };
 
 } // namespace nimbral::ui::transactions

@@ -82,7 +82,8 @@ void setEditable(QLineEdit* box, bool on) {
 } // namespace
 
 NpaymentScreen::NpaymentScreen(AppContext& ctx, QWidget* parent)
-    : Screen(ctx, QStringLiteral("npayment"), Needs::Company, parent), company_(ctx.company()),
+    : EntryListScreen(ctx, QStringLiteral("npayment"), Needs::Company, parent),
+      company_(ctx.company()),
       book_(company_, ctx.session.xccode, ctx.session.xyear, ctx.session.xsec),
       totmast_(Totmast::build(company_, ctx.global, ctx.session.xyear, ctx.session.xsec)) {
     store::Tables global(ctx.global);
@@ -101,7 +102,7 @@ NpaymentScreen::NpaymentScreen(AppContext& ctx, QWidget* parent)
     loadList();
     box(P::dno)->setFocus();
     book_.announceTo(ctx.changes.get());
-    listening_ = std::make_unique<Listening>(ctx.changes, [this](const Change& c) { heard(c); });
+    listenTo(QStringLiteral("payment"), &book_);
 }
 
 NpaymentScreen::~NpaymentScreen() = default;
@@ -118,10 +119,10 @@ void NpaymentScreen::buildControls() {
     nameSearch_ =
         new NameSearch(this, totmast_, QStringLiteral("namesearch"), QStringLiteral("namematches"));
 
-    add_ = button(QStringLiteral("add"), QStringLiteral("Add"));
-    modify_ = button(QStringLiteral("modify"), QStringLiteral("Modify"));
-    delete_ = button(QStringLiteral("delete"), QStringLiteral("Delete"));
-    cancel_ = button(QStringLiteral("cancel"), QStringLiteral("Cancel"));
+    addButton(QStringLiteral("add"), QStringLiteral("Add"));
+    modifyButton(QStringLiteral("modify"), QStringLiteral("Modify"));
+    deleteButton(QStringLiteral("delete"), QStringLiteral("Delete"));
+    cancelButton(QStringLiteral("cancel"), QStringLiteral("Cancel"));
     clearSearch_ = button(QStringLiteral("clearsearch"), QStringLiteral("Clear Search"));
 
     sortBy_ = new QComboBox(this);
@@ -168,7 +169,7 @@ void NpaymentScreen::buildControls() {
     put(7, 2, P::cess);
     put(7, 3, P::total_tds);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {add_, modify_, delete_, cancel_})
+    for (QPushButton* b : {addButton(), modifyButton(), deleteButton(), cancelButton()})
         buttons->addWidget(b);
     buttons->addStretch();
     grid->addLayout(buttons, 8, 0, 1, 8);
@@ -199,27 +200,13 @@ void NpaymentScreen::buildControls() {
     outer->addWidget(listArea_, 1);
 
     // The order the keyboard walks.
-    const QList<QWidget*> chain = {box(P::dno),
-                                   box(P::date),
-                                   payeeSearch_->box(),
-                                   matches,
-                                   box(P::narr),
-                                   box(P::amount),
-                                   box(P::trate),
-                                   box(P::surcharge),
-                                   box(P::cessr),
-                                   box(P::tax),
-                                   box(P::sur),
-                                   box(P::cess),
-                                   add_,
-                                   modify_,
-                                   delete_,
-                                   cancel_,
-                                   list_,
-                                   sortBy_,
-                                   nameSearch_->box(),
-                                   nameSearch_->list(),
-                                   clearSearch_};
+    const QList<QWidget*> chain = {
+        box(P::dno),   box(P::date),   payeeSearch_->box(), matches,
+        box(P::narr),  box(P::amount), box(P::trate),       box(P::surcharge),
+        box(P::cessr), box(P::tax),    box(P::sur),         box(P::cess),
+        addButton(),   modifyButton(), deleteButton(),      cancelButton(),
+        list_,         sortBy_,        nameSearch_->box(),  nameSearch_->list(),
+        clearSearch_};
     for (int i = 1; i < chain.size(); ++i)
         setTabOrder(chain[i - 1], chain[i]);
 }
@@ -244,7 +231,7 @@ void NpaymentScreen::wireRules() {
         return true;
     });
     onUserEnter(box(P::date), [this] {
-        if (mode_ == Mode::Adding) dnoOnDate();
+        if (mode() == Mode::Adding) dnoOnDate();
     });
     hooks().onLeave(box(P::date), [this] {
         dateLeft();
@@ -281,10 +268,6 @@ void NpaymentScreen::wireRules() {
             return true;
         });
 
-    connect(add_, &QPushButton::clicked, this, [this] { add(); });
-    connect(modify_, &QPushButton::clicked, this, [this] { modify(); });
-    connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
     connect(clearSearch_, &QPushButton::clicked, this, [this] { clearSearch(); });
     connect(list_, &QTableView::activated, this,
             [this](const QModelIndex& i) { load(collections_->keyAt(i.row())); });
@@ -295,7 +278,7 @@ void NpaymentScreen::wireRules() {
 }
 
 bool NpaymentScreen::closable() const {
-    return mode_ == Mode::Adding && !payeeSearch_->showing() && !nameSearch_->showing() &&
+    return mode() == Mode::Adding && !payeeSearch_->showing() && !nameSearch_->showing() &&
            !limited_ && !held_;
 }
 
@@ -369,7 +352,7 @@ void NpaymentScreen::amountLeft() {
     const Money amount = Money::fromPaise(form_->value(P::amount).toLongLong());
     const AmountOutcome o = amountsOnAmount(amount, rates(), collecteeChosen(), status_);
     showAmounts(o.amounts);
-    if (o.straightToAdd) QTimer::singleShot(0, add_, [this] { add_->setFocus(); });
+    if (o.straightToAdd) QTimer::singleShot(0, addButton(), [this] { addButton()->setFocus(); });
 }
 
 void NpaymentScreen::ratesLeft() {
@@ -429,13 +412,8 @@ void NpaymentScreen::showStop(const Checks& checks) {
     ctx_.messages.stop(checks.text(), QStringLiteral("NIMBRAL"), this);
 }
 
-void NpaymentScreen::setMode(Mode m) {
-    mode_ = m;
+void NpaymentScreen::modeChanged(Mode m) {
     setEditable(box(P::dno), m == Mode::Adding);
-    add_->setEnabled(m == Mode::Adding);
-    modify_->setEnabled(m == Mode::Changing);
-    delete_->setEnabled(m == Mode::Changing);
-    if (m == Mode::Adding) loaded_ = 0;
 }
 
 // Everything typed, the collectee and its previous payments.
@@ -496,34 +474,16 @@ void NpaymentScreen::toLastRow() {
 
 // The collection as the list shows it: in its place by the order, or gone from a list
 // limited to another collectee.
-void NpaymentScreen::putLine(qint64 recno, const QString& ocode) {
-    const auto line = book_.line(recno);
-    if (!line || (limited_ && ocode.trimmed() != limitedTo_)) {
+void NpaymentScreen::putLine(qint64 recno) {
+    if (const auto line = book_.listed(recno, limited_ ? limitedTo_ : QString()))
+        collections_->put(*line);
+    else
         collections_->remove(recno);
-        return;
-    }
-    collections_->put(*line);
 }
 
-void NpaymentScreen::heard(const Change& change) {
-    const Session& s = ctx_.session;
-    if (change.by == &book_ || !change.concerns(s.xccode, s.xyear, QStringLiteral("payment")))
-        return;
-    if (change.recnos.isEmpty()) {
-        loadList();
-    } else {
-        for (const qint64 recno : change.recnos) {
-            const auto line = book_.listed(recno, limited_ ? limitedTo_ : QString());
-            if (line)
-                collections_->put(*line);
-            else
-                collections_->remove(recno);
-        }
-    }
-    // The collection being changed here: shown as it is now, refused when now adjusted.
-    if (mode_ != Mode::Changing || !change.covers(loaded_)) return;
-    const qint64 recno = loaded_;
-    const Refusal now = book_.refusal(recno, &loadedRow_);
+void NpaymentScreen::loadedChanged() {
+    const qint64 recno = loaded();
+    const Refusal now = book_.refusal(recno, loadedRow());
     if (now == Refusal::None) return;
     cancel();
     if (now != Refusal::Gone) load(recno);
@@ -550,7 +510,7 @@ void NpaymentScreen::limitTo(int index) {
 // ---- buttons
 
 void NpaymentScreen::add() {
-    if (mode_ != Mode::Adding) return;
+    if (mode() != Mode::Adding) return;
     if (reservedForImport(box(P::dno)->text())) {
         box(P::dno)->setFocus();
         ctx_.messages.info(kDnoReserved, QStringLiteral("NIMBRAL"), this);
@@ -563,27 +523,21 @@ void NpaymentScreen::add() {
         showStop(c);
         return;
     }
-    qint64 recno = 0;
-    try {
-        recno = book_.add(e);
-    } catch (const store::TakenMeanwhile& taken) {
-        box(P::dno)->setFocus();
-        ctx_.messages.stop(taken.message(), QStringLiteral("NIMBRAL"), this);
-        return;
-    }
+    const auto recno = appended([&] { return book_.add(e); }, P::dno);
+    if (!recno) return;
     showPrevious(e.ocode);
     box(kLastDno)->setText(e.dno);
-    putLine(recno, e.ocode);
+    putLine(*recno);
     toLastRow();
     clearForNext();
     box(P::dno)->setFocus();
 }
 
 void NpaymentScreen::modify() {
-    if (mode_ != Mode::Changing) return;
+    if (mode() != Mode::Changing) return;
     // Asked before the checks, so an adjusted collection says so whatever was typed; the book
     // asks again inside its unit.
-    if (refused(book_.refusal(loaded_, &loadedRow_), kAdjustedModify)) return;
+    if (refused(book_.refusal(loaded(), loadedRow()), kAdjustedModify)) return;
     dateLeft();
     const CollectionEntry e = entry();
     const Checks c = book_.checkModify(e, totmast_.holds(e.ocode, e.oname));
@@ -591,22 +545,19 @@ void NpaymentScreen::modify() {
         showStop(c);
         return;
     }
-    const qint64 recno = loaded_;
-    if (refused(book_.modify(recno, e, &loadedRow_), kAdjustedModify)) return;
-    putLine(recno, e.ocode);
+    const qint64 recno = loaded();
+    if (refused(book_.modify(recno, e, loadedRow()), kAdjustedModify)) return;
+    putLine(recno);
     cancel();
 }
 
 void NpaymentScreen::remove() {
-    if (mode_ != Mode::Changing) return;
-    const qint64 recno = loaded_;
+    if (mode() != Mode::Changing) return;
+    const qint64 recno = loaded();
     // Asked before the question, so an adjusted collection says so first; the book asks again.
-    if (refused(book_.refusal(recno, &loadedRow_), kAdjustedDelete)) return;
-    if (!ctx_.messages.show({MessageKind::Question, QStringLiteral("NIMBRAL"),
-                             QStringLiteral("Delete this record ?"), true, 0, true},
-                            this))
-        return;
-    if (refused(book_.remove(recno, &loadedRow_), kAdjustedDelete)) return;
+    if (refused(book_.refusal(recno, loadedRow()), kAdjustedDelete)) return;
+    if (!askDelete()) return;
+    if (refused(book_.remove(recno, loadedRow()), kAdjustedDelete)) return;
     collections_->remove(recno);
     cancel();
     // The one deleted may have been the last added.
@@ -621,27 +572,11 @@ bool NpaymentScreen::refused(Refusal why, const QString& adjusted) {
         ctx_.messages.stop(adjusted, QStringLiteral("NIMBRAL"), this);
         cancel();
         return true;
-    case Refusal::Gone:
-        changedMeanwhile(store::RowCheck::Gone);
-        return true;
     default:
-        changedMeanwhile(store::RowCheck::Changed);
+        // A refusal a collection never meets is taken as a change by another user.
+        if (!changedMeanwhile(why)) changedMeanwhile(Refusal::Changed);
         return true;
     }
-}
-
-void NpaymentScreen::changedMeanwhile(store::RowCheck what) {
-    const qint64 recno = loaded_;
-    if (what == store::RowCheck::Gone) {
-        ctx_.messages.info(store::kDeletedByAnotherUser, QStringLiteral("NIMBRAL"), this);
-        collections_->remove(recno);
-        cancel();
-        return;
-    }
-    ctx_.messages.info(store::kChangedByAnotherUser, QStringLiteral("NIMBRAL"), this);
-    if (const auto line = book_.line(recno)) collections_->put(*line);
-    cancel();
-    load(recno);
 }
 
 void NpaymentScreen::cancel() {
@@ -679,8 +614,7 @@ void NpaymentScreen::load(qint64 recno) {
     showAmounts(e.amounts);
     showPrevious(e.ocode);
     setMode(Mode::Changing);
-    loaded_ = stored->recno;
-    loadedRow_ = stored->row;
+    setLoaded(stored->recno, stored->row);
     if (!stored->adjusted()) {
         box(P::date)->setFocus();
         return;

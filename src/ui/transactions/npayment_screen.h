@@ -3,7 +3,7 @@
 // code, with the tax worked out from the collectee's rates, and the year's list of them.
 #include "core/transactions/collectees.h"
 #include "core/transactions/collection_book.h"
-#include "ui/common/screen.h"
+#include "ui/common/entry_list_screen.h"
 
 #include <memory>
 
@@ -23,7 +23,7 @@ namespace nimbral::ui::transactions {
 class CollectionModel;
 class NameSearch;
 
-class NpaymentScreen : public Screen {
+class NpaymentScreen : public EntryListScreen {
     Q_OBJECT
 public:
     explicit NpaymentScreen(AppContext& ctx, QWidget* parent = nullptr);
@@ -38,7 +38,6 @@ protected:
     void closeEvent(QCloseEvent* ev) override;
 
 private:
-    enum class Mode { Adding, Changing };
     using Order = nimbral::transactions::CollectionOrder;
 
     void buildControls();
@@ -64,32 +63,31 @@ private:
     // Entry and list
     nimbral::transactions::CollectionEntry entry() const;
     void showStop(const Checks& checks);
-    void setMode(Mode m);
+    void modeChanged(Mode m) override;
     void clearAll();
     void clearForNext();
     Order order() const;
     void loadList();
     void sortList();
     void showOrder();
-    void putLine(qint64 recno, const QString& ocode);
+    void putLine(qint64 recno) override;
+    void reloadList() override { loadList(); }
     void toLastRow();
     void showPrevious(const QString& ocode);
     void limitTo(int index);
     void showListPage();
 
     // Buttons and the list
-    void add();
-    void modify();
-    void remove();
-    void cancel();
+    void add() override;
+    void modify() override;
+    void remove() override;
+    void cancel() override;
     void clearSearch();
-    void load(qint64 recno);
-    // Another user changed or deleted the loaded collection: say so and show what is stored.
-    void changedMeanwhile(nimbral::store::RowCheck what);
+    void load(qint64 recno) override;
     // Shows why the book refused (adjusted: that message); false when it did not.
     bool refused(Refusal why, const QString& adjusted);
-    // Another screen's committed change: the rows it names are read again.
-    void heard(const Change& change);
+    // Changed elsewhere while loaded here: shown as it is now, refused when now adjusted.
+    void loadedChanged() override;
 
     store::Tables company_;
     nimbral::transactions::CollectionBook book_;
@@ -102,21 +100,13 @@ private:
     QStackedWidget* listArea_ = nullptr;
     QComboBox* sortBy_ = nullptr;
     QLabel* narrLabel_ = nullptr;
-    QPushButton* add_ = nullptr;
-    QPushButton* modify_ = nullptr;
-    QPushButton* delete_ = nullptr;
-    QPushButton* cancel_ = nullptr;
     QPushButton* clearSearch_ = nullptr;
 
-    Mode mode_ = Mode::Adding;
-    qint64 loaded_ = 0;
-    nimbral::store::Row loadedRow_; // as read, so a change by another user is seen
-    int status_ = 0;                // the chosen collectee's status; 0 when none is known
-    bool ratesTyped_ = false;       // the collectee now chosen has its rates typed
-    QString limitedTo_;             // the collectee the list is limited to
+    int status_ = 0;          // the chosen collectee's status; 0 when none is known
+    bool ratesTyped_ = false; // the collectee now chosen has its rates typed
+    QString limitedTo_;       // the collectee the list is limited to
     bool limited_ = false;
     bool held_ = false; // an adjusted collection was refused: open until Cancel
-    std::unique_ptr<Listening> listening_;
 };
 
 } // namespace nimbral::ui::transactions

@@ -7,6 +7,8 @@
 #include "ui/shell/all_screens.h"
 
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSet>
 #include <QValidator>
 #include <QtTest>
@@ -146,6 +148,97 @@ private slots:
         QVERIFY(focusTo(b));
         QTest::keyClick(b, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), c);
+    }
+
+    // Leave and enter rules belong to moving between the fields of one screen: another
+    // screen of the same window taking the focus, and the focus coming back, run none.
+    void anotherScreenTakingTheFocusRunsNoLeaveOrEnterRule() {
+        QMdiArea area;
+        auto screen = [&area](const char* name) {
+            auto* w = new QWidget;
+            w->setObjectName(QString::fromLatin1(name));
+            auto* first = new QLineEdit(w);
+            auto* second = new QLineEdit(w);
+            first->move(0, 0);
+            second->move(0, 40);
+            area.addSubWindow(w)->show();
+            return std::pair{first, second};
+        };
+        const auto [a1, a2] = screen("a");
+        const auto [b1, b2] = screen("b");
+        QStringList ran;
+        ui::FieldHooks hooks(a1->parentWidget());
+        hooks.onLeave(a1, [&ran] {
+            ran << QStringLiteral("left a1");
+            return true;
+        });
+        hooks.onEnter(a1, [&ran] { ran << QStringLiteral("entered a1"); });
+        hooks.onEnter(a2, [&ran] { ran << QStringLiteral("entered a2"); });
+        area.resize(600, 400);
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+
+        QVERIFY(focusTo(a1));
+        ran.clear();
+        // The other screen takes the focus, by the program or by a click.
+        area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b1->parentWidget()->parentWidget()));
+        b1->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), b1);
+        QVERIFY2(ran.isEmpty(), qPrintable(ran.join(u',')));
+        // Back to the first screen: its field is not entered anew.
+        area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a1->parentWidget()->parentWidget()));
+        a1->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), a1);
+        QVERIFY2(ran.isEmpty(), qPrintable(ran.join(u',')));
+        // Moving on inside the screen still runs both.
+        QTest::keyClick(a1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), a2);
+        QCOMPARE(ran, (QStringList{"left a1", "entered a2"}));
+        Q_UNUSED(b2);
+    }
+
+    // The master screen under the collection screen, opened over it and closed again, says
+    // nothing; its own checks still run when the keyboard moves inside it.
+    void theCollectionScreenOpeningOverTheMasterScreenRaisesNoCheck() {
+        AllScreens f;
+        QMdiArea area;
+        area.resize(1366, 768);
+        f.ctx.showScreen = [&](QWidget* w) {
+            f.shown << w;
+            area.addSubWindow(w)->show();
+            area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+        };
+        area.show();
+        area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&area));
+        QVERIFY(f.ctx.open(QStringLiteral("MASTER")));
+        QPointer<QWidget> master = f.top();
+        QVERIFY(master);
+        auto* ocode = master->findChild<QLineEdit*>(QStringLiteral("ocode"));
+        QVERIFY(focusTo(ocode));
+        f.messages.clear();
+        QVERIFY(f.ctx.open(QStringLiteral("PAYMENT")));
+        QWidget* payment = f.top();
+        QVERIFY(payment != master.data());
+        QCoreApplication::processEvents();
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(u'|')));
+        // Back to the master screen as the collection screen closes: nothing to say.
+        qobject_cast<QMdiSubWindow*>(payment->parentWidget())->close();
+        f.settle();
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(u'|')));
+        area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(master->parentWidget()));
+        QCoreApplication::processEvents();
+        QVERIFY2(f.messages.texts().isEmpty(), qPrintable(f.messages.texts().join(u'|')));
+        // Moving from the empty code to the name inside the screen still checks.
+        QVERIFY(focusTo(ocode));
+        QTest::keyClick(ocode, Qt::Key_Tab);
+        QCOMPARE(f.messages.texts(), QStringList{"=> Code can't be Blank "});
+        for (QMdiSubWindow* sub : area.subWindowList())
+            sub->close();
+        f.settle();
     }
 };
 

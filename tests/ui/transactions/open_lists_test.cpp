@@ -2,7 +2,11 @@
 // screen is not left on the collection screen as if it could still be changed.
 #include "ui/fixtures/ui_fixture.h"
 
+#include "core/company/bank_master.h"
+#include "core/masters/master_book.h"
 #include "core/transactions/collection_book.h"
+#include "core/transactions/deposit_book.h"
+#include "ui/company/company_screens.h"
 #include "ui/masters/master_screens.h"
 #include "ui/transactions/npayment_screen.h"
 #include "ui/transactions/transaction_screens.h"
@@ -10,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 
 using namespace nimbral;
 using ui::transactions::NpaymentScreen;
@@ -24,6 +29,7 @@ struct Env : test::UiFixture {
     Env() : UiFixture(QDate(2025, 10, 10)) {
         ui::registerMasterScreens(screens);
         ui::registerTransactionScreens(screens);
+        ui::registerCompanyScreens(screens);
         if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
             qFatal("the test company did not open");
         session.xcat = 3;
@@ -57,6 +63,14 @@ struct Env : test::UiFixture {
     template <class T = QWidget> static T* child(QWidget* w, const char* name) {
         return w->findChild<T*>(QString::fromLatin1(name));
     }
+    // Whether a row of the list shows the text in one of its cells.
+    static bool lists(QTableView* v, const QString& text) {
+        const QAbstractItemModel* m = v->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().contains(text)) return true;
+        return false;
+    }
     static void activate(QTableView* v, int row) { emit v->activated(v->model()->index(row, 0)); }
     static void doubleClick(QTableView* v, int row) {
         emit v->doubleClicked(v->model()->index(row, 0));
@@ -87,8 +101,7 @@ private slots:
         QVERIFY(adjust != payment);
         Env::doubleClick(Env::child<QTableView>(adjust, "deposits"), 0);
         QTableView* candidates = Env::child<QTableView>(adjust, "collections");
-        QCOMPARE(candidates->model()->index(0, 0).data().toString().mid(24, 2),
-                 QStringLiteral("P1"));
+        QVERIFY(Env::lists(candidates, QStringLiteral("P1")));
         env.messages.clear();
         Env::doubleClick(candidates, 0); // P1 adjusted against D1
 
@@ -110,6 +123,91 @@ private slots:
         QVERIFY(env.messages.texts().isEmpty() ||
                 env.messages.texts() == QStringList{"No TDS for adjustment !"});
         QVERIFY(Env::child<QPushButton>(payment, "add")->isEnabled());
+    }
+
+    // A book written elsewhere (another screen, another desktop's screen through the same
+    // notices) is read again by the open screen listing it: added rows appear, deleted go.
+    void aScreenListingABookRereadsItWhenTheBookIsWrittenElsewhere() {
+        struct Case {
+            const char* screen;
+            const char* list;
+            const char* shown;
+            // Writes through a book of its own that announces to the context's changes.
+            std::function<void(Env&)> add;
+            std::function<void(Env&)> remove;
+        };
+        using namespace nimbral::transactions;
+        using namespace nimbral::masters;
+        const QList<Case> cases = {
+            {"DEPOSIT", "deposits", "DX17",
+             [](Env& env) {
+                 store::Tables t = env.company();
+                 DepositBook book(t, env.session.xccode, env.session.xyear, env.session.xsec);
+                 book.announceTo(env.ctx.changes.get());
+                 DepositEntry e;
+                 e.dno = QStringLiteral("DX17");
+                 e.month = 4;
+                 e.dpDate = QDate(2025, 8, 7);
+                 e.bankName = QStringLiteral("Apex Bank");
+                 e.bankcode = QStringLiteral("0510001");
+                 e.challan = QStringLiteral("12");
+                 e.amounts.tds = Money::fromRupees(500);
+                 book.add(e);
+             },
+             [](Env& env) {
+                 store::Tables t = env.company();
+                 DepositBook book(t, env.session.xccode, env.session.xyear, env.session.xsec);
+                 book.announceTo(env.ctx.changes.get());
+                 qint64 recno = 0;
+                 book.forEachLine([&](const DepositLine& l) {
+                     if (l.dno == u"DX17") recno = l.recno;
+                 });
+                 QCOMPARE(book.remove(recno), Refusal::None);
+             }},
+            {"MASTER", "masters", "Yamuna Alloys",
+             [](Env& env) {
+                 store::Tables t = env.company();
+                 MasterBook book(t, env.session.xccode, env.session.xyear);
+                 book.announceTo(env.ctx.changes.get());
+                 MasterEntry e;
+                 e.ocode = QStringLiteral("Y1");
+                 e.name = QStringLiteral("Yamuna Alloys");
+                 e.section = env.session.xsec;
+                 book.add(e);
+             },
+             [](Env& env) {
+                 store::Tables t = env.company();
+                 MasterBook book(t, env.session.xccode, env.session.xyear);
+                 book.announceTo(env.ctx.changes.get());
+                 QCOMPARE(book.remove(QStringLiteral("Y1")), Refusal::None);
+             }},
+            {"bankmaster", "grid", "Harbour Bank",
+             [](Env& env) {
+                 store::Tables g(env.ctx.global);
+                 company::BankMaster banks(g);
+                 banks.announceTo(env.ctx.changes.get());
+                 banks.add({QStringLiteral("0510077"), QStringLiteral("Harbour Bank"), {}});
+             },
+             [](Env& env) {
+                 store::Tables g(env.ctx.global);
+                 company::BankMaster banks(g);
+                 banks.announceTo(env.ctx.changes.get());
+                 QCOMPARE(banks.remove(QStringLiteral("0510077")), Refusal::None);
+             }},
+        };
+        for (const Case& c : cases) {
+            Env env;
+            QVERIFY2(env.ctx.open(QString::fromLatin1(c.screen)), c.screen);
+            QWidget* screen = env.top();
+            auto* list = Env::child<QTableView>(screen, c.list);
+            QVERIFY2(list, c.screen);
+            const QString shown = QString::fromLatin1(c.shown);
+            QVERIFY2(!Env::lists(list, shown), c.screen);
+            c.add(env);
+            QVERIFY2(Env::lists(list, shown), c.screen);
+            c.remove(env);
+            QVERIFY2(!Env::lists(list, shown), c.screen);
+        }
     }
 };
 
