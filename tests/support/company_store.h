@@ -13,8 +13,23 @@
 
 namespace nimbral::test {
 
+// The backend of the running case: the stores made without naming one are on it. Outside
+// an EachBackend suite it is SQLite, so the cases that pin SQLite's plans stay there.
+inline Backend backendInUse = Backend::Sqlite;
+
+// A suite whose cases run once per backend (instantiate it with kBothBackends); the
+// server's cases are skipped when its programs are missing.
+class EachBackend : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = Backend::Sqlite; }
+};
+
 struct CompanyStore {
-    explicit CompanyStore(QString code = QStringLiteral("C0001"), Backend backend = Backend::Sqlite)
+    explicit CompanyStore(QString code = QStringLiteral("C0001"), Backend backend = backendInUse)
         : ccode(std::move(code)), stores(backend) {}
 
     QString ccode;

@@ -10,10 +10,10 @@
 #include "core/store/fields.h"
 #include "core/transactions/collectees.h"
 
+#include "import_lines.h"
 #include "support/company_store.h"
 
 #include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace nimbral;
@@ -25,12 +25,8 @@ Rate pct(const char* text) {
     return *Rate::parse(QString::fromLatin1(text));
 }
 
-const QByteArray kHeading = "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE^TAX\r\n";
-QByteArray coll(const char* letter, const char* code, const char* pan, const char* name,
-                const char* date, const char* amount, const char* rate, const char* tax) {
-    return QByteArray("^") + letter + "^" + code + "^" + pan + "^\"" + name + "\"^" + date + "^" +
-           amount + "^" + rate + "^" + tax + "\r\n";
-}
+constexpr auto coll = test::collectionLine;
+const QByteArray& kHeading = test::kImportHeading;
 
 struct Company : test::CompanyStore {
     explicit Company(QString y = QStringLiteral("2024-25")) : year(std::move(y)) {}
@@ -54,11 +50,7 @@ struct Company : test::CompanyStore {
         masters::MasterBook(t, ccode, year).add(e);
     }
     ImportPlan plan(const QByteArray& rows, bool withRates = true) {
-        QDir().mkpath(work.sampleDir());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(kHeading + rows);
-        f.close();
+        EXPECT_TRUE(test::writeFile(path, kHeading + rows));
         const YearRates rates = YearRates::load(global, year);
         ImportPlan p =
             planImportFile(t, FinancialYear(year), path, nullptr, withRates ? &rates : nullptr);

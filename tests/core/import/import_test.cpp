@@ -3,6 +3,7 @@
 
 #include "core/store/fields.h"
 #include "core/store/upgrade.h"
+#include "import_lines.h"
 #include "support/company_store.h"
 
 #include <QCryptographicHash>
@@ -17,30 +18,16 @@ namespace {
 const QString kYear = QStringLiteral("2025-26");
 const QString kCcode = QStringLiteral("C0001");
 
-// One collection row of the workbook's file: code letter, collectee code, PAN, name, date,
-// amount, rate, tax.
-QByteArray coll(const char* letter, const char* code, const char* pan, const char* name,
-                const char* date, const char* amount, const char* rate, const char* tax) {
-    return QByteArray("^") + letter + "^" + code + "^" + pan + "^\"" + name + "\"^" + date + "^" +
-           amount + "^" + rate + "^" + tax + "\r\n";
-}
-QByteArray dep(const char* code, const char* month, const char* date, const char* tax) {
-    return QByteArray("^DEPS^") + code + "^" + month + "^" + date +
-           "^State Bank^Pune^0510001^00042^" + tax + "\r\n";
-}
-const QByteArray kHeading = "^MAST^CODE^PAN^NAME^DATE^AMOUNT^RATE^TAX\r\n";
+constexpr auto coll = test::collectionLine;
+constexpr auto dep = test::depositLine;
+const QByteArray& kHeading = test::kImportHeading;
 
 struct Company : test::CompanyStore {
     Company() : CompanyStore(kCcode) {}
     FinancialYear year{kYear};
     QString path = QDir(work.sampleDir()).filePath(QStringLiteral("SALSHE.CDX"));
 
-    void file(const QByteArray& bytes) {
-        QDir().mkpath(work.sampleDir());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    void file(const QByteArray& bytes) { ASSERT_TRUE(test::writeFile(path, bytes)); }
     ImportPlan plan(const QByteArray& bytes) {
         file(bytes);
         return planImportFile(t, year, path);

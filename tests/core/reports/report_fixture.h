@@ -65,12 +65,6 @@ struct ReportCompany : CompanyStore {
     }
 };
 
-// The cases of a suite run once per backend; the server's are skipped without its programs.
-class EachBackend : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
-
 // Debian's interpreter, which python3-xlrd serves (another python3 may come first on PATH).
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
 

@@ -81,14 +81,7 @@ QList<QByteArray> fieldsOf(const QByteArray& file, int line) {
 
 } // namespace
 
-class Form143File : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct Form143File : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, Form143File, test::kBothBackends, test::backendName);
 
 // The whole files, byte for byte, each passing the self-check.

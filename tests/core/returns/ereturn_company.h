@@ -14,9 +14,6 @@ namespace nimbral::test::ereturn {
 
 using namespace nimbral::returns;
 
-// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
-inline test::Backend backendInUse = test::Backend::Sqlite;
-
 const QString kCcode = QStringLiteral("ABC01");
 
 inline QVariant paise(qint64 p) {
@@ -31,7 +28,7 @@ struct Company : test::CompanyStore {
     QString year;
 
     explicit Company(QString y, const QVariantMap& company = {}, const QVariantMap& company2 = {})
-        : CompanyStore(kCcode, backendInUse), year(std::move(y)) {
+        : CompanyStore(kCcode), year(std::move(y)) {
         QVariantMap c{{"ccode", kCcode},
                       {"year", year},
                       {"cname", QStringLiteral(" M/S. ABC & Co.")},

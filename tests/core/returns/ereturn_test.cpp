@@ -64,14 +64,7 @@ Company fullQuarter(const QString& year = QStringLiteral("2026-27")) {
 } // namespace
 
 // Each case runs on the embedded store and on a PostgreSQL server.
-class EReturnFile : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct EReturnFile : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, EReturnFile, test::kBothBackends, test::backendName);
 
 // The whole files of the edge cases: each compared byte for byte and passing the self-check.

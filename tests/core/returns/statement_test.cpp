@@ -11,14 +11,11 @@ using namespace nimbral::returns;
 
 namespace {
 
-// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
-test::Backend backendInUse = test::Backend::Sqlite;
-
 const QString kCcode = QStringLiteral("ST001");
 const QString kYear = QStringLiteral("2026-27");
 
 struct Tables : test::CompanyStore {
-    Tables() : CompanyStore(kCcode, backendInUse) {}
+    Tables() : CompanyStore(kCcode) {}
 
     void deposit(const QString& dno, int month, QDate date, qint64 rupees) {
         t.append(QStringLiteral("dp_trans"),
@@ -51,14 +48,7 @@ struct Tables : test::CompanyStore {
 } // namespace
 
 // Each case runs on the embedded store and on a PostgreSQL server.
-class StatementRead : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct StatementRead : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, StatementRead, test::kBothBackends, test::backendName);
 
 TEST(Statement, quartersTheirDefaultsAndAcknowledgementPlaces) {

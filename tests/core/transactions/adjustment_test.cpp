@@ -11,8 +11,6 @@ using namespace nimbral::transactions;
 
 namespace {
 
-// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
-test::Backend backendInUse = test::Backend::Sqlite;
 const QString kCcode = QStringLiteral("C0001");
 const QString kPayment = QStringLiteral("payment");
 const QString kDepAdj = QStringLiteral("dep_adj");
@@ -22,7 +20,7 @@ QVariant rupees(qint64 r) {
 }
 
 struct Company : test::CompanyStore {
-    Company() : CompanyStore(kCcode, backendInUse) {}
+    Company() : CompanyStore(kCcode) {}
     QString year = QStringLiteral("2026-27"); // 1 April 2025 to 31 March 2026
 
     Adjustment of(const QString& code) { return {t, kCcode, year, AdjustScope::perCode(code)}; }
@@ -74,14 +72,7 @@ struct Company : test::CompanyStore {
 } // namespace
 
 // Each case runs on the embedded store and on a PostgreSQL server.
-class Adjusting : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct Adjusting : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, Adjusting, test::kBothBackends, test::backendName);
 
 TEST_P(Adjusting, manualListTakesTheQuarterAndAutoAdjustmentOnlyTheMonth) {

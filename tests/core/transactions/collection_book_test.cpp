@@ -15,13 +15,11 @@ using namespace nimbral::transactions;
 
 namespace {
 
-// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
-test::Backend backendInUse = test::Backend::Sqlite;
 const QString kYear = QStringLiteral("2026-27");
 const QString kCcode = QStringLiteral("C0001");
 
 struct Company : test::CompanyStore {
-    Company() : CompanyStore(kCcode, backendInUse) {}
+    Company() : CompanyStore(kCcode) {}
     CollectionBook book{t, kCcode, kYear, QStringLiteral("E")};
 
     void master(const QString& code, const QString& name, const QString& section = "E") {
@@ -72,24 +70,10 @@ QString planOf(store::Database& db, const store::Where& w, const QString& key) {
 } // namespace
 
 // Each case runs on the embedded store and on a PostgreSQL server.
-class Collections : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct Collections : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, Collections, test::kBothBackends, test::backendName);
 
-class CollecteeList : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct CollecteeList : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, CollecteeList, test::kBothBackends, test::backendName);
 
 TEST_P(Collections, documentNumbersAreWholeUpperCaseAndUniqueInTheYear) {

@@ -11,14 +11,12 @@ using namespace nimbral::transactions;
 
 namespace {
 
-// The backend of the running case; the cases that pin SQLite's plans stay on SQLite.
-test::Backend backendInUse = test::Backend::Sqlite;
 const QString kYear = QStringLiteral("2026-27");
 const QString kCcode = QStringLiteral("C0001");
 const QDate kToday(2025, 6, 10);
 
 struct Company : test::CompanyStore {
-    Company() : CompanyStore(kCcode, backendInUse) {}
+    Company() : CompanyStore(kCcode) {}
     DepositBook book{t, kCcode, kYear, QStringLiteral("E")};
 
     static DepositEntry entry(const QString& dno, QDate date, qint64 tds = 1000) {
@@ -53,14 +51,7 @@ struct Company : test::CompanyStore {
 } // namespace
 
 // Each case runs on the embedded store and on a PostgreSQL server.
-class Deposits : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = test::Backend::Sqlite; }
-};
+struct Deposits : test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, Deposits, test::kBothBackends, test::backendName);
 
 TEST_P(Deposits, storesWholeRupeesAndFindsNumbersAcrossCodes) {
