@@ -3,6 +3,7 @@
 #include "core/company/bank_master.h"
 #include "core/transactions/adjustment.h"
 #include "core/transactions/deposit_book.h"
+#include "support/screen_keys.h"
 #include "ui/common/list_model.h"
 #include "ui/company/company_screens.h"
 #include "ui/masters/master_screens.h"
@@ -75,32 +76,20 @@ struct Env : test::UiFixture {
         w = qobject_cast<DepositScreen*>(top());
         return w != nullptr;
     }
-    template <class T = QWidget> T* get(const char* name) {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
-    QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
-    QString text(const char* name) { return box(name)->text(); }
-    QComboBox* combo(const char* name) { return get<QComboBox>(name); }
-    QTableView* list() { return get<QTableView>("deposits"); }
-    QStringList column(int c) {
-        QStringList out;
-        for (int r = 0; r < list()->model()->rowCount(); ++r)
-            out << list()->model()->index(r, c).data().toString();
-        return out;
-    }
-    void enter(const char* name, const QString& typed) {
-        box(name)->setFocus(Qt::TabFocusReason);
-        box(name)->selectAll();
-        QTest::keyClicks(box(name), typed);
-        QTest::keyClick(box(name), Qt::Key_Tab);
-    }
+    template <class T = QWidget> T* get(const char* name) { return test::get<T>(w, name); }
+    QLineEdit* box(const char* name) { return test::box(w, name); }
+    QString text(const char* name) { return test::text(w, name); }
+    QComboBox* combo(const char* name) { return test::combo(w, name); }
+    QTableView* list() { return test::table(w, "deposits"); }
+    QStringList column(int c) { return test::column(list(), c); }
+    void enter(const char* name, const QString& typed) { test::enter(w, name, typed); }
     void fill(const QString& dno, const QString& challan, qint64 tds) {
         box("dno")->setText(dno);
         box("challan")->setText(challan);
         box("tds")->setText(QString::number(tds));
     }
-    void press(const char* name) { get<QPushButton>(name)->click(); }
-    void doubleClick(int row) { emit list()->activated(list()->model()->index(row, 0)); }
+    void press(const char* name) { test::press(w, name); }
+    void doubleClick(int row) { test::activateRow(list(), row); }
     QList<store::Row> deposits() { return company().select(QStringLiteral("dp_trans")); }
 };
 

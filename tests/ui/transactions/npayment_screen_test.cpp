@@ -3,6 +3,7 @@
 #include "core/transactions/adjustment.h"
 #include "core/transactions/collection_book.h"
 #include "core/transactions/deposit_book.h"
+#include "support/screen_keys.h"
 #include "ui/masters/master_screens.h"
 #include "ui/transactions/npayment_screen.h"
 #include "ui/transactions/transaction_screens.h"
@@ -76,25 +77,12 @@ struct Env : test::UiFixture {
         w = qobject_cast<NpaymentScreen*>(top());
         return w != nullptr;
     }
-    template <class T = QWidget> T* get(const char* name) {
-        return w->findChild<T*>(QString::fromLatin1(name));
-    }
-    QLineEdit* box(const char* name) { return get<QLineEdit>(name); }
-    QString text(const char* name) { return box(name)->text(); }
-    QTableView* list() { return get<QTableView>("collections"); }
-    QStringList column(int c) {
-        QStringList out;
-        for (int r = 0; r < list()->model()->rowCount(); ++r)
-            out << list()->model()->index(r, c).data().toString();
-        return out;
-    }
-    // Types into a box as the keyboard would, leaving it by Tab.
-    void enter(const char* name, const QString& typed) {
-        box(name)->setFocus(Qt::TabFocusReason);
-        box(name)->selectAll();
-        QTest::keyClicks(box(name), typed);
-        QTest::keyClick(box(name), Qt::Key_Tab);
-    }
+    template <class T = QWidget> T* get(const char* name) { return test::get<T>(w, name); }
+    QLineEdit* box(const char* name) { return test::box(w, name); }
+    QString text(const char* name) { return test::text(w, name); }
+    QTableView* list() { return test::table(w, "collections"); }
+    QStringList column(int c) { return test::column(list(), c); }
+    void enter(const char* name, const QString& typed) { test::enter(w, name, typed); }
     // Chooses the collectee by typing part of its name and taking the first match.
     void choose(const QString& part) {
         payeeBox()->setFocus(Qt::TabFocusReason);
@@ -103,8 +91,8 @@ struct Env : test::UiFixture {
         QTest::keyClick(get<QTableView>("payeematches"), Qt::Key_Return);
     }
     QLineEdit* payeeBox() { return box("payeesearch"); }
-    void press(const char* name) { get<QPushButton>(name)->click(); }
-    void doubleClick(int row) { emit list()->activated(list()->model()->index(row, 0)); }
+    void press(const char* name) { test::press(w, name); }
+    void doubleClick(int row) { test::activateRow(list(), row); }
     QList<store::Row> payments() { return company().select(QStringLiteral("payment")); }
 };
 
