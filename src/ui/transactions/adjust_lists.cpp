@@ -119,6 +119,9 @@ QTableView* makeAdjustList(QWidget* parent, const QString& name, ListModel* mode
                      ? view->columnWidth(c)
                      : stretchChars * view->fontMetrics().averageCharWidth();
     view->setMinimumWidth(width);
+    // A dozen rows in view: the screens have the height, and a deposit's quarter is long.
+    view->setMinimumHeight(view->horizontalHeader()->sizeHint().height() + 2 * view->frameWidth() +
+                           12 * view->verticalHeader()->defaultSectionSize());
     return view;
 }
 
