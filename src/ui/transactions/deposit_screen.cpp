@@ -350,19 +350,18 @@ bool DepositScreen::dnoOnMonth() {
 // ---- entry
 
 DepositEntry DepositScreen::entry() const {
-    auto rupees = [this](const QString& f) {
-        return Money::fromRupees(form_->value(f).toLongLong());
-    };
+    const QVariantMap r = form_->record();
+    auto rupees = [&r](const QString& f) { return Money::fromRupees(r.value(f).toLongLong()); };
     DepositEntry e;
-    e.dno = documentNumber(box(D::dno)->text());
-    e.month = form_->value(D::month).toInt();
-    e.dpDate = form_->value(D::dp_date).toDate();
+    e.dno = documentNumber(r.value(D::dno).toString());
+    e.month = r.value(D::month).toInt();
+    e.dpDate = r.value(D::dp_date).toDate();
     e.bookEntry = bookEntry();
     e.bankName = !e.bookEntry && banks()->currentIndex() >= 0 ? banks()->currentText() : QString();
-    e.bankAdd1 = e.bookEntry ? QString() : box(D::bank_add1)->text();
-    e.bankcode = box(D::bankcode)->text().trimmed();
-    e.challan = box(D::challan)->text().trimmed();
-    e.cheque = form_->value(D::cheque).toLongLong();
+    e.bankAdd1 = e.bookEntry ? QString() : r.value(D::bank_add1).toString();
+    e.bankcode = r.value(D::bankcode).toString().trimmed();
+    e.challan = r.value(D::challan).toString().trimmed();
+    e.cheque = r.value(D::cheque).toLongLong();
     e.amounts = {rupees(D::tds), rupees(D::surcharge), rupees(D::cess),
                  rupees(D::fee), rupees(D::interest),  rupees(D::others)};
     return e;

@@ -390,17 +390,17 @@ bool NpaymentScreen::dnoOnDate() {
 // ---- entry
 
 CollectionEntry NpaymentScreen::entry() const {
+    const QVariantMap r = form_->record();
+    auto paise = [&r](const QString& f) { return Money::fromPaise(r.value(f).toLongLong()); };
     CollectionEntry e;
-    e.dno = documentNumber(box(P::dno)->text());
-    e.ocode = box(P::ocode)->text().trimmed();
-    e.oname = box(P::oname)->text().trimmed();
-    e.date = form_->value(P::date).toDate();
+    e.dno = documentNumber(r.value(P::dno).toString());
+    e.ocode = r.value(P::ocode).toString().trimmed();
+    e.oname = r.value(P::oname).toString().trimmed();
+    e.date = r.value(P::date).toDate();
     e.dueDate = dueDate(e.date, book_.year());
-    e.narr = box(P::narr)->text();
-    e.amount = Money::fromPaise(form_->value(P::amount).toLongLong());
-    e.amounts = {Money::fromPaise(form_->value(P::tax).toLongLong()),
-                 Money::fromPaise(form_->value(P::sur).toLongLong()),
-                 Money::fromPaise(form_->value(P::cess).toLongLong())};
+    e.narr = r.value(P::narr).toString();
+    e.amount = paise(P::amount);
+    e.amounts = {paise(P::tax), paise(P::sur), paise(P::cess)};
     e.rates = rates();
     return e;
 }
