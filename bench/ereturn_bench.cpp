@@ -4,6 +4,7 @@
 // (the same SELECT stepped and every column read as text) for the ratio. NIMBRAL_BENCH_SERVER
 // (see bench_company.h) runs it on a PostgreSQL server.
 #include "core/returns/ereturn.h"
+#include "core/returns/statement.h"
 #include "core/store/rebuild.h"
 
 #include "ereturn_quarter.h"
@@ -163,6 +164,13 @@ BENCHMARK(BM_EReturnTimed)->Unit(benchmark::kMillisecond)->Iterations(3)->UseMan
 } // namespace
 
 int main(int argc, char** argv) {
+    // How SQLite runs the quarter's two reads (NIMBRAL_BENCH_PLANS=1).
+    if (qEnvironmentVariableIsSet("NIMBRAL_BENCH_PLANS")) {
+        Quarter& q = quarter();
+        returns::StatementReader reader(*q.t, FinancialYear(kYear), q.request().quarter);
+        for (const QString& plan : reader.queryPlans())
+            std::printf("plan: %s\n", qPrintable(plan));
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
