@@ -4,6 +4,7 @@
 #include "core/transactions/adjustment.h"
 #include "core/transactions/deposit_checks.h"
 #include "ui/common/app_context.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/masters/secselc_screen.h"
 #include "ui/transactions/adjust_lists.h"
 
@@ -54,6 +55,8 @@ MonthUnadjustScreen::MonthUnadjustScreen(AppContext& ctx, QWidget* parent)
     layout->addLayout(right);
     watchControls();
     grid_->setFocus();
+    // Escape closes it as it closes the other screens, whatever list has the keyboard.
+    closeOnEscape(this);
 }
 
 bool MonthUnadjustScreen::eventFilter(QObject* obj, QEvent* ev) {

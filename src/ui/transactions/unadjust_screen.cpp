@@ -3,6 +3,7 @@
 #include "core/masters/collection_code.h"
 #include "core/transactions/adjustment_lines.h"
 #include "ui/common/app_context.h"
+#include "ui/common/focus_widgets.h"
 #include "ui/common/list_model.h"
 #include "ui/transactions/adjust_lists.h"
 
@@ -79,6 +80,8 @@ UnadjustScreen::UnadjustScreen(AppContext& ctx, Mode mode, QWidget* parent)
                        ctx.session.xsecd.trimmed() + QStringLiteral(" - Code (") + codeLabel(ctx) +
                        QStringLiteral(")"));
     buildControls();
+    // Escape closes it as it closes the other screens, whatever list has the keyboard.
+    closeOnEscape(this);
     clearCollections();
     loadDeposits();
     deposits_->setFocus();

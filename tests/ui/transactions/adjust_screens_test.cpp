@@ -560,6 +560,24 @@ private slots:
                  (QList<QStringList>{{"D1", "07/08/2025", "3000", "1200.00"}}));
         QCOMPARE(env.column("collections", 0), (QStringList{"P1", "P2"}));
     }
+
+    void cancelScreensCloseOnEscape() {
+        Env env;
+        env.deposit(QStringLiteral("D1"), 4, QDate(2025, 8, 7), 3000);
+        env.adjust(QStringLiteral("D1"),
+                   env.collection(QStringLiteral("P1"), QDate(2025, 7, 2), 500));
+        for (const char* name : {"UNADJUST", "UNADJDOC", "secselccmadj"}) {
+            qInfo("case %s", name);
+            QVERIFY(env.open(QString::fromLatin1(name)));
+            QPointer<QWidget> shown = env.w;
+            shown->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(shown));
+            QWidget* list = env.list("deposits") ? env.list("deposits") : env.list("section");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Escape);
+            QTRY_VERIFY(!shown || !shown->isVisible());
+        }
+    }
 };
 
 QTEST_MAIN(TransactionsAdjustTest)

@@ -1,5 +1,6 @@
 #include "ui/fixtures/ui_fixture.h"
 
+#include "core/base/book.h"
 #include "core/company/bank_master.h"
 #include "core/transactions/adjustment.h"
 #include "core/transactions/deposit_book.h"
@@ -231,9 +232,15 @@ private slots:
         QVERIFY(env.messages.texts().isEmpty());
         QCOMPARE(env.links().size(), 2);
 
+        QStringList heard; // what open collection and deposit lists are told
+        Listening listening(env.ctx.changes, [&heard](const Change& c) {
+            heard << c.table + (c.recnos.isEmpty() ? QStringLiteral(" all") : QString());
+        });
         env.doubleClick("deposits", env.rowOf("deposits", "X1"));
         QVERIFY(env.messages.texts().isEmpty());
         QVERIFY(env.links().isEmpty());
+        // Collections of every code were released: the lists reread the year's.
+        QCOMPARE(heard, (QStringList{"payment all", "dp_trans all"}));
         for (const char* p : {"P1", "P2"}) {
             qInfo() << "case" << p;
             const store::Row r = env.payment(QString::fromLatin1(p));
