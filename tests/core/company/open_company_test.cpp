@@ -3,9 +3,8 @@
 #include "core/company/company_register.h"
 #include "core/platform/fakes.h"
 #include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 #include "core/store/rebuild.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -20,11 +19,7 @@ namespace {
 
 const QString kYear = QStringLiteral("2026-27");
 
-struct Opened {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
-    store::Tables global{*db};
+struct Opened : test::GlobalStore {
     platform::MemoryKeyStore keys;
     Credentials credentials{keys};
 
@@ -43,6 +38,10 @@ struct Opened {
 };
 
 } // namespace
+
+// The reads of the masters at opening, on both backends.
+class OpenCompanyReads : public test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, OpenCompanyReads, test::kBothBackends, test::backendName);
 
 TEST(OpenCompany, fillsTheSessionWithDecryptedPasswordsAndTheLastDate) {
     Opened o;
@@ -149,7 +148,7 @@ TEST(OpenCompany, company2RemindersFollowTheMissingData) {
     }
 }
 
-TEST(OpenCompany, duplicateCodesAreFoundByCodeAndShownOncePerPanAndSection) {
+TEST_P(OpenCompanyReads, duplicateCodesAreFoundByCodeAndShownOncePerPanAndSection) {
     struct Master {
         const char* ocode;
         const char* pan;
@@ -194,12 +193,10 @@ TEST(OpenCompany, duplicateCodesAreFoundByCodeAndShownOncePerPanAndSection) {
          {"C1/ABCPD1234E/A", "C2/ABCPD1234E/B", "C1/ABCPD1234E/A", "C2/ABCPD1234E/B",
           "C1/ZZZPD1234E/A"}},
     };
+    test::CompanyStore company(QStringLiteral("ABC12"));
+    store::Tables& t = company.t;
     for (const Case& c : cases) {
-        test::TempWorkFolder folder;
-        const store::WorkFolder work(folder.path());
-        store::createCompanyTables(work, QStringLiteral("ABC12"));
-        auto db = store::openCompanyDatabase(work, QStringLiteral("ABC12"));
-        store::Tables t(*db);
+        t.zap(QStringLiteral("ot_mast"));
         for (const Master& m : c.masters)
             t.append(QStringLiteral("ot_mast"),
                      {{QStringLiteral("ocode"), QString::fromLatin1(m.ocode)},
@@ -238,15 +235,15 @@ QStringList scratchTableDuplicates(const QList<QStringList>& masters) { // ocode
 }
 } // namespace
 
-TEST(OpenCompany, duplicateCodesMatchTheScratchTableBuildOnMixedMasters) {
-    auto db = store::Database::openMemory();
-    store::Tables t(*db);
-    t.create(store::catalogue::otMast());
+TEST_P(OpenCompanyReads, duplicateCodesMatchTheScratchTableBuildOnMixedMasters) {
+    test::CompanyStore company(QStringLiteral("ABC12"));
+    store::Tables& t = company.t;
     const QStringList pans = {QStringLiteral("PANNOTAVBL"), QStringLiteral("ABCPD1234E"),
                               QStringLiteral("ZZZPD1234E"), QStringLiteral("AAAPA1111A")};
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
+        store::Transaction tx(*company.db); // one write per round, not one per master
         t.zap(QStringLiteral("ot_mast"));
         QList<QStringList> masters;
         const int n = 1 + int(random() % 25);
@@ -263,6 +260,7 @@ TEST(OpenCompany, duplicateCodesMatchTheScratchTableBuildOnMixedMasters) {
                       {QStringLiteral("year"), thisYear ? kYear : QStringLiteral("2025-26")}});
             if (thisYear) masters.append(m);
         }
+        tx.commit();
         QStringList rows;
         for (const DupRow& r : duplicateCodes(t, kYear))
             rows << r.ocode + u'/' + r.panno + u'/' + r.section;
@@ -277,7 +275,7 @@ TEST(OpenCompany, masterChangesQuestionHasItsLinesApart) {
     EXPECT_EQ(lines.last(), QStringLiteral("        CONTINUE ?"));
 }
 
-TEST(OpenCompany, mastersWithACertificateOrDeclarationButNoPanAreListed) {
+TEST_P(OpenCompanyReads, mastersWithACertificateOrDeclarationButNoPanAreListed) {
     struct Master {
         const char* ocode;
         const char* pan;
@@ -289,11 +287,8 @@ TEST(OpenCompany, mastersWithACertificateOrDeclarationButNoPanAreListed) {
         {"C3", "paninvalid", 2, "2026-27"}, {"D4", "PANNOTAVBL", 1, "2026-27"},
         {"E5", "ABCPD1234E", 2, "2026-27"}, {"F6", "PANNOTAVBL", 3, "2025-26"},
     };
-    test::TempWorkFolder folder;
-    const store::WorkFolder work(folder.path());
-    store::createCompanyTables(work, QStringLiteral("ABC12"));
-    auto db = store::openCompanyDatabase(work, QStringLiteral("ABC12"));
-    store::Tables t(*db);
+    test::CompanyStore company(QStringLiteral("ABC12"));
+    store::Tables& t = company.t;
     EXPECT_TRUE(declarationsWithoutPanMessage(declarationsWithoutPan(t, kYear), kYear).isEmpty());
     for (const Master& m : masters)
         t.append(QStringLiteral("ot_mast"),
