@@ -2,6 +2,7 @@
 
 #include "ui/common/app_context.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,12 @@ namespace nimbral::ui {
 
 namespace {
 const QString kTitle = QStringLiteral("NIMBRAL");
+}
+
+void setEditable(QWidget* control, bool on) {
+    if (auto* e = qobject_cast<QLineEdit*>(control)) e->setReadOnly(!on);
+    if (qobject_cast<QComboBox*>(control)) control->setEnabled(on);
+    control->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 EntryListScreen::EntryListScreen(AppContext& ctx, const QString& name, Needs needs, QWidget* parent)

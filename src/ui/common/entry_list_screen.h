@@ -12,10 +12,20 @@
 #include <memory>
 #include <optional>
 
+#include <QVariant>
+
 class QBoxLayout;
 class QPushButton;
 
 namespace nimbral::ui {
+
+// A box or list that takes typing or a choice, or only shows its value (and takes no focus,
+// so the keyboard walks past it).
+void setEditable(QWidget* control, bool on);
+// A scaled whole number (paise, rupees, thousandths of a percent) as a number box takes it.
+inline QVariant scaledValue(qint64 v) {
+    return QVariant::fromValue<qint64>(v);
+}
 
 class EntryListScreen : public Screen {
     Q_OBJECT

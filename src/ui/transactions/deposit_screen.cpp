@@ -101,16 +101,6 @@ QString sectionOf(AppContext& ctx, DepositScreen::Kind kind) {
     return ctx.session.xsec;
 }
 
-QVariant scaled(qint64 v) {
-    return QVariant::fromValue<qint64>(v);
-}
-
-void setEditable(QWidget* control, bool on) {
-    if (auto* e = qobject_cast<QLineEdit*>(control)) e->setReadOnly(!on);
-    if (qobject_cast<QComboBox*>(control)) control->setEnabled(on);
-    control->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
 } // namespace
 
 DepositScreen::DepositScreen(AppContext& ctx, Kind kind, QWidget* parent)
@@ -328,7 +318,7 @@ bool DepositScreen::bookEntry() const {
 // ---- amounts and number
 
 void DepositScreen::showTotal() {
-    form_->setValue(D::amount, scaled(entry().amounts.total().rupees()));
+    form_->setValue(D::amount, scaledValue(entry().amounts.total().rupees()));
 }
 
 bool DepositScreen::dnoOnMonth() {
@@ -381,9 +371,9 @@ void DepositScreen::modeChanged(Mode m) {
 void DepositScreen::clearForNext() {
     box(D::dno)->clear();
     box(D::challan)->clear();
-    QVariantMap zeros{{D::cheque, scaled(0)}, {D::amount, scaled(0)}};
+    QVariantMap zeros{{D::cheque, scaledValue(0)}, {D::amount, scaledValue(0)}};
     for (const QString& f : kAmounts)
-        zeros.insert(f, scaled(0));
+        zeros.insert(f, scaledValue(0));
     form_->fill(zeros);
 }
 
@@ -504,12 +494,12 @@ void DepositScreen::load(qint64 recno) {
                       {D::bank_add1, e.bankAdd1},
                       {D::bankcode, e.bankcode},
                       {D::challan, e.challan},
-                      {D::cheque, scaled(e.cheque)},
-                      {D::amount, scaled(stored->amount.rupees())}};
+                      {D::cheque, scaledValue(e.cheque)},
+                      {D::amount, scaledValue(stored->amount.rupees())}};
     const Money parts[] = {e.amounts.tds, e.amounts.surcharge, e.amounts.cess,
                            e.amounts.fee, e.amounts.interest,  e.amounts.others};
     for (int i = 0; i < kAmounts.size(); ++i)
-        shown.insert(kAmounts[i], scaled(parts[i].rupees()));
+        shown.insert(kAmounts[i], scaledValue(parts[i].rupees()));
     form_->fill(shown);
     const bool adjusted = book_.adjusted(e.dno);
     setMode(adjusted ? Mode::Restricted : Mode::Changing);

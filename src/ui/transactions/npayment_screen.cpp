@@ -70,15 +70,6 @@ const QStringList kReadOnly = {P::due_date, P::oname,     P::ocode,     kPanno,
 const QStringList kRates = {P::trate, P::surcharge, P::cessr};
 const QStringList kAmounts = {P::tax, P::sur, P::cess};
 
-QVariant scaled(qint64 v) {
-    return QVariant::fromValue<qint64>(v);
-}
-
-void setEditable(QLineEdit* box, bool on) {
-    box->setReadOnly(!on);
-    box->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
-}
-
 } // namespace
 
 NpaymentScreen::NpaymentScreen(AppContext& ctx, QWidget* parent)
@@ -322,7 +313,7 @@ void NpaymentScreen::chooseCollectee(int index) {
 }
 
 void NpaymentScreen::showPrevious(const QString& ocode) {
-    form_->setValue(kPrevious, scaled(book_.previousPayments(ocode).paise()));
+    form_->setValue(kPrevious, scaledValue(book_.previousPayments(ocode).paise()));
 }
 
 // ---- amounts
@@ -335,17 +326,17 @@ CollectionRates NpaymentScreen::rates() const {
 }
 
 void NpaymentScreen::showRates(const CollectionRates& r) {
-    form_->fill({{P::trate, scaled(r.tax.thousandths())},
-                 {P::surcharge, scaled(r.surcharge.thousandths())},
-                 {P::cessr, scaled(r.cess.thousandths())},
-                 {P::total_rat, scaled(r.total().thousandths())}});
+    form_->fill({{P::trate, scaledValue(r.tax.thousandths())},
+                 {P::surcharge, scaledValue(r.surcharge.thousandths())},
+                 {P::cessr, scaledValue(r.cess.thousandths())},
+                 {P::total_rat, scaledValue(r.total().thousandths())}});
 }
 
 void NpaymentScreen::showAmounts(const CollectionAmounts& a) {
-    form_->fill({{P::tax, scaled(a.tax.paise())},
-                 {P::sur, scaled(a.sur.paise())},
-                 {P::cess, scaled(a.cess.paise())},
-                 {P::total_tds, scaled(a.total().paise())}});
+    form_->fill({{P::tax, scaledValue(a.tax.paise())},
+                 {P::sur, scaledValue(a.sur.paise())},
+                 {P::cess, scaledValue(a.cess.paise())},
+                 {P::total_tds, scaledValue(a.total().paise())}});
 }
 
 void NpaymentScreen::amountLeft() {
@@ -357,7 +348,7 @@ void NpaymentScreen::amountLeft() {
 
 void NpaymentScreen::ratesLeft() {
     const CollectionRates r = rates();
-    form_->setValue(P::total_rat, scaled(r.total().thousandths()));
+    form_->setValue(P::total_rat, scaledValue(r.total().thousandths()));
     showAmounts(amountsFor(Money::fromPaise(form_->value(P::amount).toLongLong()), r));
 }
 
@@ -365,7 +356,7 @@ void NpaymentScreen::amountsLeft() {
     qint64 total = 0;
     for (const QString& f : kAmounts)
         total += form_->value(f).toLongLong();
-    form_->setValue(P::total_tds, scaled(total));
+    form_->setValue(P::total_tds, scaledValue(total));
 }
 
 void NpaymentScreen::dateLeft() {
@@ -607,7 +598,7 @@ void NpaymentScreen::load(qint64 recno) {
                  {P::ocode, e.ocode},
                  {kPanno, c ? c->panno : QString()},
                  {P::narr, e.narr},
-                 {P::amount, scaled(e.amount.paise())}});
+                 {P::amount, scaledValue(e.amount.paise())}});
     status_ = c ? c->rates.status : 0;
     setRatesTyped(c && ratesTyped(c->rates));
     showRates(e.rates);
