@@ -1,6 +1,6 @@
 #pragma once
-// The stores of one company for a core test: a fresh working folder with the global
-// database and the company's tables, open on the backend the case runs on.
+// The stores of a core test: a fresh working folder with the global database and, for a
+// company, its tables, open on the backend the case runs on.
 #include "core/store/company_tables.h"
 #include "core/store/database.h"
 #include "core/store/global_db.h"
@@ -28,11 +28,10 @@ protected:
     void TearDown() override { backendInUse = Backend::Sqlite; }
 };
 
-struct CompanyStore {
-    explicit CompanyStore(QString code = QStringLiteral("C0001"), Backend backend = backendInUse)
-        : ccode(std::move(code)), stores(backend) {}
+// A working folder with its global database, on the backend of the case.
+struct GlobalStore {
+    explicit GlobalStore(Backend backend = backendInUse) : stores(backend) {}
 
-    QString ccode;
     TempWorkFolder folder;
     store::WorkFolder work{folder.path()};
     TestStores stores;
@@ -40,6 +39,15 @@ struct CompanyStore {
     bool onBackend = (stores.configure(work), true);
     std::unique_ptr<store::Database> globalDb = store::openGlobalDatabase(work);
     store::Tables global{*globalDb};
+};
+
+// The stores of one company: the global database first (no register is made later over a
+// folder that holds companies), then the company's tables.
+struct CompanyStore : GlobalStore {
+    explicit CompanyStore(QString code = QStringLiteral("C0001"), Backend backend = backendInUse)
+        : GlobalStore(backend), ccode(std::move(code)) {}
+
+    QString ccode;
     std::unique_ptr<store::Database> db = [this] {
         store::createCompanyTables(work, ccode);
         return store::openCompanyDatabase(work, ccode);

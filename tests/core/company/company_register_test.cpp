@@ -2,9 +2,8 @@
 
 #include "core/platform/fakes.h"
 #include "core/store/company_tables.h"
-#include "core/store/global_db.h"
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_details.h"
+#include "support/company_store.h"
 
 #include "core/base/financial_year.h"
 
@@ -20,14 +19,8 @@ using namespace nimbral::company;
 
 namespace {
 
-struct Register {
-    explicit Register(test::Backend backend = test::Backend::Sqlite) : stores(backend) {}
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores;
-    bool configured = (stores.configure(work), true);
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
-    store::Tables global{*db};
+struct Register : test::GlobalStore {
+    using GlobalStore::GlobalStore;
     platform::MemoryKeyStore keys;
     Credentials credentials{keys};
     CompanyRegister reg{global, work, credentials};
@@ -53,22 +46,9 @@ struct Register {
 };
 
 CompanyDetails complete() {
-    CompanyDetails d;
-    d.ccode = QStringLiteral("ABC12");
-    d.cname = QStringLiteral("ACME TRADERS");
-    d.ccity = QStringLiteral("Pune");
-    d.cpin = QStringLiteral("411001");
-    d.cstate = QStringLiteral("MAHARASHTRA");
-    d.cstatecode = QStringLiteral("19");
-    d.cfax = QStringLiteral("020");
-    d.ctele = QStringLiteral("24445555");
-    d.c_r_tele = QStringLiteral("9800000000");
-    d.c1 = QStringLiteral("tax@acme.example");
-    d.tan_no = QStringLiteral("PNEA12345B");
-    d.cpan_no = QStringLiteral("AAACA1234F");
-    d.c_r_pan = QStringLiteral("ABCPD1234E");
+    CompanyDetails d =
+        test::completeCompany(QStringLiteral("ABC12"), QStringLiteral("ACME TRADERS"));
     d.userid = QStringLiteral("ACMECPC");
-    d.password = QStringLiteral("Cpc#Secret1");
     d.itpassword = QStringLiteral("ItSecret-123456789"); // 18 typed, 15 kept
     return d;
 }
@@ -605,17 +585,15 @@ TEST(CompanyForm, listsAndLetters) {
     EXPECT_EQ(categoryLetter(17), QString());
     EXPECT_EQ(wordCapitals(QStringLiteral("mG rOAD  north")), QStringLiteral("Mg Road  North"));
 
-    test::TempWorkFolder folder;
-    auto db = store::openGlobalDatabase(store::WorkFolder(folder.path()));
-    store::Tables t(*db);
-    const auto states = stateList(t);
+    test::GlobalStore office;
+    const auto states = stateList(office.global);
     EXPECT_EQ(states.at(kDefaultStateRow - 1).name, QStringLiteral("DELHI"));
     // The stored code is the row's code, not its place in the list.
     EXPECT_EQ(states.at(indexOfCode(states, QStringLiteral("99"))).name, QStringLiteral("OTHERS"));
     EXPECT_EQ(indexOfCode(states, QStringLiteral("99")), 35);
     EXPECT_EQ(states.at(indexOfCode(states, QStringLiteral("37"))).name, QStringLiteral("LADAKH"));
     EXPECT_EQ(indexOfCode(states, QString()), -1);
-    const auto ministries = ministryList(t);
+    const auto ministries = ministryList(office.global);
     EXPECT_EQ(ministries.at(indexOfCode(ministries, QStringLiteral("99"))).name,
               QStringLiteral("Others"));
 }

@@ -2,8 +2,7 @@
 
 #include "core/company/company_register.h"
 #include "core/platform/fakes.h"
-#include "core/store/global_db.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -13,11 +12,7 @@ using namespace nimbral::company;
 
 namespace {
 
-struct Office {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
-    store::Tables global{*db};
+struct Office : test::GlobalStore {
     platform::MemoryKeyStore keys;
     Credentials credentials{keys};
     Session session;
@@ -33,7 +28,9 @@ struct Office {
         CompanyRegister(global, work, credentials)
             .createCompany(d, session.xyear, NewStart::Afresh);
     }
-    OpenOutcome open(const QString& code) { return lifecycle.open(session, work, *db, keys, code); }
+    OpenOutcome open(const QString& code) {
+        return lifecycle.open(session, work, *globalDb, keys, code);
+    }
 };
 
 } // namespace

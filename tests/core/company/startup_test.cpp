@@ -1,8 +1,7 @@
 #include "core/company/startup.h"
 #include "core/platform/fakes.h"
-#include "core/store/global_db.h"
 
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +16,8 @@ void touch(const QString& path) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-struct Start {
-    test::TempWorkFolder folder;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
-    store::Tables tables{*db};
+struct Start : test::GlobalStore {
+    store::Tables& tables = global;
     qint64 addCompany(const char* code, const char* year) {
         return tables.append(QStringLiteral("company"),
                              {{QStringLiteral("ccode"), QString::fromLatin1(code)},

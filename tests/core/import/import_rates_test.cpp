@@ -4,11 +4,10 @@
 #include "core/import/import_rates.h"
 #include "core/import/import_writer.h"
 
-#include "core/masters/master_book.h"
-#include "core/masters/master_checks.h"
 #include "core/masters/master_rules.h"
 #include "core/store/fields.h"
 #include "core/transactions/collectees.h"
+#include "support/rated_master.h"
 
 #include "import_lines.h"
 #include "support/company_store.h"
@@ -21,10 +20,6 @@ using namespace nimbral::import;
 
 namespace {
 
-Rate pct(const char* text) {
-    return *Rate::parse(QString::fromLatin1(text));
-}
-
 constexpr auto coll = test::collectionLine;
 const QByteArray& kHeading = test::kImportHeading;
 
@@ -35,19 +30,7 @@ struct Company : test::CompanyStore {
 
     void master(const QString& code, const QString& pan, int sno, masters::RateChoice choice,
                 const QString& section = QStringLiteral("Q")) {
-        masters::MasterEntry e;
-        e.ocode = code;
-        e.name = QStringLiteral("Party ") + code;
-        e.section = section;
-        e.panno = pan;
-        e.status = masters::statusFromPan(pan);
-        e.sStatus = sno;
-        e.tdsRAt = choice;
-        e.lrate = choice == masters::RateChoice::Lower ? pct("1") : Rate();
-        e.certNo = QStringLiteral("ABCDE12345");
-        const auto rows = masters::rateRows(global, year, section);
-        masters::putRates(e, masters::masterRates(e, rows.value(masters::rateRowIndex(rows, sno))));
-        masters::MasterBook(t, ccode, year).add(e);
+        test::addRatedMaster(*this, year, code, pan, sno, choice, section);
     }
     ImportPlan plan(const QByteArray& rows, bool withRates = true) {
         EXPECT_TRUE(test::writeFile(path, kHeading + rows));

@@ -2,9 +2,8 @@
 #include "core/transactions/collectees.h"
 #include "core/transactions/collection_amounts.h"
 
-#include "core/masters/master_book.h"
-#include "core/masters/master_checks.h"
 #include "core/masters/master_rules.h"
+#include "support/rated_master.h"
 
 #include "support/company_store.h"
 
@@ -59,19 +58,7 @@ struct Company : test::CompanyStore {
     Company() : CompanyStore(QStringLiteral("C0001"), test::Backend::Sqlite) {}
     void master(const QString& code, const QString& pan, int sno, masters::RateChoice choice,
                 const QString& section = QStringLiteral("Q")) {
-        masters::MasterEntry e;
-        e.ocode = code;
-        e.name = QStringLiteral("Party ") + code;
-        e.section = section;
-        e.panno = pan;
-        e.status = masters::statusFromPan(pan);
-        e.sStatus = sno;
-        e.tdsRAt = choice;
-        e.lrate = choice == masters::RateChoice::Lower ? pct("1") : Rate();
-        e.certNo = QStringLiteral("ABCDE12345");
-        const auto rows = masters::rateRows(global, kYear, section);
-        masters::putRates(e, masters::masterRates(e, rows.value(masters::rateRowIndex(rows, sno))));
-        masters::MasterBook(t, QStringLiteral("C0001"), kYear).add(e);
+        test::addRatedMaster(*this, kYear, code, pan, sno, choice, section);
     }
 };
 
