@@ -3,6 +3,7 @@
 #include "core/masters/master_checks.h"
 #include "core/masters/master_rules.h"
 #include "core/store/fields.h"
+#include "core/transactions/collectees.h"
 
 namespace nimbral::import {
 
@@ -45,17 +46,10 @@ const YearRates::Category* YearRates::category(const QString& section, int sno) 
 }
 
 namespace {
-// The category's later rates of the year, as the collection screen gives them to its
-// collectees: typed rates and certificates name their own rate.
 T::MasterRates withLaterRates(T::MasterRates m, const YearRates& rates, const QString& section,
                               int sno) {
-    if (m.tdsRAt != 1 || masters::ratesTypedFor(m.status)) return m;
-    const YearRates::Category* c = rates.category(section, sno);
-    if (!c) return m;
-    for (T::RateChange change : c->later) {
-        if (m.withoutPan) change.trate = masters::noPanRate(section, change.trate);
-        m.changes.append(change);
-    }
+    if (const YearRates::Category* c = rates.category(section, sno))
+        T::addLaterRates(m, section, c->later);
     return m;
 }
 } // namespace
@@ -64,28 +58,13 @@ RatesInForce::RatesInForce(store::Tables& company, const YearRates& rates, const
     : rates_(rates) {
     // The fields the collection screen reads of its collectees, with the same meaning.
     company.forEach(QStringLiteral("ot_mast"), store::Where::equals({{M::year, year}}), {},
-                    {M::ocode, M::section, M::panno, M::trate, M::lrate, M::surcharge, M::cess,
-                     M::tds_r_at, M::status, M::nri, M::pe, M::s_status},
+                    QStringList{M::ocode, M::section} + T::masterRateFields(),
                     [this](const store::Row& r) {
                         const QString ocode = r.text(M::ocode);
                         if (masters_.contains(ocode)) return;
-                        T::MasterRates m;
-                        m.tdsRAt = int(r.number(M::tds_r_at));
-                        m.status = int(r.number(M::status));
-                        m.trate = r.rate(M::trate);
-                        m.lrate = r.rate(M::lrate);
-                        m.surcharge = r.rate(M::surcharge);
-                        m.cess = r.rate(M::cess);
-                        masters::MasterEntry e;
-                        e.panno = r.text(M::panno);
-                        e.tdsRAt = masters::RateChoice(m.tdsRAt);
-                        e.nri = r.text(M::nri).trimmed() != u"N";
-                        e.pe = r.text(M::pe).trimmed() == u"Y";
-                        m.nri = e.nri;
-                        m.withoutPan = masters::noPanRuleApplies(e);
-                        masters_.insert(ocode,
-                                        withLaterRates(m, rates_, r.text(M::section).trimmed(),
-                                                       int(r.number(M::s_status))));
+                        masters_.insert(ocode, withLaterRates(T::masterRatesOf(r), rates_,
+                                                              r.text(M::section).trimmed(),
+                                                              int(r.number(M::s_status))));
                     });
 }
 

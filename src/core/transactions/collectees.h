@@ -17,6 +17,15 @@ struct Collectee {
     MasterRates rates;
 };
 
+// The master fields a collectee's rates are read from, and the rates they give: the one
+// reading of a master's rates, shared by the collection screen and the import's check.
+QStringList masterRateFields();
+MasterRates masterRatesOf(const store::Row& master);
+// A full-rate master whose rates come from its category takes the category's later rates of
+// the year (the no-PAN rate worked out for a master without a PAN); typed rates and
+// certificates name their own rate.
+void addLaterRates(MasterRates& m, const QString& section, const QList<RateChange>& later);
+
 class Totmast {
 public:
     Totmast() = default;
