@@ -204,7 +204,8 @@ public:
     Cursor cursor(const QString& table, const Where& where, const Order& order,
                   const QStringList& fields);
     // Like forEach over the named fields, each row with its linked sum (scaled by the summed
-    // field's decimals), in one statement: the sum runs on an index of the links per row.
+    // field's decimals), in one statement; with an index on the link fields each row's sum
+    // reads only its own links.
     void forEachWithSum(const QString& table, const Where& where, const Order& order,
                         const QStringList& fields, const LinkedSum& sum,
                         const std::function<void(const Row&, qint64)>& fn);
