@@ -22,9 +22,16 @@ struct Literal {
     bool joinsPrevious = false; // nothing but an expression between it and the one before
 };
 
-// The string literals of C++ source, comments left out; raw strings read whole.
-QList<Literal> literalsOf(const QString& src) {
-    QList<Literal> out;
+// A source text taken apart: its string literals (raw strings read whole) and its code, with
+// comments and the literals' contents left out, line for line.
+struct Lexed {
+    QList<Literal> literals;
+    QStringList code;
+};
+
+Lexed lex(const QString& src) {
+    Lexed out;
+    QString code;
     int line = 1;
     bool statementEnded = true; // a ';' or '{' or '}' since the last literal
     const qsizetype n = src.size();
@@ -32,6 +39,7 @@ QList<Literal> literalsOf(const QString& src) {
         const QChar c = src[i];
         if (c == u'\n') {
             ++line;
+            code += c;
         } else if (c == u'/' && i + 1 < n && src[i + 1] == u'/') {
             while (i < n && src[i] != u'\n')
                 ++i;
@@ -39,15 +47,14 @@ QList<Literal> literalsOf(const QString& src) {
         } else if (c == u'/' && i + 1 < n && src[i + 1] == u'*') {
             i += 2;
             while (i + 1 < n && !(src[i] == u'*' && src[i + 1] == u'/')) {
-                if (src[i] == u'\n') ++line;
+                if (src[i] == u'\n') ++line, code += u'\n';
                 ++i;
             }
             ++i;
         } else if (c == u'\'' && !(i > 0 && src[i - 1].isDigit())) { // not 1'000
             for (++i; i < n && src[i] != u'\''; ++i)
                 if (src[i] == u'\\') ++i;
-        } else if (c == u';' || c == u'{' || c == u'}') {
-            statementEnded = true;
+            code += QStringLiteral("' '");
         } else if (c == u'"') {
             Literal lit{line, {}, !statementEnded};
             statementEnded = false;
@@ -57,16 +64,22 @@ QList<Literal> literalsOf(const QString& src) {
                 const qsizetype end = src.indexOf(close, open);
                 lit.text = src.mid(open + 1, end - open - 1);
                 line += int(lit.text.count(u'\n'));
+                code += QStringLiteral("\"\"") + QString(lit.text.count(u'\n'), u'\n');
                 i = end + close.size() - 1;
             } else {
                 for (++i; i < n && src[i] != u'"'; ++i) {
                     if (src[i] == u'\\' && i + 1 < n) ++i;
                     lit.text += src[i];
                 }
+                code += QStringLiteral("\"\"");
             }
-            out.append(lit);
+            out.literals.append(lit);
+        } else {
+            if (c == u';' || c == u'{' || c == u'}') statementEnded = true;
+            code += c;
         }
     }
+    out.code = code.split(u'\n');
     return out;
 }
 
@@ -88,8 +101,15 @@ QStringList sqlIn(const QString& src) {
                 R"(\b(CREATE|DROP|ALTER)\s+(TEMP\s+|TEMPORARY\s+|UNIQUE\s+)?(TABLE|INDEX|VIEW|SCHEMA|SEQUENCE)\b)"),
             QRegularExpression::CaseInsensitiveOption),
     };
-    const QList<Literal> lits = literalsOf(src);
+    // Statements run directly on a database, whatever text they are given.
+    static const QRegularExpression direct(QStringLiteral(
+        R"(\bstore::Statement\b|\bexec(Script|Cached)\s*\(|\.\s*db\s*\(\s*\)\s*\.\s*(prepare|cached|stream|exec)\s*\()"));
+    const Lexed lexed = lex(src);
+    const QList<Literal>& lits = lexed.literals;
     QStringList found;
+    for (qsizetype i = 0; i < lexed.code.size(); ++i)
+        if (direct.match(lexed.code[i]).hasMatch())
+            found << QStringLiteral("%1: %2").arg(i + 1).arg(lexed.code[i].simplified().left(80));
     for (qsizetype i = 0; i < lits.size();) {
         qsizetype j = i + 1;
         QString text = lits[i].text;
@@ -114,6 +134,7 @@ const QList<std::pair<QString, QString>> kAllowed = {
     {QStringLiteral("core/reports/late.cpp"), kJoinedRead},
     {QStringLiteral("core/reports/pending.cpp"), kJoinedRead},
     {QStringLiteral("core/reports/register.cpp"), kJoinedRead},
+    {QStringLiteral("core/reports/register.h"), kJoinedRead},
     {QStringLiteral("core/reports/summary.cpp"), kJoinedRead},
 };
 
@@ -148,6 +169,14 @@ TEST(StoreBoundary, theScannerFindsStatementsAndLeavesTextsAlone) {
          QStringLiteral(R"c(a("SELECT the rows"); b("FROM the bank");)c"), false},
         {"a comment", QStringLiteral("// SELECT a FROM t\n/* DELETE FROM t */ x = 1;"), false},
         {"a quote in a character", QStringLiteral(R"c(c = '"'; t("SELECT"); u("FROM");)c"), false},
+        {"a statement of text made elsewhere",
+         QStringLiteral("store::Statement st = db.prepare(sql, params);"), true},
+        {"a prepare through the tables", QStringLiteral("auto st = company.db().prepare(sql);"),
+         true},
+        {"a script", QStringLiteral("db->execScript(text);"), true},
+        {"a program's and a dialog's loop", QStringLiteral("app.exec(); box.exec();"), false},
+        {"the calls named in a comment and a text",
+         QStringLiteral("// store::Statement, execScript(\nlabel(\"execScript(x)\");"), false},
         {"an address", QStringLiteral(R"c(a.startsWith(u"postgres://"); b("UPDATE"); c("SET");)c"),
          false},
     };
