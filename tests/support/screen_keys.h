@@ -95,6 +95,14 @@ inline void fill(const QWidget* screen,
         need<QLineEdit>(screen, name)->setText(value);
 }
 
+// Names, when the test has failed, the case of a table it was in.
+struct Trace {
+    const char* what;
+    ~Trace() {
+        if (QTest::currentTestFailed()) qWarning("in the case: %s", what);
+    }
+};
+
 // The name of the control holding the keyboard ("" when none).
 inline QString focusedName() {
     QWidget* f = QApplication::focusWidget();

@@ -1,4 +1,4 @@
-#include "ui/fixtures/ui_fixture.h"
+#include "ui/fixtures/report_env.h"
 
 #include "ui/common/entry_form.h"
 #include "ui/common/paged_report.h"
@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 
 using namespace nimbral;
@@ -18,21 +17,6 @@ namespace {
 
 namespace F = ui::report_field;
 
-// Names the table case a failure happened in.
-struct Trace {
-    const char* what;
-    ~Trace() {
-        if (QTest::currentTestFailed()) qWarning("in the case: %s", what);
-    }
-};
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // A report screen over a stand-in selection that counts its runs.
 struct Env : test::UiFixture {
     ui::ReportScreen* w = nullptr;
@@ -41,13 +25,7 @@ struct Env : test::UiFixture {
     ui::ExcelFile excel;
 
     Env() { activate = true; }
-    ~Env() {
-        QList<QPointer<QWidget>> previews;
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (qobject_cast<ui::PagedPreview*>(t)) previews << t;
-        for (const auto& p : previews)
-            delete p.data();
-    }
+    ~Env() { test::deletePagedPreviews(); }
 
     ui::ReportDescription description(bool dates = true) {
         ui::ReportDescription s;
@@ -110,7 +88,7 @@ class ReportScreenTest : public QObject {
 private slots:
     void buttonFollowsTheOutputChoice() {
         for (const bool masters : {false, true}) {
-            const Trace trace{masters ? "print for Excel" : "Excel"};
+            const test::Trace trace{masters ? "print for Excel" : "Excel"};
             Env env;
             auto s = env.description();
             s.printForExcel = masters;
@@ -146,7 +124,7 @@ private slots:
              "to_date"},
         };
         for (const auto& c : cases) {
-            const Trace trace{c.message};
+            const test::Trace trace{c.message};
             Env env;
             env.openWith(env.description());
             QCOMPARE(env.box(F::from)->text(), QStringLiteral("01/04/2026"));
@@ -217,7 +195,7 @@ private slots:
         const QString nothing = QStringLiteral(
             "\nNo program on this system opens spreadsheet files; open it from there.");
         for (const auto& c : cases) {
-            const Trace trace{c.name};
+            const test::Trace trace{c.name};
             Env env;
             env.opener.succeed = c.opens;
             auto s = env.description(false);
@@ -244,7 +222,7 @@ private slots:
 
     void printerSetupThenPrint() {
         for (const bool accepted : {true, false}) {
-            const Trace trace{accepted ? "printed" : "set-up cancelled"};
+            const test::Trace trace{accepted ? "printed" : "set-up cancelled"};
             Env env;
             env.openWith(env.description(false));
             env.output()->setCurrentText(QStringLiteral("Printer"));
@@ -261,7 +239,7 @@ private slots:
             QVERIFY(!env.open());
             QCOMPARE(QFile::exists(pdf), accepted);
             if (accepted) {
-                const QString text = pdfText(pdf);
+                const QString text = test::pdfLayoutText(pdf);
                 QVERIFY2(text.contains(QStringLiteral("Sample Register")), qPrintable(text));
                 QVERIFY(text.contains(QStringLiteral("Category : All")));
                 QVERIFY(text.contains(QStringLiteral("B2")));

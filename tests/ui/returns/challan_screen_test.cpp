@@ -5,11 +5,11 @@
 #include "ui/returns/return_screens.h"
 #include "ui/returns/tcs_challan.h"
 
+#include "support/pdf_text.h"
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -60,13 +60,6 @@ struct Env : test::UiFixture {
         return out;
     }
 };
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
 
 int pdfPages(const QByteArray& pdf) {
     return int(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
@@ -228,7 +221,7 @@ private slots:
         QCOMPARE(pdfPages(pdf.readAll()), 1);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        const QString text = pdfText(path);
+        const QString text = test::pdfText(path);
         for (const char* part :
              {"PNEA12345B", "ZENITH TRADERS", "12 Main Road", "A/c No. 31245", "1,25,07,010",
               "One Crore Twenty Five Lacs Seven Thousand Ten", "ITNS 281"})
