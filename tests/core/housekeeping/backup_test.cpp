@@ -1,11 +1,10 @@
 #include "core/housekeeping/backup.h"
 #include "core/platform/fakes.h"
 #include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 
 #include "core/store/error_text.h"
+#include "support/company_store.h"
 #include "support/small_disk.h"
-#include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,12 +19,9 @@ using namespace nimbral;
 namespace {
 const QDate kToday(2026, 7, 15);
 
-struct Data {
-    test::TempWorkFolder folder;
+struct Data : test::GlobalStore {
     test::TempWorkFolder backupRoot;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
-    store::Tables tables{*db};
+    store::Tables& tables = global;
     Data() {
         for (const auto& [code, year] :
              {std::pair{"AB001", "2026-27"}, std::pair{"CD002", "2026-27"},
@@ -56,7 +52,7 @@ TEST(ExitBackup, writesACheckedArchiveOfTheGlobalDatabaseAndTheYearsCompanies) {
     platform::FixedDrives drives({d.backupRoot.path()});
     QList<int> percents;
     const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday,
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday,
                              [&](const housekeeping::BackupProgress& p) { percents << p.percent; });
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.archive,
@@ -89,7 +85,8 @@ TEST(ExitBackup, writesACheckedArchiveOfTheGlobalDatabaseAndTheYearsCompanies) {
     EXPECT_EQ(store::Tables(*copy).count(QStringLiteral("company")), 4);
 
     // A second backup on the same day replaces the archive and leaves nothing else.
-    ASSERT_TRUE(housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday).ok);
+    ASSERT_TRUE(
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday).ok);
     EXPECT_EQ(QDir(d.backupRoot.file(QStringLiteral("BACKTCS"))).entryList(QDir::Files),
               QStringList{QStringLiteral("20260715.zip")});
 }
@@ -107,7 +104,7 @@ TEST(ExitBackup, aPlaceThatCannotTakeItIsReportedAndLeavesTheDateAlone) {
     for (const QStringList& roots : cases) {
         platform::FixedDrives drives(roots);
         const auto result =
-            housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+            housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
         EXPECT_FALSE(result.ok) << roots.join(u',').toStdString();
         EXPECT_TRUE(result.message.startsWith(QStringLiteral("Backup not taken : ")))
             << result.message.toStdString();
@@ -123,7 +120,7 @@ TEST(ExitBackup, aFullDiskIsToldAndLeavesNoArchive) {
     if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk is not allowed here";
     platform::FixedDrives drives({disk.path()});
     const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
     ASSERT_FALSE(result.ok);
     const QString folder = QDir(disk.path()).filePath(QStringLiteral("BACKTCS"));
     EXPECT_EQ(result.message.toStdString(),
@@ -136,7 +133,7 @@ TEST(ExitBackup, aDamagedArchiveFailsTheReadBack) {
     Data d;
     platform::FixedDrives drives({d.backupRoot.path()});
     const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
     ASSERT_TRUE(result.ok);
     EXPECT_TRUE(housekeeping::checkArchive(result.archive).isEmpty());
     EXPECT_FALSE(
@@ -173,7 +170,7 @@ TEST(ExitBackup, aCompanyOfTheYearThatCannotBeArchivedFailsTheBackup) {
                          {QStringLiteral("year"), QStringLiteral("2026-27")}});
         platform::FixedDrives drives({d.backupRoot.path()});
         const auto result =
-            housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+            housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.message.contains(QString::fromLatin1(code)))
             << result.message.toStdString();
@@ -215,7 +212,7 @@ TEST(ExitBackup, theLeftoversOfABackupCutShortAreRemovedByTheNextOne) {
     ASSERT_TRUE(runningLock.tryLock(0));
 
     const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     for (const QString& f : unfinished)
         EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
@@ -247,7 +244,7 @@ TEST(ExitBackup, anEmptyLockLeftByAKilledBackupDoesNotStopTheNext) {
     left.close();
 
     const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
     EXPECT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(d.backdt(), kToday);
 }
@@ -264,7 +261,7 @@ TEST(ExitBackup, aBackupBeingWrittenIntoTheFolderIsLeftAlone) {
     theirs.close();
 
     const auto result =
-        housekeeping::ncback(d.work, *d.db, QStringLiteral("2026-27"), drives, kToday);
+        housekeeping::ncback(d.work, *d.globalDb, QStringLiteral("2026-27"), drives, kToday);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.contains(QStringLiteral("another backup")))
         << result.message.toStdString();

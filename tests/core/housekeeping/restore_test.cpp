@@ -7,8 +7,8 @@
 #include "core/store/global_db.h"
 
 #include "core/store/error_text.h"
+#include "support/company_store.h"
 #include "support/small_disk.h"
-#include "support/test_support.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -27,15 +27,12 @@ const QDate kToday(QDate::currentDate());
 const QDateTime kNow(kToday, QTime(10, 30));
 
 // AB001 of the target year (in the backups) and CD002 of the source year (not in them).
-struct Data {
-    test::TempWorkFolder folder;
+struct Data : test::GlobalStore {
     test::TempWorkFolder backupRoot;
-    store::WorkFolder work{folder.path()};
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
     platform::FixedDrives drives{{backupRoot.path()}};
 
     Data() {
-        store::Tables t(*db);
+        store::Tables t(*globalDb);
         t.append(QStringLiteral("company"), {{"ccode", "AB001"}, {"year", cal::kTargetYear}});
         t.append(QStringLiteral("company"), {{"ccode", "CD002"}, {"year", cal::kSourceYear}});
         store::createCompanyTables(work, QStringLiteral("AB001"));
@@ -50,9 +47,9 @@ struct Data {
         auto c = store::Database::open(work.companyDatabase(code));
         return store::Tables(*c).count(QStringLiteral("ot_mast"));
     }
-    int companies() { return store::Tables(*db).count(QStringLiteral("company")); }
+    int companies() { return store::Tables(*globalDb).count(QStringLiteral("company")); }
     QString backup() {
-        const auto r = housekeeping::ncback(work, *db, cal::kTargetYear, drives, kToday);
+        const auto r = housekeeping::ncback(work, *globalDb, cal::kTargetYear, drives, kToday);
         EXPECT_TRUE(r.ok) << r.message.toStdString();
         return r.archive;
     }
@@ -104,17 +101,17 @@ TEST(Restore, putsBackTheDataAsAtTheBackupAndKeepsWhatItReplaced) {
     const QString archive = d.backup();
     d.addMaster(QStringLiteral("AB001"), QStringLiteral("M2"));
     d.addMaster(QStringLiteral("CD002"), QStringLiteral("C1"));
-    store::Tables(*d.db).append(QStringLiteral("company"), {{"ccode", "ZZ999"}});
+    store::Tables(*d.globalDb).append(QStringLiteral("company"), {{"ccode", "ZZ999"}});
     ASSERT_EQ(d.companies(), 3);
 
     ASSERT_TRUE(housekeeping::checkRestoreArchive(archive).ok);
     ASSERT_TRUE(housekeeping::requestRestore(d.work, archive));
-    d.db.reset(); // as at start-up: the global database is not open yet
+    d.globalDb.reset(); // as at start-up: the global database is not open yet
     const auto result = housekeeping::runRequestedRestore(d.work, kNow);
     ASSERT_TRUE(result && result->ok) << (result ? result->message.toStdString() : "no request");
     EXPECT_FALSE(housekeeping::requestedRestore(d.work));
 
-    d.db = store::openGlobalDatabase(d.work);
+    d.globalDb = store::openGlobalDatabase(d.work);
     EXPECT_EQ(d.companies(), 2);
     EXPECT_EQ(d.masters(QStringLiteral("AB001")), 1);
     // A company the archive does not hold is left as it is.
@@ -133,7 +130,7 @@ TEST(Restore, refusesACraftedOrDamagedArchiveAndChangesNothing) {
     QTemporaryDir extracted;
     // A good global database, and one with its pages overwritten behind a valid CRC.
     const QString copy = tmp.filePath(QStringLiteral("copy.db"));
-    d.db->copyTo(copy);
+    d.globalDb->copyTo(copy);
     const QByteArray globalBytes = fileBytes(copy);
     QByteArray damaged = globalBytes;
     for (qsizetype i = 4096 + 8; i < damaged.size(); i += 3)
@@ -153,7 +150,7 @@ TEST(Restore, refusesACraftedOrDamagedArchiveAndChangesNothing) {
          {{"nimbral.db", globalBytes}, {"AB001/", {}}, {"AB001/company.db", damaged}}},
         {"no global database", {{"AB001/", {}}, {"AB001/company.db", master}}},
     };
-    d.db.reset();
+    d.globalDb.reset();
     const auto before = snapshot(d.work.root());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -198,7 +195,8 @@ TEST(Restore, listsExitAndUpgradeBackupsNewestFirst) {
     Data d;
     const QString exit = d.backup();
     const QString upgrade =
-        housekeeping::upgradeBackup(d.work, *d.db, cal::kTargetYear, d.drives, kToday).archive;
+        housekeeping::upgradeBackup(d.work, *d.globalDb, cal::kTargetYear, d.drives, kToday)
+            .archive;
     QFile(exit).setFileTime(kNow.addDays(-1), QFileDevice::FileModificationTime);
     QFile(upgrade).setFileTime(kNow, QFileDevice::FileModificationTime);
     QFile stray(QFileInfo(exit).absoluteDir().filePath(QStringLiteral("notes.zip")));

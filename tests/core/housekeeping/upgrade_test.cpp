@@ -4,10 +4,8 @@
 #include "core/base/release_calendar.h"
 #include "core/platform/fakes.h"
 #include "core/store/company_tables.h"
-#include "core/store/global_db.h"
 
-#include "support/pg_server.h"
-#include "support/test_support.h"
+#include "support/company_store.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,17 +26,11 @@ const QString kOtMast = QStringLiteral("ot_mast");
 
 // Three companies of the source year: AB001 with masters of every kind, CD002 with one
 // full-rate master, EF003 with a folder but no tables at all.
-struct Data {
-    test::TempWorkFolder folder;
+struct Data : test::GlobalStore {
     test::TempWorkFolder backupRoot;
-    store::WorkFolder work{folder.path()};
-    test::TestStores stores;
-    bool configured = (stores.configure(work), true);
-    std::unique_ptr<store::Database> db = store::openGlobalDatabase(work);
-    store::Tables global{*db};
     platform::FixedDrives drives{{backupRoot.path()}};
 
-    explicit Data(test::Backend backend) : stores(backend) {
+    explicit Data(test::Backend backend) : GlobalStore(backend) {
         for (const char* code : {"AB001", "CD002", "EF003"}) {
             const QString c = QString::fromLatin1(code);
             global.append(kCompany, {{"ccode", c},
@@ -103,15 +95,12 @@ QByteArray hashOf(const QString& path) {
 } // namespace
 
 // Each case runs on the embedded store and on a PostgreSQL server.
-class YearUpgrade : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class YearUpgrade : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, YearUpgrade, test::kBothBackends, test::backendName);
 
 TEST_P(YearUpgrade, carriesTheRegisterAndTheFullRateMastersAndLeavesOtherYearsAlone) {
     Data d(GetParam());
-    const auto result = housekeeping::upgradeYear(d.work, *d.db, d.drives, kToday);
+    const auto result = housekeeping::upgradeYear(d.work, *d.globalDb, d.drives, kToday);
     ASSERT_TRUE(result.ok) << result.message.toStdString();
     EXPECT_EQ(result.archive,
               QDir(d.backupRoot.path())
@@ -162,7 +151,7 @@ TEST_P(YearUpgrade, aRunStoppedAfterTheSecondCompanyResumesAndCarriesEachCompany
     failing.company = [](const QString& code, int, int) {
         if (code == u"EF003") throw std::runtime_error("disk gone");
     };
-    const auto first = housekeeping::upgradeYear(d.work, *d.db, d.drives, kToday, failing);
+    const auto first = housekeeping::upgradeYear(d.work, *d.globalDb, d.drives, kToday, failing);
     ASSERT_FALSE(first.ok);
     EXPECT_EQ(first.failedCompany, QStringLiteral("EF003"));
     EXPECT_TRUE(first.message.contains(QStringLiteral("EF003"))) << first.message.toStdString();
@@ -173,7 +162,7 @@ TEST_P(YearUpgrade, aRunStoppedAfterTheSecondCompanyResumesAndCarriesEachCompany
 
     const auto carriedBefore = d.masters(QStringLiteral("AB001"), cal::kTargetYear);
     const QByteArray backupBefore = hashOf(first.archive);
-    const auto second = housekeeping::upgradeYear(d.work, *d.db, d.drives, kToday);
+    const auto second = housekeeping::upgradeYear(d.work, *d.globalDb, d.drives, kToday);
     ASSERT_TRUE(second.ok) << second.message.toStdString();
     EXPECT_EQ(second.carried, QStringList{"EF003"});
     // The backup of the untouched data stands; the carried masters are the same records.
@@ -190,7 +179,7 @@ TEST_P(YearUpgrade, nothingIsCarriedWhenItsBackupCannotBeTaken) {
     Data d(GetParam());
     // A company of the source year whose folder is gone cannot be archived.
     QDir(d.work.companyDir(QStringLiteral("EF003"))).removeRecursively();
-    const auto result = housekeeping::upgradeYear(d.work, *d.db, d.drives, kToday);
+    const auto result = housekeeping::upgradeYear(d.work, *d.globalDb, d.drives, kToday);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.message.startsWith(QStringLiteral("Backup not taken")));
     EXPECT_EQ(d.masters(QStringLiteral("AB001"), cal::kTargetYear).first().text("ocode"),
