@@ -103,13 +103,37 @@ RowSet lateSelection(store::Tables& company, const QString& year, const LateFilt
             .arg(paid, due, stored);
     const QVariantList lateParams = dueParams + dueParams + QVariantList{today};
     QList<Column> columns = collected.columns();
-    if (taxes) {
-        q.select += QStringLiteral(", CASE WHEN ") + late + QStringLiteral(" THEN 1 ELSE 0 END");
+    const QString table = store::quoted(QStringLiteral("payment")) + QStringLiteral(" p ");
+    const bool narrow = taxes && f.category == Category::All && q.from.startsWith(table);
+    if (narrow) {
+        // Every collection of the dates is read with its date, tax and lateness alone; only a
+        // late one is joined to its whole row and master, so the others cost little more than
+        // the index entry that finds them.
+        const QString inner =
+            QStringLiteral("(SELECT p.recno AS r, CASE WHEN ") + late +
+            QStringLiteral(" THEN 1 ELSE 0 END AS late, %1 AS d, %2 AS t FROM ")
+                .arg(col(QStringLiteral("p"), P::date), col(QStringLiteral("p"), P::total_tds)) +
+            table + QStringLiteral("WHERE (") + q.conditions.join(QStringLiteral(") AND (")) +
+            QStringLiteral(")) x");
+        q.from = inner + QStringLiteral(" LEFT JOIN ") + table +
+                 QStringLiteral("ON p.recno = x.r AND x.late = 1 ") + q.from.mid(table.size());
+        q.select += QStringLiteral(", x.late, x.d, x.t");
+        q.params = lateParams + q.params; // the inner select's, then its conditions'
+        q.conditions.clear();
+        q.orderBy = QStringLiteral("x.d, x.r");
+    } else if (taxes) {
+        q.select += QStringLiteral(", CASE WHEN ") + late + QStringLiteral(" THEN 1 ELSE 0 END, ") +
+                    col(QStringLiteral("p"), P::date) + QStringLiteral(", ") +
+                    col(QStringLiteral("p"), P::total_tds);
         selectParams += lateParams;
-        columns << Column{QStringLiteral("late"), ColumnType::Integer};
         // Only a late collection needs its master: the others are summed and left.
         q.from += QStringLiteral(" AND (") + late + u')';
         selectParams += lateParams; // the joins' parameters follow the select's
+    }
+    if (taxes) {
+        columns << Column{QStringLiteral("late"), ColumnType::Integer}
+                << Column{QStringLiteral("x_date"), ColumnType::Date}
+                << Column{QStringLiteral("x_tax"), ColumnType::Money, 2};
     } else {
         q.conditions << late;
         q.params += lateParams;
@@ -120,7 +144,8 @@ RowSet lateSelection(store::Tables& company, const QString& year, const LateFilt
     const int paidAt = collected.indexOf(P::dp_date);
     const int taxAt = collected.indexOf(P::total_tds);
     const int dateAt = collected.indexOf(P::date);
-    const int lateAt = taxes ? int(columns.size()) - 1 : -1;
+    const int lateAt = taxes ? int(columns.size()) - 3 : -1;
+    const int xDateAt = lateAt + 1, xTaxAt = lateAt + 2;
     const bool bookEntries = due != stored;
     const FinancialYear fy(year);
     const QList<Column> derived = {{QStringLiteral("days"), ColumnType::Integer},
@@ -128,8 +153,8 @@ RowSet lateSelection(store::Tables& company, const QString& year, const LateFilt
                                    {QStringLiteral("INTR"), ColumnType::Money, 2}};
     const RowStep step = [=](const ReportRow& r, QVariantList& out) {
         if (taxes) {
-            if (const int quarter = fy.quarterOf(r.date(dateAt)); quarter > 0)
-                (*taxes)[quarter - 1] += r.money(taxAt);
+            if (const int quarter = fy.quarterOf(r.date(xDateAt)); quarter > 0)
+                (*taxes)[quarter - 1] += r.money(xTaxAt);
             if (r.integer(lateAt) == 0) return false;
         }
         const QDate d = r.isNull(paidAt) ? today : r.date(paidAt);
