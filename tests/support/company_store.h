@@ -13,21 +13,6 @@
 
 namespace nimbral::test {
 
-// The backend of the running case: the stores made without naming one are on it. Outside
-// an EachBackend suite it is SQLite, so the cases that pin SQLite's plans stay there.
-inline Backend backendInUse = Backend::Sqlite;
-
-// A suite whose cases run once per backend (instantiate it with kBothBackends); the
-// server's cases are skipped when its programs are missing.
-class EachBackend : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override {
-        NIMBRAL_NEED_BACKEND(GetParam());
-        backendInUse = GetParam();
-    }
-    void TearDown() override { backendInUse = Backend::Sqlite; }
-};
-
 // A working folder with its global database, on the backend of the case.
 struct GlobalStore {
     explicit GlobalStore(Backend backend = backendInUse) : stores(backend) {}

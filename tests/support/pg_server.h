@@ -45,6 +45,21 @@ private:
             GTEST_SKIP() << ::nimbral::test::PgServer::problem().toStdString();                    \
     } while (0)
 
+// The backend of the running case: the stores made without naming one are on it. Outside
+// an EachBackend suite it is SQLite, so the cases that pin SQLite's plans stay there.
+inline Backend backendInUse = Backend::Sqlite;
+
+// A suite whose cases run once per backend (instantiate it with kBothBackends); the
+// server's cases are skipped when its programs are missing.
+class EachBackend : public testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        NIMBRAL_NEED_BACKEND(GetParam());
+        backendInUse = GetParam();
+    }
+    void TearDown() override { backendInUse = Backend::Sqlite; }
+};
+
 // Where a test keeps its stores: files in a temporary folder, or a fresh server database.
 // Stores opened under the same name are the same store (two connections to one file/schema).
 class TestStores {

@@ -137,10 +137,7 @@ TEST(CompanyRegister, afreshIsRefusedWhileOtherYearsHoldTheCode) {
 }
 
 // On the embedded store and on a PostgreSQL server.
-class CompanyKeptData : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class CompanyKeptData : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyKeptData, test::kBothBackends, test::backendName);
 
 TEST_P(CompanyKeptData, isRowsInTheCompanysTables) {

@@ -33,10 +33,7 @@ struct OnePass : test::ReportCompany {
     }
 };
 
-class LateOnePass : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class LateOnePass : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, LateOnePass, test::kBothBackends, test::backendName);
 
 // Every quarter holds collections in time, late, overdue and without a due date; another year's

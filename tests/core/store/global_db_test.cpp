@@ -34,10 +34,7 @@ std::unique_ptr<Database> openAsIs(const WorkFolder& work) {
 } // namespace
 
 // Every case runs on the embedded store and on a PostgreSQL server, unless it says otherwise.
-class GlobalDatabase : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class GlobalDatabase : public nimbral::test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, GlobalDatabase, nimbral::test::kBothBackends,
                          nimbral::test::backendName);
 

@@ -69,10 +69,7 @@ const QString kYear2 = QStringLiteral("2026-27");
 
 } // namespace
 
-class LinkedReads : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class LinkedReads : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, LinkedReads, test::kBothBackends, test::backendName);
 
 TEST_P(LinkedReads, eachRowGetsTheSumOfItsOwnLinksOnly) {

@@ -35,10 +35,7 @@ struct Stores {
 } // namespace
 
 // Every case runs on the embedded store and on a PostgreSQL server.
-class CompanyTables : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class CompanyTables : public nimbral::test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, CompanyTables, nimbral::test::kBothBackends,
                          nimbral::test::backendName);
 class Rebuild : public CompanyTables {};

@@ -42,10 +42,7 @@ struct Fixture {
 
 } // namespace
 
-class SetWrites : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class SetWrites : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, SetWrites, test::kBothBackends, test::backendName);
 
 TEST_P(SetWrites, updateWhereSetsValuesAndCopiesFieldsOfThePickedRowsOnly) {

@@ -12,10 +12,7 @@ using namespace nimbral;
 using namespace nimbral::store;
 using nimbral::test::Backend;
 
-class SqlDialect : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class SqlDialect : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, SqlDialect, test::kBothBackends, test::backendName);
 
 TEST_P(SqlDialect, monthsAndIndexNeutralColumnsReadTheSameRows) {

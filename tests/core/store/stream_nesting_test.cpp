@@ -46,10 +46,7 @@ struct Fixture {
 
 } // namespace
 
-class StreamNesting : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class StreamNesting : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, StreamNesting, test::kBothBackends, test::backendName);
 
 TEST_P(StreamNesting, readsAndWritesBetweenTheRowsOfAStreamedRead) {

@@ -56,10 +56,7 @@ const QDate d1(2025, 4, 1), d2(2025, 5, 1);
 } // namespace
 
 // Every case runs on the embedded store and on a PostgreSQL server, unless it says otherwise.
-class TableStream : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class TableStream : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, TableStream, test::kBothBackends, test::backendName);
 class DatabaseUnits : public TableStream {};
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseUnits, test::kBothBackends, test::backendName);

@@ -38,10 +38,7 @@ const QString kSample = QStringLiteral("sample");
 } // namespace
 
 // Every case runs on the embedded store and on a PostgreSQL server.
-class TableStrict : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class TableStrict : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, TableStrict, test::kBothBackends, test::backendName);
 
 TEST_P(TableStrict, unknownFieldsInFiltersOrdersAndReadsAreNamedErrors) {

@@ -38,10 +38,7 @@ struct Fixture {
 } // namespace
 
 // Every case runs on the embedded store and on a PostgreSQL server.
-class Table : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class Table : public nimbral::test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, Table, nimbral::test::kBothBackends, nimbral::test::backendName);
 class DatabaseUse : public Table {};
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseUse, nimbral::test::kBothBackends,

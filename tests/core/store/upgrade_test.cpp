@@ -25,10 +25,7 @@ TableDef withSpareCount(TableDef def, int count) {
 } // namespace
 
 // Every case runs on the embedded store and on a PostgreSQL server.
-class LayoutUpgrade : public testing::TestWithParam<Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class LayoutUpgrade : public nimbral::test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, LayoutUpgrade, nimbral::test::kBothBackends,
                          nimbral::test::backendName);
 

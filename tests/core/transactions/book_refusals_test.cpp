@@ -77,10 +77,7 @@ struct Office : test::CompanyStore {
     }
 };
 
-class BookRefusals : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class BookRefusals : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, BookRefusals, test::kBothBackends, test::backendName);
 
 using Write = std::function<Refusal()>;

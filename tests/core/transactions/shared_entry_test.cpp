@@ -76,10 +76,7 @@ struct Told {
     }
 };
 
-class SharedEntry : public testing::TestWithParam<test::Backend> {
-protected:
-    void SetUp() override { NIMBRAL_NEED_BACKEND(GetParam()); }
-};
+class SharedEntry : public test::EachBackend {};
 INSTANTIATE_TEST_SUITE_P(Backends, SharedEntry, test::kBothBackends, test::backendName);
 
 } // namespace
