@@ -14,6 +14,10 @@
 
 namespace nimbral::transactions {
 
+// How the lists show amounts with paise: to the paisa, or in whole rupees as the mixed
+// screens show them (the values compared and written stay exact).
+enum class Paise { Shown, Rounded };
+
 // Which deposits a screen lists and which links count against them.
 struct AdjustScope {
     QString depositSection; // the deposits of this code; empty = every deposit of the year

@@ -3,7 +3,6 @@
 // the row's record number as its key. Filler rows have keys of zero or below, so a click on
 // them names no record.
 #include "core/transactions/adjustment.h"
-#include "core/transactions/adjustment_lines.h"
 #include "ui/common/list_model.h"
 
 #include <QStringList>

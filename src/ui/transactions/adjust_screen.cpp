@@ -1,7 +1,6 @@
 #include "ui/transactions/adjust_screen.h"
 
 #include "core/masters/collection_code.h"
-#include "core/transactions/adjustment_lines.h"
 #include "ui/common/app_context.h"
 #include "ui/common/focus_widgets.h"
 #include "ui/common/list_model.h"

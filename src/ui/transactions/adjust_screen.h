@@ -4,7 +4,6 @@
 // all of its month at once by a right click.
 #include "core/store/table.h"
 #include "core/transactions/adjustment.h"
-#include "core/transactions/adjustment_lines.h"
 #include "ui/common/screen.h"
 
 #include <QHash>

@@ -3,7 +3,6 @@
 // its collections at a time (entry-wise) or all of its links at once (document-wise).
 #include "core/store/table.h"
 #include "core/transactions/adjustment.h"
-#include "core/transactions/adjustment_lines.h"
 #include "ui/common/screen.h"
 
 #include <QHash>

@@ -1,7 +1,5 @@
 #include "core/transactions/adjustment.h"
 
-#include "core/transactions/adjustment_lines.h"
-
 #include "support/company_store.h"
 
 #include <gtest/gtest.h>
@@ -289,7 +287,6 @@ TEST_P(Adjusting, mixedDepositsAreAdjustedAcrossCodesToThePaisa) {
     Adjustment m = c.mixed();
     const QList<CandidateLine> offered = m.candidates(*m.deposit(QStringLiteral("X1")));
     ASSERT_EQ(c.dnos(offered), (QStringList{"P1", "P2"}));
-    EXPECT_TRUE(candidateLine(offered[1], Paise::Rounded).contains(QStringLiteral("|      1500|")));
     ASSERT_TRUE(m.adjust(QStringLiteral("X1"), e));
     ASSERT_TRUE(m.adjust(QStringLiteral("X1"), l));
     EXPECT_EQ(c.payment(QStringLiteral("P2")).money("adj_amt"), Money::fromPaise(150040));
@@ -340,28 +337,4 @@ TEST_P(Adjusting, aFailureBetweenTheTwoWritesLeavesNeither) {
         EXPECT_TRUE(c.payment(QString::fromLatin1(dno)).money("adj_amt").isZero());
     }
     EXPECT_EQ(c.t.count(kDepAdj), 0);
-}
-
-TEST(AdjustmentLines, fixedColumnsWithZeroAmountsBlank) {
-    DepositState d;
-    d.dno = QStringLiteral("D1");
-    d.dpDate = QDate(2025, 7, 5);
-    d.month = 4;
-    d.adjustable = Money::fromRupees(3000);
-    d.adjusted = Money::fromPaise(100050);
-    d.amount = Money::fromRupees(3000);
-    EXPECT_EQ(pendingDepositLine(d),
-              QStringLiteral("D1        |05/07/2025|      3000|     1999.50|          | 4"));
-    EXPECT_EQ(adjustedDepositLine(d, Paise::Rounded),
-              QStringLiteral("D1        |05/07/2025|      3000|      1001"));
-    CandidateLine c{1,
-                    QDate(2025, 7, 10),
-                    QStringLiteral("P1"),
-                    QStringLiteral("Kiran Metals"),
-                    QStringLiteral("E"),
-                    Money::fromPaise(150040),
-                    Money()};
-    EXPECT_EQ(candidateLine(c), QStringLiteral("10/07/2025|     1500.40|P1        |Kiran Metals"));
-    EXPECT_EQ(adjustedCollectionLine(c),
-              QStringLiteral("P1        |10/07/2025|            |Kiran Metals"));
 }
