@@ -20,13 +20,9 @@ struct Env : test::UiFixture {
     Env() : UiFixture(QDate(2025, 10, 10)) {
         ui::registerMasterScreens(screens);
         ui::registerTransactionScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
+        openWithCodeE();
         session.xcat = 3;
-        session.xsec = QStringLiteral("E");
-        session.xsecd = QStringLiteral("Scrap");
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
 };
 
 struct Case {

@@ -20,11 +20,8 @@ namespace {
 struct AllScreens : test::UiFixture {
     AllScreens() : UiFixture(QDate(2025, 10, 10)) {
         ui::registerAllScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
+        openWithCodeE(QStringLiteral("Scrap "));
         session.xcat = 3;
-        session.xsec = QStringLiteral("E");
-        session.xsecd = QStringLiteral("Scrap ");
     }
 };
 

@@ -30,7 +30,6 @@ struct Env : test::CompanyFixture {
         if (!openCompany(details(kCcode, QStringLiteral("Acme"))))
             qFatal("the test company did not open");
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
     QString folder() const { return QDir::toNativeSeparators(work.root()); }
     QString requestFile() const { return work.file(traces::kRequestFile); }
     void writeRequestFile(const QByteArray& text) {

@@ -28,13 +28,9 @@ struct Env : test::UiFixture {
     Env() : UiFixture(QDate(2025, 10, 10)) {
         ui::registerMasterScreens(screens);
         ui::registerTransactionScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
+        openWithCodeE(QStringLiteral("Scrap "));
         session.xcat = 3;
-        session.xsec = QStringLiteral("E");
-        session.xsecd = QStringLiteral("Scrap ");
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
     void deposit(const QString& dno, int month, QDate date, qint64 tds, qint64 interest = 0,
                  const QString& section = QStringLiteral("E")) {
         company().append(QStringLiteral("dp_trans"), {{"ccode", session.xccode},

@@ -34,13 +34,9 @@ struct Env : test::UiFixture {
         ui::registerCompanyScreens(screens);
         ui::registerMasterScreens(screens);
         ui::registerTransactionScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
+        openWithCodeE();
         session.xcat = xcat;
-        session.xsec = QStringLiteral("E");
-        session.xsecd = QStringLiteral("Scrap");
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
     void bank(const QString& code, const QString& name, const QString& address) {
         company::BankMaster(tables).add({code, name, address});
     }

@@ -35,7 +35,6 @@ struct Env : test::UiFixture {
         company::BankMaster(tables).add(
             {QStringLiteral("0510001"), QStringLiteral("Apex Bank"), QStringLiteral("Camp")});
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
     void deposit(const QString& dno, const QString& section, int month, QDate date,
                  qint64 tdsPaise) {
         company().append(QStringLiteral("dp_trans"), {{"ccode", session.xccode},

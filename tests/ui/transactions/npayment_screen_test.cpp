@@ -37,12 +37,8 @@ struct Env : test::UiFixture {
         activate = true;
         ui::registerMasterScreens(screens);
         ui::registerTransactionScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
-        session.xsec = QStringLiteral("E");
-        session.xsecd = QStringLiteral("Scrap");
+        openWithCodeE();
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
     void master(const Master& m) {
         company().append(
             QStringLiteral("ot_mast"),

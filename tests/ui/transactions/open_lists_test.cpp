@@ -30,13 +30,9 @@ struct Env : test::UiFixture {
         ui::registerMasterScreens(screens);
         ui::registerTransactionScreens(screens);
         ui::registerCompanyScreens(screens);
-        if (!openCompany(details(QStringLiteral("C0001"), QStringLiteral("Zenith Traders"))))
-            qFatal("the test company did not open");
+        openWithCodeE();
         session.xcat = 3;
-        session.xsec = QStringLiteral("E");
-        session.xsecd = QStringLiteral("Scrap");
     }
-    store::Tables company() { return store::Tables(ctx.company()); }
     qint64 collection(const QString& dno, QDate date, qint64 rupeesOfTax) {
         store::Tables t = company();
         transactions::CollectionEntry e;
