@@ -34,6 +34,18 @@ FieldSpec numberField(const QString& name, const QString& caption, int whole, in
     return f;
 }
 
+FieldSpec listField(const QString& name, const QString& caption, QStringList items,
+                    QVariantList values) {
+    FieldSpec f = entryField(name, caption, FieldKind::List);
+    f.items = std::move(items);
+    f.values = std::move(values);
+    return f;
+}
+
+FieldSpec dateField(const QString& name, const QString& caption) {
+    return entryField(name, caption, FieldKind::Date);
+}
+
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 }

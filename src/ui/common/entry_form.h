@@ -49,6 +49,10 @@ FieldSpec entryField(const QString& name, const QString& caption, FieldKind kind
                      int width = -1, const QString& allowed = {});
 // A number typed with up to `whole` digits before the point and `decimals` after it.
 FieldSpec numberField(const QString& name, const QString& caption, int whole, int decimals);
+// A list of choices; when `values` are given they are stored in place of the texts.
+FieldSpec listField(const QString& name, const QString& caption, QStringList items,
+                    QVariantList values = {});
+FieldSpec dateField(const QString& name, const QString& caption);
 
 class EntryForm {
 public:

@@ -32,23 +32,6 @@ QString outputText(ReportOutput o) {
     return {};
 }
 
-FieldSpec listField(const QString& name, const QString& caption, QStringList items) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = FieldKind::List;
-    f.items = std::move(items);
-    return f;
-}
-
-FieldSpec dateField(const QString& name, const QString& caption) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = FieldKind::Date;
-    return f;
-}
-
 const QString kNothingOpens =
     QStringLiteral("No program on this system opens spreadsheet files; open it from there.");
 

@@ -38,13 +38,8 @@ FieldSpec rateField(const QString& name, const QString& caption, const QString& 
 
 FieldSpec listField(const QString& name, const QString& caption, const QString& status,
                     const QStringList& items, const QVariantList& values, bool pick = false) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = FieldKind::List;
+    FieldSpec f = ui::listField(name, caption, items, values);
     f.status = status;
-    f.items = items;
-    f.values = values;
     f.pick = pick;
     return f;
 }

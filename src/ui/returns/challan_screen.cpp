@@ -51,11 +51,7 @@ QStringList sectionTexts() {
 
 FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
                 int width = -1) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = kind;
-    f.width = width;
+    FieldSpec f = entryField(name, caption, kind, width);
     f.decimals = 0;
     return f;
 }
@@ -66,25 +62,17 @@ FieldSpec digits(const QString& name, const QString& caption, int width) {
     return f;
 }
 
-FieldSpec choice(const QString& name, const QString& caption, QStringList items,
-                 QVariantList values = {}) {
-    FieldSpec f = field(name, caption, FieldKind::List);
-    f.items = std::move(items);
-    f.values = std::move(values);
-    return f;
-}
-
 QList<FieldSpec> fieldTable() {
     FieldSpec number = field(W::cheque, kChequeNo, FieldKind::Text, 15);
     number.allowed = QStringLiteral("\\d*");
     return {
         field(kCompany, QStringLiteral("Company Name"), FieldKind::Text, 90),
-        choice(kSection, QStringLiteral("Section"), sectionTexts()),
+        listField(kSection, QStringLiteral("Section"), sectionTexts()),
         field(kPyCode, QStringLiteral("Payment Code"), FieldKind::Text, 3),
-        choice(kTypePy, QStringLiteral("Type of Payment :"),
-               {QStringLiteral("TDS/TCS Payable by Taxpayer  (200)"),
-                QStringLiteral("TDS/TCS Regular Assessment (Raised by I.T. Deptt.)   (400)")},
-               {true, false}),
+        listField(kTypePy, QStringLiteral("Type of Payment :"),
+                  {QStringLiteral("TDS/TCS Payable by Taxpayer  (200)"),
+                   QStringLiteral("TDS/TCS Regular Assessment (Raised by I.T. Deptt.)   (400)")},
+                  {true, false}),
         field(W::date, QStringLiteral("Date of Challan "), FieldKind::Date),
         digits(W::tax, QStringLiteral("Income Tax "), 10),
         digits(kSur, QStringLiteral("SurCharge "), 10),
@@ -92,12 +80,13 @@ QList<FieldSpec> fieldTable() {
         digits(kInt, QStringLiteral("Interest "), 10),
         digits(kPen, QStringLiteral("Penalty "), 10),
         digits(kTotal, QStringLiteral("Total"), 11),
-        choice(kCoDeducte, QStringLiteral("Deductees Type"),
-               {QStringLiteral("Company"), QStringLiteral("Non-Company")}, {true, false}),
-        choice(kCash, QStringLiteral("Paid "),
-               {QStringLiteral("Cash"), QStringLiteral("Debited to A/c"), QStringLiteral("Cheque")},
-               {int(core::WayOfPayment::Cash), int(core::WayOfPayment::Debited),
-                int(core::WayOfPayment::Cheque)}),
+        listField(kCoDeducte, QStringLiteral("Deductees Type"),
+                  {QStringLiteral("Company"), QStringLiteral("Non-Company")}, {true, false}),
+        listField(
+            kCash, QStringLiteral("Paid "),
+            {QStringLiteral("Cash"), QStringLiteral("Debited to A/c"), QStringLiteral("Cheque")},
+            {int(core::WayOfPayment::Cash), int(core::WayOfPayment::Debited),
+             int(core::WayOfPayment::Cheque)}),
         number,
         field(W::drawn, QStringLiteral("Drawn on "), FieldKind::Text, 50),
         field(W::ch_date, QStringLiteral("Dated"), FieldKind::Date),

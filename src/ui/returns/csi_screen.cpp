@@ -24,14 +24,6 @@ namespace core = nimbral::returns;
 const QString kFrom = QStringLiteral("from_date");
 const QString kTo = QStringLiteral("to_date");
 
-FieldSpec dateField(const QString& name, const QString& caption) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = FieldKind::Date;
-    return f;
-}
-
 QString chooseFile(QWidget* parent) {
     return QFileDialog::getOpenFileName(
         parent, QStringLiteral("Choose the CSI file downloaded from the portal"),

@@ -72,20 +72,8 @@ constexpr int kProblemLines = 40;
 
 FieldSpec field(const QString& name, const QString& caption, FieldKind kind = FieldKind::Text,
                 int width = -1, const QString& status = {}) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = kind;
-    f.width = width;
+    FieldSpec f = entryField(name, caption, kind, width);
     f.status = status;
-    return f;
-}
-
-FieldSpec choice(const QString& name, const QString& caption, QStringList items,
-                 QVariantList values = {}) {
-    FieldSpec f = field(name, caption, FieldKind::List);
-    f.items = std::move(items);
-    f.values = std::move(values);
     return f;
 }
 
@@ -93,9 +81,9 @@ QList<FieldSpec> fieldTable() {
     FieldSpec pan = field(F::c_r_pan, QStringLiteral("PAN of Person Collecting Tax"));
     pan.letterCase = text::LetterCase::Upper;
     return {
-        choice(kReportOn, QStringLiteral("Report on"),
-               {QStringLiteral("Screen"), QStringLiteral("Printer")}),
-        choice(kQuarter, QStringLiteral("Period Ended"), core::quarterTexts(), {1, 2, 3, 4}),
+        listField(kReportOn, QStringLiteral("Report on"),
+                  {QStringLiteral("Screen"), QStringLiteral("Printer")}),
+        listField(kQuarter, QStringLiteral("Period Ended"), core::quarterTexts(), {1, 2, 3, 4}),
         field(F::c_r_person, QStringLiteral("Name of Person Collecting Tax"), FieldKind::Text, 75,
               QStringLiteral(" Enter Name of Person authorised to submit the return")),
         field(F::c_r_design, QStringLiteral("Designation"), FieldKind::Text, 20,

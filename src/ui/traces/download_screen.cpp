@@ -24,15 +24,6 @@ namespace tool = nimbral::traces;
 const QString kUser = QStringLiteral("userid");
 const QString kPassword = QStringLiteral("password");
 
-FieldSpec fieldOf(const QString& name, const QString& caption, FieldKind kind, int width = -1) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = kind;
-    f.width = width;
-    return f;
-}
-
 } // namespace
 
 QWidget* DownloadScreen::open(AppContext& ctx) {
@@ -42,8 +33,8 @@ QWidget* DownloadScreen::open(AppContext& ctx) {
 DownloadScreen::DownloadScreen(AppContext& ctx, QWidget* parent)
     : Screen(ctx, QStringLiteral("downcpc"), Needs::Company, parent) {
     setWindowTitle(QStringLiteral("CPC - Download"));
-    FieldSpec user = fieldOf(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
-    FieldSpec password = fieldOf(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
+    FieldSpec user = entryField(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
+    FieldSpec password = entryField(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
     password.secret = true;
     form_ = std::make_unique<EntryForm>(*this, QString(), QList<FieldSpec>{user, password});
     for (const QString& name : {kUser, kPassword})

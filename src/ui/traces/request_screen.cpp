@@ -35,33 +35,24 @@ const QString kReceipt = QStringLiteral("receipt");
 const QString kUser = QStringLiteral("userid");
 const QString kPassword = QStringLiteral("password");
 
-FieldSpec fieldOf(const QString& name, const QString& caption, FieldKind kind, int width = -1) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = kind;
-    f.width = width;
-    return f;
-}
-
 QList<FieldSpec> fields() {
-    FieldSpec year = fieldOf(kYear, QStringLiteral("Financial Year"), FieldKind::List);
+    FieldSpec year = entryField(kYear, QStringLiteral("Financial Year"), FieldKind::List);
     year.items = calendar::tracesRequestYears();
     for (const QString& y : year.items)
         year.values << y;
-    FieldSpec quarter = fieldOf(kQuarter, QStringLiteral("Quarter"), FieldKind::List);
+    FieldSpec quarter = entryField(kQuarter, QStringLiteral("Quarter"), FieldKind::List);
     for (int q = 1; q <= 4; ++q) {
         quarter.items << QStringLiteral("Quarter %1").arg(q);
         quarter.values << q;
     }
-    FieldSpec form = fieldOf(kForm, QStringLiteral("Form"), FieldKind::List);
+    FieldSpec form = entryField(kForm, QStringLiteral("Form"), FieldKind::List);
     // The form follows the chosen year (see the year list's handler).
     form.items = {QStringLiteral("27EQ")};
     form.values = {QStringLiteral("27EQ")};
-    FieldSpec receipt = fieldOf(kReceipt, QStringLiteral("Receipt No"), FieldKind::Text, 15);
+    FieldSpec receipt = entryField(kReceipt, QStringLiteral("Receipt No"), FieldKind::Text, 15);
     receipt.status = QStringLiteral("The 15 digit receipt number of the quarter's statement");
-    FieldSpec user = fieldOf(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
-    FieldSpec password = fieldOf(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
+    FieldSpec user = entryField(kUser, QStringLiteral("User ID"), FieldKind::Text, 18);
+    FieldSpec password = entryField(kPassword, QStringLiteral("Password"), FieldKind::Text, 200);
     password.secret = true;
     return {year, quarter, form, receipt, user, password};
 }
