@@ -5,7 +5,6 @@
 namespace nimbral::company {
 
 namespace {
-const QString kBankmast = QStringLiteral("bankmast");
 const QString kNameBlank = QStringLiteral("=> Name of Bank can't be Blank");
 const QString kCodeEntered = QStringLiteral("=> This Code already entered ");
 
@@ -28,25 +27,25 @@ Bank bankFromRecord(const QVariantMap& record) {
 
 QList<Bank> BankMaster::list() {
     QList<Bank> out;
-    for (const store::Row& r : global_.select(kBankmast, {}, {QStringLiteral("bankcode")}))
+    for (const store::Row& r : global_.select(kBankTable, {}, {QStringLiteral("bankcode")}))
         out.append({r.text(QStringLiteral("bankcode")), r.text(QStringLiteral("bank_name")),
                     r.text(QStringLiteral("bank_add1"))});
     return out;
 }
 
 std::optional<Bank> BankMaster::get(const QString& bankcode) {
-    const auto r = global_.first(kBankmast, ofCode(bankcode));
+    const auto r = global_.first(kBankTable, ofCode(bankcode));
     if (!r) return std::nullopt;
     return bankFromRecord(r->values());
 }
 
 void BankMaster::announce() {
     // The bank master belongs to no company or year; its rows are named by code.
-    nimbral::announce(changes_, {QString(), QString(), kBankmast, {}, this});
+    nimbral::announce(changes_, {QString(), QString(), kBankTable, {}, this});
 }
 
 bool BankMaster::has(const QString& bankcode) {
-    return global_.count(kBankmast, ofCode(bankcode)) > 0;
+    return global_.count(kBankTable, ofCode(bankcode)) > 0;
 }
 
 Checks BankMaster::checkAdd(const Bank& bank) {
@@ -74,14 +73,14 @@ void BankMaster::add(const Bank& bank) {
     // Checked again under the write lock: two people may have typed the same code at once.
     store::Transaction tx(global_.db());
     if (has(stored.bankcode)) throw store::TakenMeanwhile(kCodeEntered);
-    global_.append(kBankmast, bankRecord(stored));
+    global_.append(kBankTable, bankRecord(stored));
     tx.commit();
     announce();
 }
 
 Refusal BankMaster::recheck(const QString& bankcode, const Bank* asPicked) {
     bool any = false;
-    for (const store::Row& r : global_.select(kBankmast, ofCode(bankcode))) {
+    for (const store::Row& r : global_.select(kBankTable, ofCode(bankcode))) {
         any = true;
         const Bank now{r.text(F::bankcode), r.text(F::bank_name), r.text(F::bank_add1)};
         if (!asPicked || now == *asPicked) return Refusal::None;
@@ -93,8 +92,8 @@ Refusal BankMaster::modify(const Bank& bank, const Bank* asPicked) {
     store::Transaction tx(global_.db());
     const Refusal now = recheck(bank.bankcode, asPicked);
     if (now != Refusal::None) return now;
-    for (const store::Row& r : global_.select(kBankmast, ofCode(bank.bankcode)))
-        global_.update(kBankmast, r.recno(),
+    for (const store::Row& r : global_.select(kBankTable, ofCode(bank.bankcode)))
+        global_.update(kBankTable, r.recno(),
                        {{QStringLiteral("bank_name"), bank.bank_name},
                         {QStringLiteral("bank_add1"), bank.bank_add1}});
     tx.commit();
@@ -106,7 +105,7 @@ Refusal BankMaster::remove(const QString& bankcode, const Bank* asPicked) {
     store::Transaction tx(global_.db());
     const Refusal now = recheck(bankcode, asPicked);
     if (now != Refusal::None) return now;
-    global_.removeWhere(kBankmast, ofCode(bankcode));
+    global_.removeWhere(kBankTable, ofCode(bankcode));
     tx.commit();
     announce();
     return now;

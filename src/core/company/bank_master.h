@@ -12,6 +12,8 @@
 namespace nimbral::company {
 
 inline constexpr int kBankCodeLength = 7; // the BSR code
+// The bank master's table, the name its changes are announced under.
+inline const QString kBankTable = QStringLiteral("bankmast");
 
 struct Bank {
     QString bankcode;

@@ -89,7 +89,7 @@ BankMasterScreen::BankMasterScreen(AppContext& ctx, QWidget* parent)
     watchControls();
     setMode(Mode::Adding);
     focusField(F::bankcode);
-    listenTo(QStringLiteral("bankmast"), banks_.get(), false);
+    listenTo(company::kBankTable, banks_.get(), false);
 }
 
 BankMasterScreen::~BankMasterScreen() = default;

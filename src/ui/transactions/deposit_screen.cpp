@@ -129,6 +129,9 @@ DepositScreen::DepositScreen(AppContext& ctx, Kind kind, QWidget* parent)
     box(D::dno)->setFocus();
     book_.announceTo(ctx.changes.get());
     listenTo(QStringLiteral("dp_trans"), &book_);
+    bankNotices_ = std::make_unique<Listening>(ctx.changes, [this](const Change& c) {
+        if (c.table == company::kBankTable) banksChanged();
+    });
 }
 
 DepositScreen::~DepositScreen() = default;
@@ -273,6 +276,26 @@ void DepositScreen::loadBanks() {
         banks()->setCurrentIndex(0);
         chooseBank(0);
     }
+}
+
+void DepositScreen::banksChanged() {
+    const int i = banks()->currentIndex();
+    const std::optional<company::Bank> chosen =
+        i >= 0 && i < banks_.size() ? std::optional(banks_[i]) : std::nullopt;
+    banks_ = depositBanks(global_);
+    QStringList names;
+    for (const company::Bank& b : banks_)
+        names << b.bank_name;
+    form_->setItems(D::bank_name, names);
+    if (!chosen) {
+        banks()->setCurrentIndex(-1);
+        return;
+    }
+    DepositEntry was;
+    was.bankName = chosen->bank_name;
+    was.bankcode = chosen->bankcode;
+    was.bankAdd1 = chosen->bank_add1;
+    banks()->setCurrentIndex(bankIndexFor(was));
 }
 
 void DepositScreen::chooseBank(int index) {

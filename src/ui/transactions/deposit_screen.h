@@ -41,6 +41,9 @@ private:
     QComboBox* banks() const;
 
     void loadBanks();
+    // The bank master changed elsewhere: the list offers its banks again, keeping the bank
+    // now chosen (offered as it is when it left the master, so nothing typed is lost).
+    void banksChanged();
     void chooseBank(int index);
     void applyBookEntry();
     bool bookEntry() const;
@@ -71,6 +74,7 @@ private:
     QCheckBox* bookEntry_ = nullptr;
     ListModel* deposits_ = nullptr;
     QTableView* list_ = nullptr;
+    std::unique_ptr<Listening> bankNotices_;
 };
 
 } // namespace nimbral::ui::transactions

@@ -11,6 +11,7 @@
 #include "ui/transactions/npayment_screen.h"
 #include "ui/transactions/transaction_screens.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -204,6 +205,31 @@ private slots:
             c.remove(env);
             QVERIFY2(!Env::lists(list, shown), c.screen);
         }
+    }
+
+    // A bank added to or removed from the bank master while the deposit screen is open: its
+    // list offers the new bank, and the bank already chosen stays chosen even once removed.
+    void theDepositScreensBankListFollowsTheBankMaster() {
+        Env env;
+        store::Tables g(env.ctx.global);
+        company::BankMaster banks(g);
+        banks.announceTo(env.ctx.changes.get());
+        banks.add({QStringLiteral("0510001"), QStringLiteral("Apex Bank"), QStringLiteral("Camp")});
+        QVERIFY(env.ctx.open(QStringLiteral("DEPOSIT")));
+        QWidget* screen = env.top();
+        auto* list = Env::child<QComboBox>(screen, "bank_name");
+        QVERIFY(list);
+        QCOMPARE(list->currentText(), QStringLiteral("Apex Bank"));
+
+        banks.add({QStringLiteral("0510077"), QStringLiteral("Harbour Bank"), {}});
+        QVERIFY(list->findText(QStringLiteral("Harbour Bank")) >= 0);
+        QCOMPARE(list->currentText(), QStringLiteral("Apex Bank"));
+        QCOMPARE(Env::child<QLineEdit>(screen, "bankcode")->text(), QStringLiteral("0510001"));
+
+        QCOMPARE(banks.remove(QStringLiteral("0510001")), Refusal::None);
+        QCOMPARE(list->currentText(), QStringLiteral("Apex Bank"));
+        QCOMPARE(Env::child<QLineEdit>(screen, "bankcode")->text(), QStringLiteral("0510001"));
+        QCOMPARE(Env::child<QLineEdit>(screen, "bank_add1")->text(), QStringLiteral("Camp"));
     }
 };
 
