@@ -22,6 +22,11 @@ const char* const kLineColumns =
     "p.\"dno\", p.\"ocode\", p.\"section\", p.\"date\", p.\"amount\", p.\"tax\", p.\"sur\", "
     "p.\"cess\", p.\"total_tds\", p.\"total_rat\", m.recno, m.\"name\", m.\"panno\", "
     "m.\"cert_no\", m.\"bac\", m.\"status\", m.\"tds_r_at\", m.\"nri\", m.\"pe\"";
+constexpr int kLineColumnCount = 19;
+
+// Every master of the year and code, in record order (see adjustedSql).
+const char* const kMasters =
+    "LEFT JOIN \"ot_mast\" m ON m.\"year\" = ? AND m.\"ocode\" = p.\"ocode\"";
 
 // The first master of the year and code, as a seek on yearocod finds it.
 QString masterJoin(const store::Database& db) {
@@ -184,33 +189,51 @@ Money StatementReader::totalDeposited() {
 }
 
 QString StatementReader::adjustedSql(Read read) {
-    // Deposits in list order (deposit date, then record order), links in record order; the
-    // collection is the first of its year and number, as a seek on yeardno finds it.
-    const QString from =
-        QStringLiteral(
-            "FROM \"dp_trans\" c "
-            "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" ") +
-        t_.db().firstRowJoin(QStringLiteral("JOIN"), QStringLiteral("payment"), QStringLiteral("p"),
-                             {{QStringLiteral("year"), QStringLiteral("a.\"year\"")},
-                              {QStringLiteral("dno"), QStringLiteral("a.\"pdno\"")}}) +
-        u' ';
+    // Deposits in list order (deposit date, then record order), links in record order.
+    const QString links =
+        QStringLiteral("FROM \"dp_trans\" c "
+                       "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" ");
     const QString where = QStringLiteral(
         "WHERE c.\"year\" = ? AND c.\"month\" BETWEEN ? AND ? AND c.\"amount\" <> 0");
-    if (read == Read::Count) return QStringLiteral("SELECT count(*) ") + from + where;
+    if (read == Read::Count)
+        // A link counts once when any collection of its year and number is there.
+        return QStringLiteral("SELECT count(*) ") + links + where +
+               QStringLiteral(" AND EXISTS (SELECT 1 FROM \"payment\" WHERE \"year\" = "
+                              "a.\"year\" AND \"dno\" = a.\"pdno\")");
+    const QString order = QStringLiteral(" ORDER BY c.\"dp_date\", c.recno, a.recno");
+    if (read == Read::MissingMasters)
+        return QStringLiteral("SELECT c.recno, a.\"adj_amt\", a.\"section\", ") +
+               QLatin1String(kLineColumns) + u' ' + links +
+               t_.db().firstRowJoin(QStringLiteral("JOIN"), QStringLiteral("payment"),
+                                    QStringLiteral("p"),
+                                    {{QStringLiteral("year"), QStringLiteral("a.\"year\"")},
+                                     {QStringLiteral("dno"), QStringLiteral("a.\"pdno\"")}}) +
+               u' ' + masterJoin(t_.db()) + u' ' + where + QStringLiteral(" AND m.recno IS NULL") +
+               order;
+    // Plain joins, every collection of the link's number and every master of its code in
+    // record order: forEachAdjusted keeps the first row of each link, which is the first
+    // collection with its first master. A first-row join grouped the whole collection table
+    // on the server at every run.
     return QStringLiteral("SELECT c.recno, a.\"adj_amt\", a.\"section\", ") +
-           QLatin1String(kLineColumns) + u' ' + from + masterJoin(t_.db()) + u' ' + where +
-           (read == Read::MissingMasters ? QStringLiteral(" AND m.recno IS NULL") : QString()) +
-           QStringLiteral(" ORDER BY c.\"dp_date\", c.recno, a.recno");
+           QLatin1String(kLineColumns) + QStringLiteral(", a.recno ") + links +
+           QStringLiteral("JOIN \"payment\" p ON p.\"year\" = a.\"year\" AND p.\"dno\" = "
+                          "a.\"pdno\" ") +
+           QLatin1String(kMasters) + u' ' + where + order + QStringLiteral(", p.recno, m.recno");
 }
 
 QString StatementReader::noTaxSql(Read read) {
     const QString where =
         QStringLiteral("WHERE p.\"total_tds\" = 0 AND p.\"date\" BETWEEN ? AND ?");
     if (read == Read::Count) return QStringLiteral("SELECT count(*) FROM \"payment\" p ") + where;
+    const QString order = QStringLiteral(" ORDER BY p.\"year\", p.\"dno\", p.recno");
+    if (read == Read::MissingMasters)
+        return QStringLiteral("SELECT ") + QLatin1String(kLineColumns) +
+               QStringLiteral(" FROM \"payment\" p ") + masterJoin(t_.db()) + u' ' + where +
+               QStringLiteral(" AND m.recno IS NULL") + order;
+    // As in adjustedSql: forEachNoTax keeps the first master of each collection.
     return QStringLiteral("SELECT ") + QLatin1String(kLineColumns) +
-           QStringLiteral(" FROM \"payment\" p ") + masterJoin(t_.db()) + u' ' + where +
-           (read == Read::MissingMasters ? QStringLiteral(" AND m.recno IS NULL") : QString()) +
-           QStringLiteral(" ORDER BY p.\"year\", p.\"dno\", p.recno");
+           QStringLiteral(", p.recno FROM \"payment\" p ") + QLatin1String(kMasters) + u' ' +
+           where + order + QStringLiteral(", m.recno");
 }
 
 QVariantList StatementReader::adjustedParams(Read read) const {
@@ -247,7 +270,13 @@ void StatementReader::forEachAdjusted(
     store::Statement st = t_.db().stream(adjustedSql(Read::Lines), adjustedParams(Read::Lines));
     StatementLine line;
     line.adjusted = true;
+    const int linkAt = 3 + kLineColumnCount;
+    qint64 lastLink = -1;
     while (st.step()) {
+        // Further rows of a link are its later collections or masters of the same code.
+        const qint64 link = st.integer(linkAt);
+        if (link == lastLink) continue;
+        lastLink = link;
         const auto it = byRecno.constFind(st.integer(0));
         if (it == byRecno.cend()) continue;
         line.adjAmt = store::moneyOf(decode.adjAmt, st.integer(1));
@@ -263,7 +292,11 @@ void StatementReader::forEachNoTax(const std::function<void(const StatementLine&
     StatementLine line;
     line.adjusted = false;
     line.adjAmt = Money();
+    qint64 lastCollection = -1;
     while (st.step()) {
+        const qint64 collection = st.integer(kLineColumnCount);
+        if (collection == lastCollection) continue; // a later master of the same code
+        lastCollection = collection;
         decode.read(st, 0, line);
         fn(line);
     }

@@ -360,6 +360,15 @@ QList<TagDef> shippedTags() {
             tag("trate", "ys", "year+section+str(no)+str(sno)", {"year", "section", "no", "sno"})};
 }
 
+QList<ReadIndex> readIndexes() {
+    // The statement's collections without tax: few in a quarter, and without it the read
+    // fetches every collection of the quarter's dates to test its tax.
+    return {{QStringLiteral("payment"),
+             QStringLiteral("payment_notax"),
+             {QStringLiteral("date")},
+             QStringLiteral("\"total_tds\" = 0")}};
+}
+
 QList<TagDef> tagsOf(const QList<TagDef>& tags, const QString& table) {
     QList<TagDef> out;
     for (const auto& t : tags)

@@ -32,6 +32,15 @@ struct TagDef {
     QStringList fields; // the fields the key is built from, in order
 };
 
+// An index the store keeps for its own reads beside the tags: no rebuild names it and
+// nimbral_tags does not list it; it is made wherever its table lacks it.
+struct ReadIndex {
+    QString table;
+    QString name;       // the index's own name
+    QStringList fields; // the key, in order
+    QString where;      // the rows it holds, over the table's own fields
+};
+
 namespace catalogue {
 
 // Global tables of the working folder, the reference tables and the kept tables.
@@ -65,6 +74,8 @@ QList<TagDef> quietRebuildTags();    // ncindex
 QList<TagDef> indexingRebuildTags(); // trindex
 // Tags that come with the shipped tables and that neither rebuild makes.
 QList<TagDef> shippedTags();
+// The company tables' read indexes.
+QList<ReadIndex> readIndexes();
 QList<TagDef> tagsOf(const QList<TagDef>& tags, const QString& table);
 // A tag of a table by name, from the rebuilds' and the shipped tags (the indexing rebuild's
 // key where the two rebuilds differ).

@@ -33,6 +33,40 @@ void refreshStatistics(Database& db, const QStringList& tables) {
     db.connection().analyse(db, tables);
 }
 
+namespace {
+
+bool hasIndex(Database& db, const QString& name) {
+    const QString sql = db.onServer()
+                            ? QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = "
+                                             "current_schema() AND indexname = ?")
+                            : QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
+                                             "name = ?");
+    return db.prepare(sql, {name.toLower()}).step();
+}
+
+} // namespace
+
+void makeReadIndexes(Tables& company, bool again) {
+    Database& db = company.db();
+    QList<ReadIndex> wanted;
+    // Looked for first: at an opening nothing is written, nor a lock taken, when all are there.
+    for (const ReadIndex& ix : catalogue::readIndexes())
+        if (company.exists(ix.table) && (again || !hasIndex(db, ix.name))) wanted << ix;
+    if (wanted.isEmpty()) return;
+    Transaction tx(db);
+    for (const ReadIndex& ix : std::as_const(wanted)) {
+        QStringList cols;
+        for (const QString& f : ix.fields)
+            cols << quoted(f);
+        // Equal keys in record order, as with the tags.
+        if (!ix.fields.contains(QStringLiteral("recno"))) cols << QStringLiteral("recno");
+        db.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(ix.name)));
+        db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3) WHERE %4")
+                    .arg(quoted(ix.name), quoted(ix.table), cols.join(u", "), ix.where));
+    }
+    tx.commit();
+}
+
 void ncindex(Tables& global, Tables& company, const RebuildProgress& progress) {
     const QList<TagDef> all = catalogue::quietRebuildTags();
     for (const QString& t :
@@ -40,6 +74,7 @@ void ncindex(Tables& global, Tables& company, const RebuildProgress& progress) {
           QStringLiteral("payment"), QStringLiteral("dep_adj"), QStringLiteral("dp_trans"),
           QStringLiteral("ot_mast")})
         makeTags(isGlobalTable(t) ? global : company, catalogue::tagsOf(all, t), progress);
+    makeReadIndexes(company, true);
     refreshStatistics(global.db(), kGlobalRebuilt);
     refreshStatistics(company.db(), kCompanyRebuilt);
 }
@@ -73,6 +108,7 @@ void trindex(Tables& global, Tables& company, const QString& ccode, const QStrin
     }
     packAndTag(company, QStringLiteral("dep_adj"));
     packAndTag(company, QStringLiteral("ot_mast"));
+    makeReadIndexes(company, true);
     refreshStatistics(global.db(), kGlobalRebuilt);
     refreshStatistics(company.db(), kCompanyRebuilt);
 }

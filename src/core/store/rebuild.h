@@ -23,6 +23,10 @@ void ncindex(Tables& global, Tables& company, const RebuildProgress& progress = 
 void trindex(Tables& global, Tables& company, const QString& ccode, const QString& year,
              const RebuildProgress& progress = {});
 
+// Makes the catalogue's read indexes the company's tables lack; `again` drops and makes each
+// afresh, as a rebuild does.
+void makeReadIndexes(Tables& company, bool again = false);
+
 // Takes the planner's statistics of the tables afresh, for tables just filled in bulk (a copy,
 // an import): on a server fresh tables without them can be planned a hundred times slower.
 void refreshStatistics(Database& db, const QStringList& tables);

@@ -1,6 +1,7 @@
 #include "core/store/upgrade.h"
 
 #include "core/store/fields.h"
+#include "core/store/rebuild.h"
 
 namespace nimbral::store {
 
@@ -120,6 +121,7 @@ CompanyUpgrade upgradeCompanyTables(Tables& t) {
             addMissing(t, kDpTrans, catalogue::dpTrans(), {fld::dp_trans::book_entry});
     // Added to the catalogue after companies were made: an older company gets it empty.
     if (const TableDef added = catalogue::impFile(); !t.exists(added.name)) t.create(added);
+    makeReadIndexes(t);
     return done;
 }
 

@@ -1,6 +1,7 @@
 #include "core/returns/statement.h"
 
 #include "core/store/rebuild.h"
+#include "core/store/upgrade.h"
 
 #include "support/company_store.h"
 
@@ -85,7 +86,7 @@ TEST(Statement, quartersTheirDefaultsAndAcknowledgementPlaces) {
 
 // Deposit-date order with record order for equal dates; a zero deposit keeps no serial and
 // takes no lines; links in record order; a link without its collection gives nothing; of two
-// masters of one code the first is read.
+// masters of one code, and of two collections of one number, the first is read.
 TEST_P(StatementRead, readsChallansAndTheirCollectionsInFileOrder) {
     Tables s;
     s.deposit(QStringLiteral("D3"), 3, QDate(2025, 6, 20), 300);
@@ -101,6 +102,8 @@ TEST_P(StatementRead, readsChallansAndTheirCollectionsInFileOrder) {
     s.collection(QStringLiteral("N2"), QStringLiteral("A"), QDate(2025, 6, 30), 0);
     s.collection(QStringLiteral("N1"), QStringLiteral("B"), QDate(2025, 4, 1), 0);
     s.collection(QStringLiteral("N0"), QStringLiteral("A"), QDate(2025, 7, 1), 0);
+    // A later collection of an existing number: links read the first, of code A.
+    s.collection(QStringLiteral("P1"), QStringLiteral("B"), QDate(2025, 4, 4), 1500);
     s.link(QStringLiteral("D3"), QStringLiteral("P2"), 2000);
     s.link(QStringLiteral("D1"), QStringLiteral("P2"), 500);
     s.link(QStringLiteral("D3"), QStringLiteral("P1"), 1000);
@@ -151,5 +154,31 @@ TEST(Statement, readsThroughTheIndexes) {
     EXPECT_TRUE(plans[0].contains(QStringLiteral("dep_adj_yearddno"))) << plans[0].toStdString();
     EXPECT_FALSE(plans[0].contains(QStringLiteral("TEMP B-TREE"))) << plans[0].toStdString();
     EXPECT_TRUE(plans[0].contains(QStringLiteral("ot_mast_yearocod"))) << plans[0].toStdString();
-    EXPECT_TRUE(plans[1].contains(QStringLiteral("payment_date"))) << plans[1].toStdString();
+    EXPECT_TRUE(plans[1].contains(QStringLiteral("payment_notax"))) << plans[1].toStdString();
+}
+
+// A store made before the no-tax index gets it at its next opening, and only once; the
+// collections without tax then come from that index alone.
+TEST_P(StatementRead, anOpeningGivesAnOlderStoreTheNoTaxIndex) {
+    Tables s;
+    s.collection(QStringLiteral("N1"), QStringLiteral("A"), QDate(2025, 4, 9), 0);
+    s.collection(QStringLiteral("P1"), QStringLiteral("A"), QDate(2025, 4, 9), 1000);
+    s.collection(QStringLiteral("N2"), QStringLiteral("A"), QDate(2025, 7, 9), 0);
+    const auto withoutTax = [&] {
+        QStringList out;
+        StatementReader(s.t, FinancialYear(kYear), 1).forEachNoTax([&](const StatementLine& l) {
+            out << l.dno;
+        });
+        return out;
+    };
+    EXPECT_EQ(withoutTax(), QStringList{"N1"});
+    store::upgradeCompanyTables(s.t);
+    store::upgradeCompanyTables(s.t);
+    // Rows written after it are in it.
+    s.collection(QStringLiteral("N3"), QStringLiteral("B"), QDate(2025, 6, 9), 0);
+    EXPECT_EQ(withoutTax(), (QStringList{"N1", "N3"}));
+    if (!s.db->onServer()) {
+        const QStringList plans = StatementReader(s.t, FinancialYear(kYear), 1).queryPlans();
+        EXPECT_TRUE(plans[1].contains(QStringLiteral("payment_notax"))) << plans[1].toStdString();
+    }
 }
