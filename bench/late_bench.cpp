@@ -2,8 +2,10 @@
 // collectees, one in four deposited after its due date, one in twenty not deposited at all,
 // one in fifty without a master. The selection with its interest read through once, its
 // count (what the screen asks first), the dues on a day, and the tds_ldw.xls export.
+#include "core/base/financial_year.h"
 #include "core/reports/late.h"
 #include "core/reports/late_run.h"
+#include "core/reports/report_run.h"
 #include "core/store/rebuild.h"
 
 #include "bench_company.h"
@@ -137,7 +139,10 @@ void BM_LateXlsExport(benchmark::State& state) {
 BENCHMARK(BM_LateXlsExport)->Unit(benchmark::kMillisecond);
 
 // ---- the report as nimbral-cli late prints it, against its baseline: SQLite stepping the
-// report's own query (the same SQL, parameters and rows) and reading every column once.
+// report's own late query (the same SQL, parameters and rows) and reading every column once,
+// then the dues' sums of the quarters' tax that the report makes too. The report opens the
+// company itself (both databases, the year checked), so that opening is timed on its own as
+// well and shown beside the ratio.
 
 std::map<std::string, double> best;
 std::map<std::string, qint64> rowsOf;
@@ -148,6 +153,10 @@ void record(benchmark::State& state, const std::string& name, double seconds, qi
     state.counters["rows"] = double(rows);
     if (!best.count(name) || seconds < best[name]) best[name] = seconds;
     rowsOf[name] = rows;
+}
+
+void keepBest(const std::string& name, double seconds) {
+    if (!best.count(name) || seconds < best[name]) best[name] = seconds;
 }
 
 template <typename Fn> double timed(Fn fn) {
@@ -188,6 +197,20 @@ void BM_LateReportStreamed(benchmark::State& state) {
     }
 }
 
+// What the report does before its first read: both databases opened and the year checked.
+void BM_LateCompanyOpening(benchmark::State& state) {
+    Company& c = company();
+    for (auto _ : state) {
+        QString refusal;
+        bool opened = false;
+        const double t = timed(
+            [&] { opened = openReportCompany(c.dir.path(), kCode, kYear, &refusal).has_value(); });
+        if (!opened) state.SkipWithError(qPrintable(refusal));
+        state.SetIterationTime(t);
+        keepBest("opening", t);
+    }
+}
+
 void bindParam(sqlite3_stmt* st, int at, const QVariant& v) {
     if (v.typeId() == QMetaType::QDate) {
         const QByteArray b = v.toDate().toString(Qt::ISODate).toUtf8();
@@ -200,46 +223,101 @@ void bindParam(sqlite3_stmt* st, int at, const QVariant& v) {
     }
 }
 
+// Steps the query on a connection of its own, as the report opens the company for itself, with
+// the same read settings (the file memory-mapped), reading every column of every row once;
+// `more` runs on the same connection before it closes.
+template <typename More>
+qint64 rawRead(const QByteArray& file, const Query& query, qint64& bytes, More more) {
+    const QByteArray sql = query.text().toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA mmap_size=1073741824", nullptr, nullptr,
+                 nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    for (int i = 0; i < query.params.size(); ++i)
+        bindParam(st, i + 1, query.params[i]);
+    const int n = sqlite3_column_count(st);
+    qint64 rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int k = 0; k < n; ++k) {
+            sqlite3_column_text(st, k);
+            bytes += sqlite3_column_bytes(st, k);
+        }
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    more(db);
+    sqlite3_close_v2(db);
+    return rows;
+}
+
 void BM_LateBaselineQuery(benchmark::State& state) {
     Company& c = company();
-    const RowSet set = selectLate(*c.t, kYear, Company::wholeYear(), kToday);
-    const QByteArray sql = set.query().text().toUtf8();
-    const QVariantList params = set.query().params;
+    const Query query = selectLate(*c.t, kYear, Company::wholeYear(), kToday).query();
     const QByteArray file = c.db->path().toUtf8();
+    // The dues' cap of each quarter, as the report sums it.
+    const char* capSql = "SELECT SUM(\"total_tds\") FROM \"payment\" WHERE +\"year\" = ? AND "
+                         "\"date\" >= ? AND \"date\" <= ?";
+    const FinancialYear fy(kYear);
     for (auto _ : state) {
-        qint64 rows = 0, bytes = 0;
+        qint64 rows = 0, bytes = 0, caps = 0;
+        double sums = 0;
         const double t = timed([&] {
-            // A connection of its own, as the report opens the company for itself, with the
-            // same read settings (the file memory-mapped).
-            sqlite3* db = nullptr;
-            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-            sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA mmap_size=1073741824", nullptr,
-                         nullptr, nullptr);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
-            for (int i = 0; i < params.size(); ++i)
-                bindParam(st, i + 1, params[i]);
-            const int n = sqlite3_column_count(st);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int k = 0; k < n; ++k) {
-                    sqlite3_column_text(st, k);
-                    bytes += sqlite3_column_bytes(st, k);
-                }
-                ++rows;
-            }
-            sqlite3_finalize(st);
-            sqlite3_close_v2(db);
+            rows = rawRead(file, query, bytes, [&](sqlite3* db) {
+                sums = timed([&] {
+                    sqlite3_stmt* cap = nullptr;
+                    sqlite3_prepare_v2(db, capSql, -1, &cap, nullptr);
+                    for (int q = 1; q <= 4; ++q) {
+                        sqlite3_reset(cap);
+                        bindParam(cap, 1, kYear);
+                        bindParam(cap, 2, fy.quarterStart(q));
+                        bindParam(cap, 3, fy.quarterEnd(q));
+                        if (sqlite3_step(cap) == SQLITE_ROW) caps += sqlite3_column_int64(cap, 0);
+                    }
+                    sqlite3_finalize(cap);
+                });
+            });
         });
         benchmark::DoNotOptimize(bytes);
-        record(state, "baseline", t, rows);
+        benchmark::DoNotOptimize(caps);
+        record(state, "baseline", t - sums, rows);
+        keepBest("sums", sums);
     }
 }
 
-// Interleaved, so that a slower spell of the machine falls on both sides alike.
+// For comparison, the late rows as first written: the collections of the dates read whole, the
+// lateness among the conditions.
+void BM_LatePlainQuery(benchmark::State& state) {
+    Company& c = company();
+    CollectedFilter f;
+    f.from = Company::wholeYear().from;
+    f.to = Company::wholeYear().to;
+    const Query query =
+        selectCollected(*c.t, kYear, f)
+            .where(QStringLiteral("(p.\"due_date\" IS NOT NULL) AND ((p.\"dp_date\" IS NOT NULL "
+                                  "AND p.\"dp_date\" > p.\"due_date\") OR (p.\"dp_date\" IS NULL "
+                                  "AND p.\"due_date\" < ?))"),
+                   {kToday})
+            .query();
+    const QByteArray file = c.db->path().toUtf8();
+    for (auto _ : state) {
+        qint64 rows = 0, bytes = 0;
+        const double t = timed([&] { rows = rawRead(file, query, bytes, [](sqlite3*) {}); });
+        benchmark::DoNotOptimize(bytes);
+        record(state, "plain", t, rows);
+    }
+}
+
+// Interleaved, so that a slower spell of the machine falls on all sides alike.
 BENCHMARK(BM_LateBaselineQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LateReportStreamed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateCompanyOpening)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatePlainQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LateBaselineQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LateReportStreamed)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LateCompanyOpening)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LatePlainQuery)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -249,12 +327,24 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (best.count("report") && best.count("baseline")) {
+        const double report = best["report"], query = best["baseline"], sums = best["sums"];
+        const double opening = best.count("opening") ? best["opening"] : 0.0;
         std::printf("late report of %d collections: %lld late rows printed, baseline query %lld "
                     "rows%s\n",
                     kCollections, qlonglong(rowsOf["report"]), qlonglong(rowsOf["baseline"]),
                     rowsOf["report"] == rowsOf["baseline"] ? "" : "  ** ROW COUNTS DIFFER **");
-        std::printf("late report (streamed) / its baseline query: %.2fx (%.3f s / %.3f s)\n",
-                    best["report"] / best["baseline"], best["report"], best["baseline"]);
+        std::printf("late report (streamed) / its late query: %.2fx (%.3f s / %.3f s)\n",
+                    report / query, report, query);
+        std::printf("late report / its late query and the quarters' tax sums: %.2fx (%.3f s / "
+                    "%.3f s)\n",
+                    report / (query + sums), report, query + sums);
+        std::printf("opening the company, inside the report: %.3f s; the report without it / its "
+                    "late query: %.2fx\n",
+                    opening, (report - opening) / query);
+        if (best.count("plain"))
+            std::printf("late report / the late rows read plainly (%lld rows): %.2fx (%.3f s / "
+                        "%.3f s)\n",
+                        qlonglong(rowsOf["plain"]), report / best["plain"], report, best["plain"]);
         std::printf("late report peak heap growth: %.1f MB\n", reportPeakMb);
     }
     return 0;

@@ -56,10 +56,11 @@ int collectorCategory(store::Tables& global, const QString& ccode, const QString
 
 namespace {
 
-// The late selection; with `taxes` the lateness moves from the conditions into a column, every
-// collection of the dates is read and summed by quarter, and only the late ones stay.
-RowSet lateSelection(store::Tables& company, const QString& year, const LateFilter& f, QDate today,
-                     QuarterTax* taxes) {
+// The late selection. Without a category the late ones are picked from the index entries of the
+// dates alone (payment_late holds year, code, due and deposit dates), and only they are joined to
+// their rows and masters: the collections in time cost an index entry each.
+RowSet lateSelection(store::Tables& company, const QString& year, const LateFilter& f,
+                     QDate today) {
     namespace P = fld::payment;
     namespace D = fld::dp_trans;
     namespace A = fld::dep_adj;
@@ -102,61 +103,33 @@ RowSet lateSelection(store::Tables& company, const QString& year, const LateFilt
                        "%2 < ?))")
             .arg(paid, due, stored);
     const QVariantList lateParams = dueParams + dueParams + QVariantList{today};
-    QList<Column> columns = collected.columns();
     const QString table = store::quoted(QStringLiteral("payment")) + QStringLiteral(" p ");
-    const bool narrow = taxes && f.category == Category::All && q.from.startsWith(table);
-    if (narrow) {
-        // Every collection of the dates is read with its date, tax and lateness alone; only a
-        // late one is joined to its whole row and master, so the others cost little more than
-        // the index entry that finds them.
-        const QString inner =
-            QStringLiteral("(SELECT p.recno AS r, CASE WHEN ") + late +
-            QStringLiteral(" THEN 1 ELSE 0 END AS late, %1 AS d, %2 AS t FROM ")
-                .arg(col(QStringLiteral("p"), P::date), col(QStringLiteral("p"), P::total_tds)) +
-            table + QStringLiteral("WHERE (") + q.conditions.join(QStringLiteral(") AND (")) +
-            QStringLiteral(")) x");
-        q.from = inner + QStringLiteral(" LEFT JOIN ") + table +
-                 QStringLiteral("ON p.recno = x.r AND x.late = 1 ") + q.from.mid(table.size());
-        q.select += QStringLiteral(", x.late, x.d, x.t");
-        q.params = lateParams + q.params; // the inner select's, then its conditions'
+    if (f.category == Category::All && q.from.startsWith(table)) {
+        q.conditions << late;
+        const QString inner = QStringLiteral("(SELECT p.recno AS r, %1 AS d FROM ")
+                                  .arg(col(QStringLiteral("p"), P::date)) +
+                              table + QStringLiteral("WHERE (") +
+                              q.conditions.join(QStringLiteral(") AND (")) + QStringLiteral(")) x");
+        q.from = inner + QStringLiteral(" JOIN ") + table + QStringLiteral("ON p.recno = x.r ") +
+                 q.from.mid(table.size());
+        q.params += lateParams; // the inner select's, in its FROM
         q.conditions.clear();
         q.orderBy = QStringLiteral("x.d, x.r");
-    } else if (taxes) {
-        q.select += QStringLiteral(", CASE WHEN ") + late + QStringLiteral(" THEN 1 ELSE 0 END, ") +
-                    col(QStringLiteral("p"), P::date) + QStringLiteral(", ") +
-                    col(QStringLiteral("p"), P::total_tds);
-        selectParams += lateParams;
-        // Only a late collection needs its master: the others are summed and left.
-        q.from += QStringLiteral(" AND (") + late + u')';
-        selectParams += lateParams; // the joins' parameters follow the select's
-    }
-    if (taxes) {
-        columns << Column{QStringLiteral("late"), ColumnType::Integer}
-                << Column{QStringLiteral("x_date"), ColumnType::Date}
-                << Column{QStringLiteral("x_tax"), ColumnType::Money, 2};
     } else {
         q.conditions << late;
         q.params += lateParams;
     }
-    // The select's parameters come before the conditions'.
+    // The select's parameters come before the others.
     q.params = selectParams + q.params;
     const int dueAt = collected.indexOf(P::due_date);
     const int paidAt = collected.indexOf(P::dp_date);
     const int taxAt = collected.indexOf(P::total_tds);
     const int dateAt = collected.indexOf(P::date);
-    const int lateAt = taxes ? int(columns.size()) - 3 : -1;
-    const int xDateAt = lateAt + 1, xTaxAt = lateAt + 2;
     const bool bookEntries = due != stored;
-    const FinancialYear fy(year);
     const QList<Column> derived = {{QStringLiteral("days"), ColumnType::Integer},
                                    {QStringLiteral("mo"), ColumnType::Integer},
                                    {QStringLiteral("INTR"), ColumnType::Money, 2}};
     const RowStep step = [=](const ReportRow& r, QVariantList& out) {
-        if (taxes) {
-            if (const int quarter = fy.quarterOf(r.date(xDateAt)); quarter > 0)
-                (*taxes)[quarter - 1] += r.money(xTaxAt);
-            if (r.integer(lateAt) == 0) return false;
-        }
         const QDate d = r.isNull(paidAt) ? today : r.date(paidAt);
         const QDate dueOn = r.date(dueAt);
         // Only a book entry's due date is its collection's own date.
@@ -166,29 +139,13 @@ RowSet lateSelection(store::Tables& company, const QString& year, const LateFilt
             << QVariant::fromValue(li.interest);
         return true;
     };
-    return RowSet(company.db(), q, columns, derived, step);
-}
-
-// Whether a read of the filter sums every collection of the quarters it covers whole.
-std::array<bool, 4> wholeQuartersOf(const QString& year, const LateFilter& f) {
-    std::array<bool, 4> out{};
-    if (!codeOfText(f.code).isEmpty() || f.category != Category::All) return out;
-    const FinancialYear fy(year);
-    for (int q = 1; q <= 4; ++q)
-        out[q - 1] = (!f.from.isValid() || f.from <= fy.quarterStart(q)) &&
-                     (!f.to.isValid() || f.to >= fy.quarterEnd(q));
-    return out;
+    return RowSet(company.db(), q, collected.columns(), derived, step);
 }
 
 } // namespace
 
 RowSet selectLate(store::Tables& company, const QString& year, const LateFilter& f, QDate today) {
-    return lateSelection(company, year, f, today, nullptr);
-}
-
-RowSet selectLateSummingTax(store::Tables& company, const QString& year, const LateFilter& f,
-                            QDate today, QuarterTax& taxes) {
-    return lateSelection(company, year, f, today, &taxes);
+    return lateSelection(company, year, f, today);
 }
 
 FileResult writeLateFile(const RowSet& late, const QString& path) {
@@ -225,7 +182,7 @@ Money LateDues::feeToPay() const {
 }
 
 FilingFee filingFee(store::Tables& global, store::Tables& company, const QString& ccode,
-                    const QString& year, int quarter, QDate asOf, std::optional<Money> knownCap) {
+                    const QString& year, int quarter, QDate asOf) {
     namespace C = fld::company;
     namespace P = fld::payment;
     namespace D = fld::dp_trans;
@@ -243,11 +200,8 @@ FilingFee filingFee(store::Tables& global, store::Tables& company, const QString
         });
 
     store::Database& db = company.db();
-    out.cap =
-        knownCap
-            ? *knownCap
-            : sumOf(db,
-                    // The date index serves the quarter; the year's would read the whole year.
+    // The quarter's dates on payment_late, which holds the tax too: its index entries alone.
+    out.cap = sumOf(db,
                     QStringLiteral("SELECT SUM(%1) FROM %2 WHERE %3 = ? AND %4 >= ? AND %4 <= ?")
                         .arg(store::quoted(P::total_tds), store::quoted(QStringLiteral("payment")),
                              db.indexNeutral(store::quoted(P::year)), store::quoted(P::date)),
@@ -281,12 +235,7 @@ LateDues lateDues(store::Tables& global, store::Tables& company, const QString& 
     } else {
         LateFilter g = f;
         if (g.xcat == 0) g.xcat = collectorCategory(global, ccode, year);
-        totals.wholeQuarters = wholeQuartersOf(year, f);
-        const bool summing = std::find(totals.wholeQuarters.begin(), totals.wholeQuarters.end(),
-                                       true) != totals.wholeQuarters.end();
-        const RowSet late = summing
-                                ? selectLateSummingTax(company, year, g, asOf, totals.quarterTax)
-                                : selectLate(company, year, g, asOf);
+        const RowSet late = selectLate(company, year, g, asOf);
         const int intr = late.indexOf(QStringLiteral("INTR"));
         late.forEach([&](const ReportRow& r) {
             ++totals.collections;
@@ -310,10 +259,7 @@ LateDues lateDues(store::Tables& global, store::Tables& company, const QString& 
     out.deposited = Money::fromRupees(sumOf(company.db(), sql, params).paise());
     for (int q = 1; q <= 4; ++q)
         if (fy.quarterStart(q) <= to && fy.quarterEnd(q) >= from)
-            out.fees << filingFee(global, company, ccode, year, q, asOf,
-                                  totals.wholeQuarters[q - 1]
-                                      ? std::optional<Money>(totals.quarterTax[q - 1])
-                                      : std::nullopt);
+            out.fees << filingFee(global, company, ccode, year, q, asOf);
     return out;
 }
 

@@ -13,8 +13,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <optional>
 
 namespace nimbral::reports {
 
@@ -54,15 +52,6 @@ int collectorCategory(store::Tables& global, const QString& ccode, const QString
 // for one not deposited, to today.
 RowSet selectLate(store::Tables& company, const QString& year, const LateFilter& f, QDate today);
 
-// The tax collectible of each quarter's collections (quarter 1 first), a statement fee's cap.
-using QuarterTax = std::array<Money, 4>;
-// The same rows as selectLate, read in the same pass that sums every collection of the
-// filter's dates into `taxes` (the late ones and the others), so the dues need no second read
-// of the year. `taxes` is added to while the rows are read; only quarters wholly inside the
-// filter's dates come out whole. Without a code or category filter only.
-RowSet selectLateSummingTax(store::Tables& company, const QString& year, const LateFilter& f,
-                            QDate today, QuarterTax& taxes);
-
 // tds_ldw.xls: field names in row 1, then the late collections that carry tax with dno, date,
 // section, ocode, oname, amount, total_tds, dp_date, adj_amt, bankcode, challan.
 FileResult writeLateFile(const RowSet& late, const QString& path);
@@ -94,18 +83,12 @@ struct LateDues {
 
 // ccode and the global tables give the statements' receipt numbers (company record of the
 // year, P26Q1..P26Q4).
-// `knownCap`: the quarter's tax collectible when the caller has just summed it.
 FilingFee filingFee(store::Tables& global, store::Tables& company, const QString& ccode,
-                    const QString& year, int quarter, QDate asOf,
-                    std::optional<Money> knownCap = std::nullopt);
+                    const QString& year, int quarter, QDate asOf);
 // The late collections and their interest, counted to asOf, when a caller has just read them.
 struct LateTotals {
     qint64 collections = 0;
     Money interest;
-    // The quarters' tax collectible, when summed in the same read (selectLateSummingTax);
-    // `wholeQuarters` are the quarters that read covered.
-    QuarterTax quarterTax{};
-    std::array<bool, 4> wholeQuarters{};
 };
 LateDues lateDues(store::Tables& global, store::Tables& company, const QString& ccode,
                   const QString& year, const LateFilter& f, QDate asOf,

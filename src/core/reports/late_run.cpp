@@ -58,10 +58,7 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
     LateOutcome o;
     store::LongReads reads(company.db());
     LateTotals seen;
-    // The dues' caps are summed in the same pass, so the year is read once.
-    const RowSet late = selectLateSummingTax(company, year, f, today, seen.quarterTax);
-    for (int q = 1; q <= 4; ++q)
-        seen.wholeQuarters[q - 1] = rq.quarter == 0 || rq.quarter == q;
+    const RowSet late = selectLate(company, year, f, today);
     const QStringList shown = {"dno",      "date",    "section", "ocode", "oname", "total_tds",
                                "due_date", "dp_date", "days",    "mo",    "INTR"};
     std::vector<int> at;

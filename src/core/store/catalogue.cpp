@@ -360,13 +360,27 @@ QList<TagDef> shippedTags() {
             tag("trate", "ys", "year+section+str(no)+str(sno)", {"year", "section", "no", "sno"})};
 }
 
+namespace {
+
+// The late report: a year's collections in time and the quarters' tax read from the index
+// alone, in date and record order; only the late ones fetch their rows.
+ReadIndex lateReadIndex() {
+    const QStringList keys = {"date",     "recno",   "year",     "section",
+                              "due_date", "dp_date", "total_tds"};
+    return {QStringLiteral("payment"), QStringLiteral("payment_late"), keys,
+            QStringLiteral("\"date\" IS NOT NULL")};
+}
+
+} // namespace
+
 QList<ReadIndex> readIndexes() {
     // The statement's collections without tax: few in a quarter, and without it the read
     // fetches every collection of the quarter's dates to test its tax.
     return {{QStringLiteral("payment"),
              QStringLiteral("payment_notax"),
              {QStringLiteral("date")},
-             QStringLiteral("\"total_tds\" = 0")}};
+             QStringLiteral("\"total_tds\" = 0")},
+            lateReadIndex()};
 }
 
 QList<TagDef> tagsOf(const QList<TagDef>& tags, const QString& table) {

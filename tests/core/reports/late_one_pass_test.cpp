@@ -1,5 +1,5 @@
-// The late report reads the year once: the fee's cap of each quarter is summed in the same pass
-// that picks the late collections. What that pass gives must be what the separate sums give.
+// The late report's dues: the late collections it lists and their interest, and each quarter's
+// fee capped at the tax collectible of all the quarter's collections, whatever the filter.
 #include "core/reports/late.h"
 #include "core/reports/late_run.h"
 
@@ -14,7 +14,7 @@ using namespace nimbral::reports;
 
 namespace {
 
-struct OnePass : test::ReportCompany {
+struct DuesCompany : test::ReportCompany {
     using ReportCompany::ReportCompany;
     void add(const QString& dno, QDate date, QDate due, QDate paid, qint64 taxPaise,
              const QString& section = QStringLiteral("E"), const QString& year_ = {}) {
@@ -33,12 +33,12 @@ struct OnePass : test::ReportCompany {
     }
 };
 
-class LateOnePass : public test::EachBackend {};
-INSTANTIATE_TEST_SUITE_P(Backends, LateOnePass, test::kBothBackends, test::backendName);
+class LateReportDues : public test::EachBackend {};
+INSTANTIATE_TEST_SUITE_P(Backends, LateReportDues, test::kBothBackends, test::backendName);
 
 // Every quarter holds collections in time, late, overdue and without a due date; another year's
 // collection and one dated outside the year's quarters count for none.
-void fill(OnePass& c) {
+void fill(DuesCompany& c) {
     c.global.append(QStringLiteral("company"), {{"ccode", c.ccode}, {"year", c.year}});
     c.master(QStringLiteral("P1"), QStringLiteral("Party"), QStringLiteral("AAAPA1234A"));
     const FinancialYear fy(c.year);
@@ -58,8 +58,8 @@ void fill(OnePass& c) {
     c.add(QString::number(++n), fy.fydate().addDays(-1), fy.fydate(), QDate(), 900000);
 }
 
-TEST_P(LateOnePass, theCapsSummedWithTheLateRowsAreTheQuartersTaxCollectible) {
-    OnePass c(GetParam());
+TEST_P(LateReportDues, theDuesCountTheListedRowsAndCapAtTheWholeQuartersTax) {
+    DuesCompany c(GetParam());
     fill(c);
     const FinancialYear fy(c.year);
     const QDate asOf = fy.fcdate().addMonths(3);
@@ -99,15 +99,16 @@ TEST_P(LateOnePass, theCapsSummedWithTheLateRowsAreTheQuartersTaxCollectible) {
         ASSERT_FALSE(d.fees.isEmpty());
         for (const FilingFee& fee : d.fees) {
             SCOPED_TRACE(fee.quarter);
-            const FilingFee alone = filingFee(c.global, c.t, c.ccode, c.year, fee.quarter, asOf);
-            EXPECT_EQ(fee.cap, alone.cap);
-            EXPECT_EQ(fee.fee, alone.fee);
+            // The year's five collections of the quarter, of both codes; not the other year's.
+            const Money whole = Money::fromPaise(5 * 100000 * fee.quarter + 54321);
+            EXPECT_EQ(fee.cap, whole);
+            EXPECT_EQ(fee.fee, std::min(fee.uncapped, whole));
         }
     }
 }
 
-TEST_P(LateOnePass, theReportsDuesMatchTheDuesCountedOnTheirOwn) {
-    OnePass c(GetParam());
+TEST_P(LateReportDues, theReportsDuesMatchTheDuesCountedOnTheirOwn) {
+    DuesCompany c(GetParam());
     fill(c);
     const FinancialYear fy(c.year);
     for (int quarter = 0; quarter <= 4; ++quarter) {

@@ -3,6 +3,7 @@
 
 #include "core/base/financial_year.h"
 #include "core/base/release_calendar.h"
+#include "core/store/rebuild.h"
 
 #include "core/reports/report_fixture.h"
 
@@ -196,6 +197,53 @@ TEST_P(LateSelection, categoryAndCodeFiltersKeepCollectionsWithoutMaster) {
         f.code = QString::fromLatin1(k.code);
         EXPECT_EQ(c.listed(c.year, QDate(2025, 9, 1), f).keys(), k.dnos);
     }
+}
+
+// The late ones are found apart from their rows; they still come in date order and, on one
+// date, in the order entered, whichever filter picks them.
+TEST_P(LateSelection, listedInDateOrderThenAsEntered) {
+    Late c(GetParam());
+    c.master("P1", "A", "ABCDE1234F", 1);
+    const QDate may(2025, 5, 10), april(2025, 4, 20);
+    const QDate mayDue(2025, 6, 7), aprilDue(2025, 5, 7), late(2025, 8, 1);
+    c.add("a", "P1", may, mayDue, late, 1000, c.year);
+    c.add("b", "P1", april, aprilDue, late, 1000, c.year);
+    c.add("c", "P1", may, mayDue, kNone, 1000, c.year);
+    c.add("d", "P1", april, aprilDue, aprilDue, 1000, c.year); // in time
+    c.add("e", "P1", april, aprilDue, late, 1000, c.year);
+    c.add("f", "P1", april, aprilDue, late, 1000, QStringLiteral("2025-26"));
+    const struct {
+        const char* what;
+        Category category;
+        QString code;
+    } cases[] = {{"every collection", Category::All, {}},
+                 {"one code", Category::All, QStringLiteral("E - Scrap")},
+                 {"corporate", Category::Corporate, {}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        LateFilter f;
+        f.category = k.category;
+        f.code = k.code;
+        QStringList order;
+        selectLate(c.t, c.year, f, QDate(2025, 9, 1)).forEach([&](const ReportRow& r) {
+            order << r.text("dno");
+        });
+        EXPECT_EQ(order, (QStringList{"b", "e", "a", "c"}));
+    }
+}
+
+// After the rebuild a year's collections in time cost an index entry each: the late ones are
+// picked from payment_late alone, already in order, and only they are read whole.
+TEST(LateSelectionPlan, theCollectionsInTimeAreReadFromTheIndexAlone) {
+    Late c;
+    store::ncindex(c.global, c.t);
+    LateFilter f;
+    f.from = QDate(2025, 4, 1);
+    f.to = QDate(2026, 3, 31);
+    const QString plan =
+        selectLate(c.t, c.year, f, QDate(2025, 9, 1)).plan().join(QStringLiteral(" | "));
+    EXPECT_TRUE(plan.contains(QStringLiteral("COVERING INDEX payment_late"))) << qPrintable(plan);
+    EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(plan);
 }
 
 TEST_P(LateFile, listsTheLateCollectionsWithTaxUnderTheFieldNames) {
