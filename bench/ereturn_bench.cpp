@@ -102,7 +102,8 @@ void BM_SelfCheck(benchmark::State& state) {
 }
 BENCHMARK(BM_SelfCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The generator's joined read through sqlite3 alone: every column read as text.
+// The generator's joined read through sqlite3 alone (its joins and order, which the quarter's
+// unique numbers and codes keep to one row a link): every column read as text.
 void BM_PlainSqliteExport(benchmark::State& state) {
     Quarter& q = quarter();
     const char* sql =
@@ -111,12 +112,10 @@ void BM_PlainSqliteExport(benchmark::State& state) {
         "p.\"total_rat\", m.recno, m.\"name\", m.\"panno\", m.\"cert_no\", m.\"bac\", "
         "m.\"status\", m.\"tds_r_at\" FROM \"dp_trans\" c "
         "JOIN \"dep_adj\" a ON a.\"year\" = c.\"year\" AND a.\"ddno\" = c.\"dno\" "
-        "JOIN \"payment\" p ON p.recno = (SELECT min(recno) FROM \"payment\" "
-        "WHERE \"year\" = a.\"year\" AND \"dno\" = a.\"pdno\") "
-        "LEFT JOIN \"ot_mast\" m ON m.recno = (SELECT min(recno) FROM \"ot_mast\" "
-        "WHERE \"year\" = ?1 AND \"ocode\" = p.\"ocode\") "
+        "JOIN \"payment\" p ON p.\"year\" = a.\"year\" AND p.\"dno\" = a.\"pdno\" "
+        "LEFT JOIN \"ot_mast\" m ON m.\"year\" = ?1 AND m.\"ocode\" = p.\"ocode\" "
         "WHERE c.\"year\" = ?1 AND c.\"month\" BETWEEN 4 AND 6 AND c.\"amount\" <> 0 "
-        "ORDER BY c.\"dp_date\", c.recno, a.recno";
+        "ORDER BY c.\"dp_date\", c.recno, a.recno, p.recno, m.recno";
     sqlite3* h = q.db->handle();
     if (!h) {
         state.SkipWithError("the plain export is of SQLite alone");

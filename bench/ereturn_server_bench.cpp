@@ -6,6 +6,7 @@
 #include "core/housekeeping/office_copy.h"
 #include "core/returns/statement.h"
 #include "core/store/backend.h"
+#include "core/store/upgrade.h"
 
 #include "ereturn_quarter.h"
 #include "support/pg_server.h"
@@ -50,6 +51,9 @@ int main() {
     auto globalDb = store::openGlobalDatabase(work);
     auto companyDb = store::openCompanyDatabase(work, bench::kCode);
     store::Tables global(*globalDb), company(*companyDb);
+    // As every opening of the company does (nimbral-cli ereturn included): a copy brings the
+    // tags, the opening the store's own read indexes.
+    store::upgradeCompanyTables(company);
 
     const auto run = [&](store::Tables& g, store::Tables& c, QByteArray& bytes) {
         QBuffer buf;
