@@ -1,5 +1,6 @@
 // nimbral-cli run as a program, as an office's scripts run it: exit status, standard output
 // (the table, the JSON document) and the files it leaves.
+#include "cli/cli_run.h"
 #include "core/store/company_tables.h"
 #include "core/store/database.h"
 #include "core/store/fields.h"
@@ -26,16 +27,7 @@ QVariant paise(qint64 p) {
     return QVariant::fromValue(Money::fromPaise(p));
 }
 
-struct CliRun {
-    int exit = -1;
-    QString out, err;
-    QJsonObject json() const {
-        QJsonParseError e;
-        const QJsonDocument d = QJsonDocument::fromJson(out.toUtf8(), &e);
-        EXPECT_EQ(e.error, QJsonParseError::NoError) << out.toStdString();
-        return d.object();
-    }
-};
+using test::CliRun;
 
 // A working folder of collectors, each with its register records and tables.
 struct Office {
@@ -123,16 +115,7 @@ struct Office {
     }
 
     CliRun cli(const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NIMBRAL_CLI),
-                QStringList{QStringLiteral("--dir"), work.root()} + args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return test::runCli(home.path(), work.root(), args);
     }
 };
 

@@ -1,4 +1,5 @@
 // nimbral-cli import run as a program: what it tells before anything is written.
+#include "cli/cli_run.h"
 #include "core/store/company_tables.h"
 #include "core/store/database.h"
 #include "core/store/global_db.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -38,18 +38,12 @@ TEST(ImportCli, listsTheRowsWhoseRateIsNotTheRateInForce) {
                 "^Q^Q1^ABCPK1234L^\"Ravi Kumar\"^30/09/2023^100000^5^5000\r\n"
                 "^Q^Q1^ABCPK1234L^\"Ravi Kumar\"^01/10/2023^100000^5^5000\r\n");
     }
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NIMBRAL_CLI),
-            {QStringLiteral("--dir"), work.root(), QStringLiteral("import"),
-             QStringLiteral("--company"), QStringLiteral("ACME1"), QStringLiteral("--year"), year,
-             QStringLiteral("--file"), file});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const test::CliRun run = test::runCli(home.path(), work.root(),
+                                          {QStringLiteral("import"), QStringLiteral("--company"),
+                                           QStringLiteral("ACME1"), QStringLiteral("--year"), year,
+                                           QStringLiteral("--file"), file});
+    const QString& out = run.out;
+    EXPECT_EQ(run.exit, 0) << run.err.toStdString();
     EXPECT_TRUE(out.contains(
         QStringLiteral("These rates differ from the rate in force on the collection's date; the "
                        "file's rate and tax are imported as they are:\n"
