@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QThread>
+#include <charconv>
 #include <sqlite3.h>
 #include <utility>
 
@@ -140,6 +141,7 @@ QByteArray PgConnection::lockSql(bool session, bool tryOnly) const {
 }
 
 PGresult* PgConnection::run(const QByteArray& sql, const QString& what) {
+    settle();
     PGresult* res = PQexec(conn_, sql.constData());
     if (!res || !ok(res)) fail(conn_, res, what);
     return res;
@@ -154,6 +156,7 @@ void PgConnection::execScript(const QString& sql) {
 }
 
 void PgConnection::begin(LockWaitTold& told) {
+    settle();
     ++units_;
     if (sole_) {
         PQclear(run("BEGIN", QStringLiteral("BEGIN")));
@@ -184,6 +187,7 @@ void PgConnection::begin(LockWaitTold& told) {
 }
 
 bool PgConnection::inTransaction() const {
+    settle(); // a batch on its way would read as a transaction
     return PQtransactionStatus(conn_) != PQTRANS_IDLE;
 }
 
@@ -198,6 +202,7 @@ PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool keep)
     nulls_.fill(true, translated_.params);
     binary_.fill(false, translated_.params);
     if (!keep) return;
+    conn_.settle();
     conn_.deallocatePending();
     const QByteArray name = "nimbral_" + QByteArray::number(++conn_.prepared_);
     PGresult* res = PQprepare(conn_.conn_, name.constData(), translated_.sql.constData(),
@@ -215,6 +220,8 @@ PgStatement::~PgStatement() {
             // The unit has failed; its rollback says so.
         }
     }
+    if (asked_) conn_.settle();
+    if (next_) PQclear(next_);
     if (result_) PQclear(result_);
     if (!name_.isEmpty()) conn_.forget(name_);
 }
@@ -224,6 +231,7 @@ void PgConnection::forget(const QByteArray& prepared) {
 }
 
 void PgConnection::deallocatePending() {
+    settle();
     // Not inside a unit: a failed unit refuses every command until it is rolled back.
     if ((unused_.isEmpty() && unclosed_.isEmpty()) || inTransaction()) return;
     QByteArray sql;
@@ -238,6 +246,7 @@ void PgConnection::deallocatePending() {
 }
 
 void PgConnection::closeCursor(const QByteArray& name, bool held, int unit) {
+    settle();
     const auto status = PQtransactionStatus(conn_);
     if (status == PQTRANS_INERROR) {
         // Nothing runs until the rollback; a cursor of the failed unit goes with it.
@@ -310,20 +319,59 @@ void PgStatement::open() {
 
 void PgStatement::closeCursor() {
     const QByteArray name = std::exchange(cursor_, QByteArray());
+    if (asked_) conn_.settle();
+    if (next_) PQclear(std::exchange(next_, nullptr));
+    arrived_ = false;
     if (!name.isEmpty()) conn_.closeCursor(name, held_, cursorUnit_);
 }
 
+void PgConnection::settle() const {
+    if (fetching_) std::exchange(fetching_, nullptr)->takeNext();
+}
+
+void PgStatement::askNext() {
+    const int batch = conn_.longReads_ ? 20000 : 2000;
+    // Not sent (the connection refused it): the batch is asked for plainly when it is due.
+    if (!PQsendQuery(
+            conn_.conn_,
+            ("FETCH FORWARD " + QByteArray::number(batch) + " FROM " + cursor_).constData()))
+        return;
+    asked_ = batch;
+    conn_.fetching_ = this;
+}
+
+void PgStatement::takeNext() {
+    // One command sent, so one result; whatever else comes is drained to free the connection.
+    PGresult* first = PQgetResult(conn_.conn_);
+    while (PGresult* more = first ? PQgetResult(conn_.conn_) : nullptr)
+        PQclear(more);
+    next_ = first;
+    arrived_ = true;
+}
+
 void PgStatement::fetch() {
-    const int kBatch = conn_.longReads_ ? 20000 : 2000;
     if (result_) PQclear(result_);
     result_ = nullptr;
     row_ = -1;
     rows_ = 0;
-    result_ =
-        conn_.run("FETCH FORWARD " + QByteArray::number(kBatch) + " FROM " + cursor_, source_);
+    int batch = conn_.longReads_ ? 20000 : 2000;
+    if (asked_) {
+        conn_.settle();
+        batch = std::exchange(asked_, 0);
+        arrived_ = false;
+        PGresult* res = std::exchange(next_, nullptr);
+        if (!res || !ok(res)) fail(conn_.conn_, res, source_);
+        result_ = res;
+    } else {
+        result_ =
+            conn_.run("FETCH FORWARD " + QByteArray::number(batch) + " FROM " + cursor_, source_);
+    }
     rows_ = PQntuples(result_);
     // A short batch is the last: the cursor goes at once, before the caller's next statement.
-    if (rows_ < kBatch) closeCursor();
+    if (rows_ < batch)
+        closeCursor();
+    else if (conn_.longReads_)
+        askNext();
 }
 
 void PgStatement::reset() {
@@ -336,6 +384,7 @@ void PgStatement::reset() {
 }
 
 void PgStatement::execute() {
+    conn_.settle();
     const int n = translated_.params;
     std::vector<const char*> values(n);
     std::vector<int> lengths(n), formats(n);
@@ -417,6 +466,7 @@ qint64 PgStatement::insert() {
 }
 
 void PgConnection::setLongReads(bool on) {
+    settle();
     longReads_ = on;
     // Only a hint to the planner: a unit that has failed refuses it, and nothing is lost then.
     PQclear(PQexec(conn_, on ? "SET cursor_tuple_fraction = 1.0; SET work_mem = '64MB'"
@@ -459,8 +509,11 @@ qint64 PgStatement::integer(int i) const {
     const char* p = raw(i, &n);
     if (!p) return 0;
     if (PQftype(result_, i) == kBool) return *p == 't' ? 1 : 0;
-    // A sum of BIGINT comes back as NUMERIC; with integers it has no point.
-    return QByteArray::fromRawData(p, n).toLongLong();
+    // Read in place; a sum of BIGINT comes back as NUMERIC, with integers it has no point.
+    qint64 v = 0;
+    const auto [end, ec] = std::from_chars(p, p + n, v);
+    if (ec == std::errc() && end == p + n) return v;
+    return QByteArray::fromRawData(p, n).toLongLong(); // anything else as before
 }
 
 QString PgStatement::text(int i) const {
@@ -471,6 +524,27 @@ QString PgStatement::text(int i) const {
     if (t == kTimestamp || t == kTimestampTz) // ISO with a T, as the store writes it
         return QString::fromUtf8(p, n).replace(u' ', u'T');
     return QString::fromUtf8(p, n);
+}
+
+// As the embedded store's: plain ASCII (codes, numbers as text, most names) is widened into
+// the caller's buffer without a decoder or a fresh string per row.
+void PgStatement::textInto(int i, QString& into) const {
+    int n = 0;
+    const char* p = raw(i, &n);
+    const Oid t = p ? PQftype(result_, i) : 0;
+    if (t == kTimestamp || t == kTimestampTz) {
+        into = text(i);
+        return;
+    }
+    for (int k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 0x80) {
+            into = QString::fromUtf8(p, n);
+            return;
+        }
+    into.resize(n);
+    QChar* out = into.data();
+    for (int k = 0; k < n; ++k)
+        out[k] = QChar(char16_t(p[k]));
 }
 
 QVariant PgStatement::value(int i) const {
@@ -597,6 +671,12 @@ qint64 PgStatement::integer(int) const {
 QString PgStatement::text(int) const {
     return {};
 }
+void PgStatement::textInto(int, QString& into) const {
+    into.clear();
+}
+void PgConnection::settle() const {}
+void PgStatement::askNext() {}
+void PgStatement::takeNext() {}
 QVariant PgStatement::value(int) const {
     return {};
 }

@@ -21,6 +21,8 @@ bool serverBackendBuilt();
 
 namespace nimbral::store::detail {
 
+class PgStatement;
+
 class PgConnection final : public Connection {
 public:
     // Connects, makes the schema when `create` and it is missing, and works in it. Sole: holds
@@ -84,7 +86,11 @@ private:
     void forget(const QByteArray& prepared);
     void deallocatePending();
     void closeCursor(const QByteArray& name, bool held, int unit);
+    // Takes in the batch a streamed read asked for ahead, so the connection is free for the
+    // next command (every use of the connection calls it first).
+    void settle() const;
     pg_conn* conn_ = nullptr;
+    mutable PgStatement* fetching_ = nullptr; // whose next batch is on its way
     QByteArrayList unused_;   // prepared statements to deallocate once outside a unit
     QByteArrayList unclosed_; // held cursors to close once the failed unit is over
     int prepared_ = 0;
@@ -126,6 +132,7 @@ public:
     bool isNull(int i) const override;
     qint64 integer(int i) const override;
     QString text(int i) const override;
+    void textInto(int i, QString& into) const override;
     QVariant value(int i) const override;
     QVariant column(int i, const FieldDef& f) const override;
     QDate date(int i) const override;
@@ -135,8 +142,11 @@ public:
     const QString& sql() const { return source_; }
 
 private:
+    friend class PgConnection;
     void execute();
     void fetch();
+    void askNext();
+    void takeNext();
     void closeCursor();
     PgConnection& conn_;
     QString source_;
@@ -153,6 +163,11 @@ private:
     QByteArray cursor_; // the open cursor's name, while one is open
     bool held_ = false; // declared WITH HOLD, outside a unit
     int cursorUnit_ = 0;
+    // A long read asks for its next batch as soon as one arrives, so the server makes it while
+    // this one is read here; it is taken in at the next batch or before any other command.
+    int asked_ = 0;        // rows of the batch on its way, 0 when none
+    bool arrived_ = false; // next_ holds it (or its failure)
+    pg_result* next_ = nullptr;
 };
 
 } // namespace nimbral::store::detail
