@@ -101,7 +101,54 @@ PgConnection::PgConnection(PGconn* conn, QString schema, bool sole)
     : conn_(conn), schema_(std::move(schema)), sole_(sole) {}
 
 PgConnection::~PgConnection() {
+    if (reader_) PQfinish(reader_);
     if (conn_) PQfinish(conn_);
+}
+
+PGconn* PgConnection::takeReader() {
+    if (readerBusy_) return nullptr;
+    if (!reader_) {
+        PGconn* raw = connectToServer(connection_);
+        if (!raw || PQstatus(raw) != CONNECTION_OK) {
+            if (raw) PQfinish(raw);
+            return nullptr;
+        }
+        PQsetNoticeProcessor(raw, ignoreNotice, nullptr);
+        const QByteArray setup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD';"
+                                 " SET client_min_messages = warning;"
+                                 " SET cursor_tuple_fraction = 1.0; SET work_mem = '64MB';"
+                                 " SET search_path TO " +
+                                 quotedSchema(schema_).toUtf8();
+        PGresult* res = PQexec(raw, setup.constData());
+        const bool set = res && ok(res);
+        PQclear(res);
+        if (!set) {
+            PQfinish(raw);
+            return nullptr;
+        }
+        reader_ = raw;
+    }
+    PGresult* res = PQexec(reader_, "BEGIN READ ONLY");
+    const bool begun = res && ok(res);
+    PQclear(res);
+    if (!begun) {
+        // A reader that has gone is opened afresh next time.
+        PQfinish(std::exchange(reader_, nullptr));
+        return nullptr;
+    }
+    readerBusy_ = true;
+    return reader_;
+}
+
+void PgConnection::releaseReader(bool clean) {
+    if (!readerBusy_) return;
+    readerBusy_ = false;
+    // Ending the transaction closes its cursor too.
+    PGresult* res = PQexec(reader_, clean ? "COMMIT" : "ROLLBACK");
+    const bool ended = res && ok(res);
+    PQclear(res);
+    if (!ended || PQtransactionStatus(reader_) != PQTRANS_IDLE)
+        PQfinish(std::exchange(reader_, nullptr));
 }
 
 std::unique_ptr<PgConnection> PgConnection::connect(const QString& connection,
@@ -116,6 +163,7 @@ std::unique_ptr<PgConnection> PgConnection::connect(const QString& connection,
     }
     PQsetNoticeProcessor(raw, ignoreNotice, nullptr);
     std::unique_ptr<PgConnection> c(new PgConnection(raw, pg::schemaName(schema), sole));
+    c->connection_ = connection;
     c->execScript(QStringLiteral("SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD';"
                                  " SET lock_timeout = 5000; SET client_min_messages = warning"));
     if (create) {
@@ -197,7 +245,7 @@ void PgConnection::setLockTimeout(int milliseconds) {
 }
 
 PgStatement::PgStatement(PgConnection& conn, const QString& sql, bool keep)
-    : conn_(conn), source_(sql), translated_(pg::translate(sql)) {
+    : conn_(conn), source_(sql), translated_(pg::translate(sql)), pg_(conn.conn_) {
     values_.resize(translated_.params);
     nulls_.fill(true, translated_.params);
     binary_.fill(false, translated_.params);
@@ -322,7 +370,13 @@ void PgStatement::closeCursor() {
     if (asked_) conn_.settle();
     if (next_) PQclear(std::exchange(next_, nullptr));
     arrived_ = false;
-    if (!name.isEmpty()) conn_.closeCursor(name, held_, cursorUnit_);
+    if (name.isEmpty()) return;
+    if (pg_ != conn_.conn_) {
+        pg_ = conn_.conn_;
+        conn_.releaseReader(true);
+        return;
+    }
+    conn_.closeCursor(name, held_, cursorUnit_);
 }
 
 void PgConnection::settle() const {
@@ -333,8 +387,7 @@ void PgStatement::askNext() {
     const int batch = conn_.longReads_ ? 20000 : 2000;
     // Not sent (the connection refused it): the batch is asked for plainly when it is due.
     if (!PQsendQuery(
-            conn_.conn_,
-            ("FETCH FORWARD " + QByteArray::number(batch) + " FROM " + cursor_).constData()))
+            pg_, ("FETCH FORWARD " + QByteArray::number(batch) + " FROM " + cursor_).constData()))
         return;
     asked_ = batch;
     conn_.fetching_ = this;
@@ -342,8 +395,8 @@ void PgStatement::askNext() {
 
 void PgStatement::takeNext() {
     // One command sent, so one result; whatever else comes is drained to free the connection.
-    PGresult* first = PQgetResult(conn_.conn_);
-    while (PGresult* more = first ? PQgetResult(conn_.conn_) : nullptr)
+    PGresult* first = PQgetResult(pg_);
+    while (PGresult* more = first ? PQgetResult(pg_) : nullptr)
         PQclear(more);
     next_ = first;
     arrived_ = true;
@@ -360,7 +413,12 @@ void PgStatement::fetch() {
         batch = std::exchange(asked_, 0);
         arrived_ = false;
         PGresult* res = std::exchange(next_, nullptr);
-        if (!res || !ok(res)) fail(conn_.conn_, res, source_);
+        if (!res || !ok(res)) fail(pg_, res, source_);
+        result_ = res;
+    } else if (pg_ != conn_.conn_) {
+        PGresult* res = PQexec(
+            pg_, ("FETCH FORWARD " + QByteArray::number(batch) + " FROM " + cursor_).constData());
+        if (!res || !ok(res)) fail(pg_, res, source_);
         result_ = res;
     } else {
         result_ =
@@ -399,12 +457,29 @@ void PgStatement::execute() {
     if (streamed_) {
         held_ = !conn_.inTransaction();
         cursorUnit_ = conn_.units_;
+        pg_ = c;
+        // The reader sees only committed rows, which outside a unit are all there are; the
+        // temporary record set lives on this connection alone.
+        if (held_ && conn_.longReads_ && !translated_.sql.contains("nimbral_recnos"))
+            if (PGconn* reader = conn_.takeReader()) {
+                pg_ = reader;
+                held_ = false;
+            }
         const QByteArray name = "nimbral_c" + QByteArray::number(++conn_.cursors_);
         const QByteArray declare = "DECLARE " + name + " NO SCROLL CURSOR " +
                                    (held_ ? "WITH HOLD " : "") + "FOR " + translated_.sql;
-        PGresult* res = PQexecParams(c, declare.constData(), n, types.data(), values.data(),
+        PGresult* res = PQexecParams(pg_, declare.constData(), n, types.data(), values.data(),
                                      lengths.data(), formats.data(), 0);
-        if (!res || !ok(res)) fail(c, res, source_);
+        if (!res || !ok(res)) {
+            PGconn* on = std::exchange(pg_, c);
+            if (on == c) fail(c, res, source_);
+            try {
+                fail(on, res, source_);
+            } catch (...) {
+                conn_.releaseReader(false);
+                throw;
+            }
+        }
         PQclear(res);
         cursor_ = name;
         executed_ = true;

@@ -86,10 +86,20 @@ private:
     void forget(const QByteArray& prepared);
     void deallocatePending();
     void closeCursor(const QByteArray& name, bool held, int unit);
+    // The private connection a long read outside a unit streams on, opened at the first such
+    // read and kept; null when it cannot be had (the read then holds its rows on this one).
+    pg_conn* takeReader();
+    void releaseReader(bool clean);
     // Takes in the batch a streamed read asked for ahead, so the connection is free for the
     // next command (every use of the connection calls it first).
     void settle() const;
     pg_conn* conn_ = nullptr;
+    // A cursor held past its transaction makes the server compute the whole result before the
+    // first row; a long read outside a unit streams instead in a read-only transaction of its
+    // own here, so units on conn_ may begin and end while it is open.
+    pg_conn* reader_ = nullptr;
+    bool readerBusy_ = false;
+    QString connection_;
     mutable PgStatement* fetching_ = nullptr; // whose next batch is on its way
     QByteArrayList unused_;   // prepared statements to deallocate once outside a unit
     QByteArrayList unclosed_; // held cursors to close once the failed unit is over
@@ -160,8 +170,9 @@ private:
     int rows_ = 0;
     bool executed_ = false;
     bool streamed_ = false;
-    QByteArray cursor_; // the open cursor's name, while one is open
-    bool held_ = false; // declared WITH HOLD, outside a unit
+    QByteArray cursor_;     // the open cursor's name, while one is open
+    bool held_ = false;     // declared WITH HOLD, outside a unit
+    pg_conn* pg_ = nullptr; // the connection the cursor lives on: conn_'s or its reader
     int cursorUnit_ = 0;
     // A long read asks for its next batch as soon as one arrives, so the server makes it while
     // this one is read here; it is taken in at the next batch or before any other command.

@@ -70,3 +70,38 @@ TEST_P(LongRead, everyRowComesInOrderWhileOtherStatementsRunBetweenItsRows) {
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.integer(0), kRows / 2);
 }
+
+// Outside a unit a long read keeps the rows as they stood when it began, however units change
+// them meanwhile; two such reads may be open at once, and a failed one spoils no later read.
+TEST_P(LongRead, readsOutsideAUnitSeeTheRowsAsTheyStoodAtTheirStart) {
+    test::TestStores stores(GetParam());
+    auto db = stores.scratch();
+    db->execScript(QStringLiteral("CREATE TABLE big (n BIGINT, code TEXT)"));
+    db->exec(QStringLiteral("INSERT INTO big (n, code) WITH RECURSIVE s(i) AS (SELECT 1 UNION "
+                            "ALL SELECT i + 1 FROM s WHERE i < %1) SELECT i, 'C' || i FROM s")
+                 .arg(kRows));
+    LongReads reads(*db);
+    EXPECT_THROW(db->stream(QStringLiteral("SELECT nope FROM big")).step(), StoreError);
+    Statement outer = db->stream(QStringLiteral("SELECT n, code FROM big ORDER BY n"));
+    qint64 n = 0;
+    while (outer.step()) {
+        ++n;
+        ASSERT_EQ(outer.integer(0), n);
+        ASSERT_EQ(outer.text(1), QStringLiteral("C%1").arg(n));
+        if (n != 1) continue;
+        {
+            Transaction change(*db);
+            db->exec(QStringLiteral("UPDATE big SET code = 'X' WHERE n > 1"));
+            db->exec(QStringLiteral("DELETE FROM big WHERE n > ?"), {kRows - 10});
+            change.commit();
+        }
+        Statement inner = db->stream(QStringLiteral("SELECT count(*) FROM big WHERE code = 'X'"));
+        ASSERT_TRUE(inner.step());
+        EXPECT_EQ(inner.integer(0), kRows - 11);
+    }
+    EXPECT_EQ(n, kRows);
+    EXPECT_FALSE(db->inTransaction());
+    Statement after = db->stream(QStringLiteral("SELECT count(*) FROM big"));
+    ASSERT_TRUE(after.step());
+    EXPECT_EQ(after.integer(0), kRows - 10);
+}
