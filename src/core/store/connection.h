@@ -15,6 +15,20 @@
 #include <utility>
 
 namespace nimbral::store {
+
+// A column's UTF-8 bytes into a reused string: plain ASCII (codes, numbers as text, most
+// names) is widened in place, without a decoder or a fresh string per row.
+inline void utf8Into(const char* p, int n, QString& into) {
+    for (int k = 0; k < n; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 0x80) {
+            into = QString::fromUtf8(p, n);
+            return;
+        }
+    into.resize(n);
+    QChar* out = into.data();
+    for (int k = 0; k < n; ++k)
+        out[k] = QChar(char16_t(p[k]));
+}
 class Database;
 class LockWaitTold;
 } // namespace nimbral::store

@@ -601,8 +601,6 @@ QString PgStatement::text(int i) const {
     return QString::fromUtf8(p, n);
 }
 
-// As the embedded store's: plain ASCII (codes, numbers as text, most names) is widened into
-// the caller's buffer without a decoder or a fresh string per row.
 void PgStatement::textInto(int i, QString& into) const {
     int n = 0;
     const char* p = raw(i, &n);
@@ -611,15 +609,7 @@ void PgStatement::textInto(int i, QString& into) const {
         into = text(i);
         return;
     }
-    for (int k = 0; k < n; ++k)
-        if (static_cast<unsigned char>(p[k]) >= 0x80) {
-            into = QString::fromUtf8(p, n);
-            return;
-        }
-    into.resize(n);
-    QChar* out = into.data();
-    for (int k = 0; k < n; ++k)
-        out[k] = QChar(char16_t(p[k]));
+    utf8Into(p, n, into);
 }
 
 QVariant PgStatement::value(int i) const {

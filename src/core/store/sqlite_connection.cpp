@@ -183,15 +183,7 @@ public:
     void textInto(int i, QString& into) const override {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
         const int n = p ? sqlite3_column_bytes(stmt_, i) : 0;
-        for (int k = 0; k < n; ++k)
-            if (static_cast<unsigned char>(p[k]) >= 0x80) {
-                into = QString::fromUtf8(p, n);
-                return;
-            }
-        into.resize(n);
-        QChar* out = into.data();
-        for (int k = 0; k < n; ++k)
-            out[k] = QChar(char16_t(p[k]));
+        utf8Into(p, n, into);
     }
     QVariant value(int i) const override {
         switch (sqlite3_column_type(stmt_, i)) {

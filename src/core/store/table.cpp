@@ -339,17 +339,24 @@ qint64 Tables::append(const QString& table, const QVariantMap& values) {
     return Inserter(*this, table).append(values);
 }
 
+// "field = ?" for each field given, checked and converted as stored, with its value.
+QStringList Tables::setClauses(const TableDef& def, const QVariantMap& values, QList<bool>& given,
+                               QVariantList& params) {
+    const QVariantList stored = checkedValues(def, values, false, &given);
+    QStringList sets;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        if (!given[i]) continue;
+        sets << quoted(def.fields[i].name) + QStringLiteral(" = ?");
+        params << stored[i];
+    }
+    return sets;
+}
+
 void Tables::update(const QString& table, qint64 recno, const QVariantMap& values) {
     const auto def = layoutOf(table);
     QList<bool> given;
-    const QVariantList stored = checkedValues(*def, values, false, &given);
-    QStringList sets;
     QVariantList params;
-    for (int i = 0; i < def->fields.size(); ++i) {
-        if (!given[i]) continue;
-        sets << quoted(def->fields[i].name) + QStringLiteral(" = ?");
-        params << stored[i];
-    }
+    QStringList sets = setClauses(*def, values, given, params);
     if (sets.isEmpty()) return;
     params << recno;
     if (db_.execCached(QStringLiteral("UPDATE %1 SET %2 WHERE recno = ?")
@@ -401,14 +408,8 @@ int Tables::updateWhere(const QString& table, const QVariantMap& values, const W
                         const QMap<QString, QString>& copies) {
     const auto def = layoutOf(table);
     QList<bool> given;
-    const QVariantList stored = checkedValues(*def, values, false, &given);
-    QStringList sets;
     QVariantList params;
-    for (int i = 0; i < def->fields.size(); ++i) {
-        if (!given[i]) continue;
-        sets << quoted(def->fields[i].name) + QStringLiteral(" = ?");
-        params << stored[i];
-    }
+    QStringList sets = setClauses(*def, values, given, params);
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
         const int i = def->indexOf(it.key());
         if (i >= 0 && given[i])

@@ -243,6 +243,8 @@ private:
                         bool streamed = false);
     QList<Row> selectLimited(const QString& table, const Where& where, const Order& order,
                              int limit);
+    QStringList setClauses(const TableDef& def, const QVariantMap& values, QList<bool>& given,
+                           QVariantList& params);
     QVariantList checkedValues(const TableDef& def, const QVariantMap& values, bool fill,
                                QList<bool>* given = nullptr);
     void ensureNumbered(const TableDef& def);

@@ -16,22 +16,14 @@ namespace {
 
 FieldSpec textField(const QString& name, const QString& caption, const QString& status,
                     LetterCase letterCase = LetterCase::Upper, const QString& allowed = {}) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
+    FieldSpec f = entryField(name, caption, FieldKind::Text, -1, allowed);
     f.letterCase = letterCase;
-    f.allowed = allowed;
     f.status = status;
     return f;
 }
 
 FieldSpec rateField(const QString& name, const QString& caption, const QString& status = {}) {
-    FieldSpec f;
-    f.name = name;
-    f.caption = caption;
-    f.kind = FieldKind::Number;
-    f.width = 6;
-    f.allowed = ratePattern();
+    FieldSpec f = entryField(name, caption, FieldKind::Number, 6, ratePattern());
     f.status = status;
     return f;
 }
