@@ -114,9 +114,10 @@ PGconn* PgConnection::takeReader() {
             return nullptr;
         }
         PQsetNoticeProcessor(raw, ignoreNotice, nullptr);
+        // Set as for long reads on the program's connection (see setLongReads).
         const QByteArray setup = "SET client_encoding = 'UTF8'; SET DateStyle = 'ISO, YMD';"
                                  " SET client_min_messages = warning;"
-                                 " SET cursor_tuple_fraction = 1.0; SET work_mem = '64MB';"
+                                 " SET work_mem = '64MB'; SET jit = off;"
                                  " SET search_path TO " +
                                  quotedSchema(schema_).toUtf8();
         PGresult* res = PQexec(raw, setup.constData());
@@ -543,9 +544,13 @@ qint64 PgStatement::insert() {
 void PgConnection::setLongReads(bool on) {
     settle();
     longReads_ = on;
-    // Only a hint to the planner: a unit that has failed refuses it, and nothing is lost then.
-    PQclear(PQexec(conn_, on ? "SET cursor_tuple_fraction = 1.0; SET work_mem = '64MB'"
-                             : "RESET cursor_tuple_fraction; RESET work_mem"));
+    // Only hints to the planner: a unit that has failed refuses them, and nothing is lost then.
+    // The planner's usual weight on a cursor's first rows stays: the rows stream while the
+    // program works on each batch, and a plan that sorts the whole result first keeps it
+    // waiting (and spills to disk on a large year). Compiling the query would hold back the
+    // first batch too.
+    PQclear(
+        PQexec(conn_, on ? "SET work_mem = '64MB'; SET jit = off" : "RESET work_mem; RESET jit"));
 }
 
 std::unique_ptr<StatementImpl> PgConnection::prepare(const QString& sql, bool keep) {
@@ -895,7 +900,8 @@ QString PgConnection::firstRowJoin(const QString& join, const QString& table, co
 }
 
 QString PgConnection::explain(const QString& sql) const {
-    return QStringLiteral("EXPLAIN ") + sql;
+    // Planned as a cursor, as long reads run.
+    return QStringLiteral("EXPLAIN DECLARE nimbral_plan NO SCROLL CURSOR FOR ") + sql;
 }
 
 std::unique_ptr<Connection> openServerConnection(const QString& connection, const QString& schema,
