@@ -2,6 +2,7 @@
 
 #include "core/base/money.h"
 #include "core/store/catalogue.h"
+#include "ui/common/app_context.h"
 #include "ui/common/field_hooks.h"
 #include "ui/common/focus_widgets.h"
 #include "ui/common/screen.h"
@@ -13,6 +14,10 @@
 #include <QRegularExpressionValidator>
 
 namespace nimbral::ui {
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+}
 
 FieldSpec entryField(const QString& name, const QString& caption, FieldKind kind, int width,
                      const QString& allowed) {
@@ -46,10 +51,6 @@ FieldSpec dateField(const QString& name, const QString& caption) {
     return entryField(name, caption, FieldKind::Date);
 }
 
-namespace {
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-}
-
 EntryForm::EntryForm(Screen& screen, const QString& table, QList<FieldSpec> fields)
     : screen_(screen), fields_(std::move(fields)) {
     const auto def = table.isEmpty() ? std::nullopt : store::catalogue::find(table);
@@ -77,6 +78,18 @@ QWidget* EntryForm::make(FieldSpec& f) {
         auto* e = new QLineEdit(&screen_);
         if (f.kind == FieldKind::Date) {
             e->setInputMask(QStringLiteral("99/99/9999"));
+            // An impossible date is told as such before any rule of the screen reads the box
+            // as empty.
+            screen_.hooks().onLeave(e, [this, e] {
+                const QString typed = e->text();
+                if (typed.trimmed() == u"//" || QDate::fromString(typed, kDateFormat).isValid())
+                    return true;
+                screen_.ctx().messages.warning(
+                    QStringLiteral("%1 is not a date: enter the day, month and year as "
+                                   "dd/mm/yyyy.")
+                        .arg(e->displayText().trimmed()));
+                return false;
+            });
         } else if (f.width > 0) {
             e->setMaxLength(f.width);
         }

@@ -304,13 +304,10 @@ bool savePagedPdf(const PagedReport& report, const QString& path) {
 
 PagedPreview::PagedPreview(PagedReport report, Messages* messages, QWidget* parent,
                            int previewPages)
-    : QPrintPreviewDialog(parent), report_(std::move(report)), messages_(messages),
+    : PreviewDialog(report.name, report.title, messages, parent), report_(std::move(report)),
       previewPages_(previewPages) {
-    setObjectName(report_.name);
-    setWindowTitle(report_.title);
     printer()->setPageSize(QPageSize(QPageSize::A4));
     printer()->setPageOrientation(report_.orientation);
-    printer()->setDocName(report_.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         const PagedLayout layout(report_, *p);
         if (previewing(*p)) {
@@ -320,22 +317,10 @@ PagedPreview::PagedPreview(PagedReport report, Messages* messages, QWidget* pare
             layout.paint(*p);
         }
     });
-    if (auto* bar = findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(tr("Save as PDF"));
-        pdf->setObjectName(QStringLiteral("savePdf"));
-        connect(pdf, &QAction::triggered, this, &PagedPreview::savePdf);
-    }
 }
 
-void PagedPreview::savePdf() {
-    QString path = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), report_.name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    if (!savePagedPdf(report_, path) && messages_)
-        messages_->warning(
-            tr("The report could not be saved as %1").arg(QDir::toNativeSeparators(path)));
+bool PagedPreview::writePdf(const QString& path) const {
+    return savePagedPdf(report_, path);
 }
 
 PagedPreview* previewPaged(const PagedReport& report, Messages* messages, QWidget* parent) {

@@ -5,11 +5,11 @@
 // headings and says "Page n of m"; the money columns are totalled at the end, per group
 // (the collection code) and in all.
 #include "core/base/money.h"
+#include "ui/common/report_preview.h"
 
 #include <QList>
 #include <QMap>
 #include <QPageLayout>
-#include <QPrintPreviewDialog>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -112,7 +112,7 @@ bool savePagedPdf(const PagedReport& report, const QString& path);
 // The print preview of a paged report, with printing and "Save as PDF". The preview
 // draws at most previewPages pages (a preview draws every page before it shows); printing
 // and the PDF always have them all.
-class PagedPreview : public QPrintPreviewDialog {
+class PagedPreview : public PreviewDialog {
     Q_OBJECT
 public:
     static constexpr int kPreviewPages = 200;
@@ -123,12 +123,11 @@ public:
     int drawnPages() const { return drawn_; }
     int reportPages() const { return pages_; }
 
-public slots:
-    void savePdf();
+protected:
+    bool writePdf(const QString& path) const override;
 
 private:
     PagedReport report_;
-    Messages* messages_;
     int previewPages_;
     int drawn_ = 0;
     int pages_ = 0;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -106,13 +107,54 @@ bool saveReportPdf(const Report& report, const QString& path) {
     return written.exists() && written.size() > 0;
 }
 
+PreviewDialog::PreviewDialog(const QString& name, const QString& title, Messages* messages,
+                             QWidget* parent)
+    : QPrintPreviewDialog(parent), messages_(messages), name_(name) {
+    setObjectName(name);
+    setWindowTitle(title);
+    printer()->setDocName(title);
+    if (auto* bar = findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* pdf = bar->addAction(tr("Save as PDF"));
+        pdf->setObjectName(QStringLiteral("savePdf"));
+        connect(pdf, &QAction::triggered, this, &PreviewDialog::savePdf);
+    }
+    // Page Down and End turn the pages from the start, without a click on them first.
+    if (auto* pages = findChild<QPrintPreviewWidget*>()) pages->setFocus();
+}
+
+void PreviewDialog::savePdf() {
+    QString path = QFileDialog::getSaveFileName(
+        this, tr("Save as PDF"), name_ + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+    if (path.isEmpty()) return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    savePdfAs(path);
+}
+
+void PreviewDialog::savePdfAs(const QString& path) {
+    const bool written = writePdf(path);
+    if (!messages_) return;
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (written)
+        messages_->info(tr("The report was saved as %1").arg(shown));
+    else
+        messages_->warning(tr("The report could not be saved as %1").arg(shown));
+}
+
+void PreviewDialog::done(int result) {
+    // Printing ends the preview; printed into a file (no printer set up), it says where.
+    const QString file = printer()->outputFileName();
+    const bool toFile = result == QDialog::Accepted && !file.isEmpty();
+    QPrintPreviewDialog::done(result);
+    if (toFile && messages_)
+        messages_->info(tr("The report was printed into the file %1")
+                            .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+}
+
 ReportPreview::ReportPreview(Report report, Messages* messages, QWidget* parent)
-    : QPrintPreviewDialog(parent), report_(std::move(report)), messages_(messages),
+    : PreviewDialog(report.name, report.title, messages, parent), report_(std::move(report)),
       document_(reportDocument(report_)) {
-    setObjectName(report_.name);
-    setWindowTitle(report_.title);
     printer()->setPageOrientation(report_.orientation);
-    printer()->setDocName(report_.title);
     if (report_.paint) printer()->setPageSize(QPageSize(report_.pageSize));
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         if (report_.paint)
@@ -120,24 +162,12 @@ ReportPreview::ReportPreview(Report report, Messages* messages, QWidget* parent)
         else
             document_->print(p);
     });
-    if (auto* bar = findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(tr("Save as PDF"));
-        pdf->setObjectName(QStringLiteral("savePdf"));
-        connect(pdf, &QAction::triggered, this, &ReportPreview::savePdf);
-    }
 }
 
 ReportPreview::~ReportPreview() = default;
 
-void ReportPreview::savePdf() {
-    QString path = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), report_.name + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
-    if (path.isEmpty()) return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-    if (!saveReportPdf(report_, path) && messages_)
-        messages_->warning(
-            tr("The report could not be saved as %1").arg(QDir::toNativeSeparators(path)));
+bool ReportPreview::writePdf(const QString& path) const {
+    return saveReportPdf(report_, path);
 }
 
 ReportPreview* previewReport(const Report& report, Messages* messages, QWidget* parent) {

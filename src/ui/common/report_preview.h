@@ -41,23 +41,44 @@ void printReport(const Report& report, QPrinter& printer);
 // False when the file cannot be written.
 bool saveReportPdf(const Report& report, const QString& path);
 
-// The print preview of a report, with printing (the system dialog) and "Save as PDF".
-class ReportPreview : public QPrintPreviewDialog {
+// What every print preview of the program shares: printing (the system dialog), "Save as
+// PDF" on its toolbar, and the user told where a file went.
+class PreviewDialog : public QPrintPreviewDialog {
     Q_OBJECT
 public:
-    // messages: where a failed save is told; may be null.
+    // messages: where a save or a print into a file is told; may be null.
+    PreviewDialog(const QString& name, const QString& title, Messages* messages,
+                  QWidget* parent = nullptr);
+
+public slots:
+    // Asks for a file name, writes the report there and says where.
+    void savePdf();
+    void savePdfAs(const QString& path);
+    void done(int result) override;
+
+protected:
+    // False when the file cannot be written.
+    virtual bool writePdf(const QString& path) const = 0;
+    Messages* messages_;
+
+private:
+    QString name_;
+};
+
+// The print preview of a report.
+class ReportPreview : public PreviewDialog {
+    Q_OBJECT
+public:
     ReportPreview(Report report, Messages* messages, QWidget* parent = nullptr);
     ~ReportPreview() override;
     const Report& report() const { return report_; }
     const QTextDocument& document() const { return *document_; }
 
-public slots:
-    // Asks for a file name and writes the report there.
-    void savePdf();
+protected:
+    bool writePdf(const QString& path) const override;
 
 private:
     Report report_;
-    Messages* messages_;
     std::unique_ptr<QTextDocument> document_;
 };
 

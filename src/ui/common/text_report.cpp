@@ -168,33 +168,18 @@ bool saveLineFilePdf(const QString& path, const QString& pdf) {
     return written.exists() && written.size() > 0;
 }
 
-LinePreview::LinePreview(QString path, QString title, Messages* messages, QWidget* parent)
-    : QPrintPreviewDialog(parent), path_(std::move(path)), title_(std::move(title)),
-      messages_(messages) {
-    setWindowTitle(title_);
-    printer()->setDocName(title_);
+LinePreview::LinePreview(QString path, const QString& title, Messages* messages, QWidget* parent)
+    : PreviewDialog(QFileInfo(path).completeBaseName(), title, messages, parent),
+      path_(std::move(path)) {
     printer()->setPageSize(QPageSize(QPageSize::A4));
     printer()->setPageOrientation(QPageLayout::Landscape);
     printer()->setPageMargins(QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* p) { printLineFile(path_, *p); });
-    if (auto* bar = findChild<QToolBar*>()) {
-        bar->addSeparator();
-        QAction* pdf = bar->addAction(tr("Save as PDF"));
-        pdf->setObjectName(QStringLiteral("savePdf"));
-        connect(pdf, &QAction::triggered, this, &LinePreview::savePdf);
-    }
 }
 
-void LinePreview::savePdf() {
-    QString pdf = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), QFileInfo(path_).completeBaseName() + QStringLiteral(".pdf"),
-        tr("PDF files (*.pdf)"));
-    if (pdf.isEmpty()) return;
-    if (!pdf.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) pdf += QStringLiteral(".pdf");
-    if (!saveLineFilePdf(path_, pdf) && messages_)
-        messages_->warning(
-            tr("The report could not be saved as %1").arg(QDir::toNativeSeparators(pdf)));
+bool LinePreview::writePdf(const QString& pdf) const {
+    return saveLineFilePdf(path_, pdf);
 }
 
 } // namespace nimbral::ui

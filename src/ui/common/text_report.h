@@ -2,8 +2,10 @@
 // Line-printed output: written to report.rpt in the working folder, then either shown as a
 // copy named by the company code in the text editor, printed, previewed or saved as PDF.
 // Pages break at form feeds; lines end in CR LF or LF.
+#include "ui/common/report_preview.h"
 #include <QFile>
 #include <QFont>
+
 #include <QPrintPreviewDialog>
 #include <QString>
 
@@ -46,19 +48,17 @@ bool saveLineFilePdf(const QString& path, const QString& pdf);
 
 // Print preview of a line file with printing and "Save as PDF"; the file is read again on
 // every repaint, never held.
-class LinePreview : public QPrintPreviewDialog {
+class LinePreview : public PreviewDialog {
     Q_OBJECT
 public:
-    LinePreview(QString path, QString title, Messages* messages, QWidget* parent = nullptr);
+    LinePreview(QString path, const QString& title, Messages* messages, QWidget* parent = nullptr);
     const QString& path() const { return path_; }
 
-public slots:
-    void savePdf();
+protected:
+    bool writePdf(const QString& pdf) const override;
 
 private:
     QString path_;
-    QString title_;
-    Messages* messages_;
 };
 
 } // namespace nimbral::ui

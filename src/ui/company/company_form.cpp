@@ -424,7 +424,9 @@ void CompanyForm::save() {
                 load();
                 return;
             }
-        } else if (ctx_.messages.ask(QStringLiteral("Are you Sure "))) {
+        } else if (ctx_.messages.show({MessageKind::Question, QStringLiteral("NIMBRAL"),
+                                       // A whole year's company goes: Enter alone keeps it.
+                                       QStringLiteral("Are you Sure "), true, 0, true})) {
             register_->deleteCompany(d.ccode, year);
             ctx_.messages.warning(QStringLiteral("Record Deleted"));
         } else {

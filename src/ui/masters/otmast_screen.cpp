@@ -656,7 +656,8 @@ void OtmastScreen::modify() {
 bool OtmastScreen::refuseDelete(const QString& message) {
     if (loadedCode_.isEmpty() || !book_.hasCollections(loadedCode_)) return false;
     ctx_.messages.stop(message);
-    closeScreen();
+    // Told on the way past Delete: the screen stays, with the changes typed so far, so they
+    // can still be saved by Modify.
     return true;
 }
 

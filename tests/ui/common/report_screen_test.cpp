@@ -5,6 +5,7 @@
 #include "ui/common/report_screen.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -261,6 +262,18 @@ private slots:
         QCOMPARE(preview->objectName(), QStringLiteral("sample"));
         QVERIFY(preview->findChild<QAction*>(QStringLiteral("savePdf")));
         QTRY_COMPARE(preview->drawnPages(), 1);
+
+        // The file saved is named to the user, and a file that cannot be written too.
+        env.messages.clear();
+        const QString pdf = env.work.file(QStringLiteral("sample.pdf"));
+        preview->savePdfAs(pdf);
+        QVERIFY(QFile::exists(pdf));
+        const QString into = env.work.file(QStringLiteral("missing/sample.pdf"));
+        preview->savePdfAs(into);
+        QCOMPARE(env.messages.texts(),
+                 (QStringList{"The report was saved as " + QDir::toNativeSeparators(pdf),
+                              "The report could not be saved as " +
+                                  QDir::toNativeSeparators(into)}));
     }
 };
 

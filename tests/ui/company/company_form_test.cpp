@@ -244,6 +244,7 @@ private slots:
             QCOMPARE(f.messages.texts(), (QStringList{QStringLiteral("Are you Sure "),
                                                       yes ? QStringLiteral("Record Deleted")
                                                           : QStringLiteral("Record Not Deleted")}));
+            QVERIFY(f.messages.shown[0].defaultNo);
             QCOMPARE(reg.hasRecord(QStringLiteral("ABC12"), QStringLiteral("2026-27")), !yes);
             QVERIFY(reg.hasRecord(QStringLiteral("ABC12"), QStringLiteral("2027-28")));
         }

@@ -332,6 +332,23 @@ private slots:
             QCOMPARE(s.masters().size(), withEntry ? 2 : 0);
             QTRY_VERIFY(!s.env.top());
         }
+        // Only passing Delete on the way with the keyboard: told, and the change typed so far
+        // stays to be saved by Modify.
+        Screen s;
+        s.master(QStringLiteral("D1"), QStringLiteral("E"), QStringLiteral("Dutta"),
+                 {{"panno", QStringLiteral("ABCPD1234F")}});
+        s.env.company().append(QStringLiteral("payment"),
+                               {{"year", s.env.session.xyear}, {"ocode", "D1"}, {"section", "E"}});
+        QVERIFY(s.open());
+        doubleClick(s.list(), 0);
+        s.type("name", QStringLiteral("dutta and co"));
+        s.get("delete")->setFocus(Qt::TabFocusReason);
+        QCOMPARE(s.env.messages.texts(), QStringList{"Entry exist, Cannot Delete !!"});
+        QVERIFY(s.env.top());
+        s.env.messages.clear();
+        s.get<QPushButton>("modify")->click();
+        QCOMPARE(s.env.messages.texts(), QStringList{});
+        QCOMPARE(s.masters()[0].text("name"), QStringLiteral("Dutta And Co"));
     }
 
     void anotherCategoryChangesTheCodeAndItsRates() {

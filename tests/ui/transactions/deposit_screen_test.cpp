@@ -257,6 +257,28 @@ private slots:
         QCOMPARE(gov.deposits()[0].date("dp_date"), QDate(2019, 4, 15));
     }
 
+    // Every date box of the program is made by the entry form: an impossible date is told as
+    // such on leaving, where a screen's own rule would have called it blank.
+    void anImpossibleDateIsToldAndKeptUntilMended() {
+        Env env;
+        env.bank(QStringLiteral("0510001"), QStringLiteral("Apex Bank"), QStringLiteral("Camp"));
+        QVERIFY(env.open());
+        for (const char* typed : {"31022025", "1206"}) {
+            env.messages.clear();
+            env.enter("dp_date", QString::fromLatin1(typed));
+            const QString shown = env.box("dp_date")->displayText().trimmed();
+            QCOMPARE(env.messages.texts(),
+                     QStringList{shown + " is not a date: enter the day, month and year as "
+                                         "dd/mm/yyyy."});
+            QTRY_COMPARE(QApplication::focusWidget(), env.get("dp_date"));
+        }
+        env.messages.clear();
+        env.enter("dp_date", QStringLiteral("09062025"));
+        QVERIFY(env.messages.texts().isEmpty());
+        QCOMPARE(env.text("dp_date"), QStringLiteral("09/06/2025"));
+        QVERIFY(QApplication::focusWidget() != env.get("dp_date"));
+    }
+
     void centralGovernmentStoresADepositWithNoBank() {
         Env env(1);
         QVERIFY(env.open());
