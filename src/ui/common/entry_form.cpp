@@ -85,8 +85,7 @@ QWidget* EntryForm::make(FieldSpec& f) {
                 if (typed.trimmed() == u"//" || QDate::fromString(typed, kDateFormat).isValid())
                     return true;
                 screen_.ctx().messages.warning(
-                    QStringLiteral("%1 is not a date: enter the day, month and year as "
-                                   "dd/mm/yyyy.")
+                    QStringLiteral("%1 is not a date: type it as dd/mm/yyyy.")
                         .arg(e->displayText().trimmed()));
                 return false;
             });

@@ -141,14 +141,18 @@ void PreviewDialog::savePdfAs(const QString& path) {
         messages_->warning(tr("The report could not be saved as %1").arg(shown));
 }
 
+QString printedIntoFile(const QPrinter& printer) {
+    const QString file = printer.outputFileName();
+    if (file.isEmpty()) return {};
+    return QStringLiteral("The report was printed into the file %1")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
+}
+
 void PreviewDialog::done(int result) {
-    // Printing ends the preview; printed into a file (no printer set up), it says where.
-    const QString file = printer()->outputFileName();
-    const bool toFile = result == QDialog::Accepted && !file.isEmpty();
+    // Printing ends the preview; printed into a file, it says where.
+    const QString told = result == QDialog::Accepted ? printedIntoFile(*printer()) : QString();
     QPrintPreviewDialog::done(result);
-    if (toFile && messages_)
-        messages_->info(tr("The report was printed into the file %1")
-                            .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
+    if (!told.isEmpty() && messages_) messages_->info(told);
 }
 
 ReportPreview::ReportPreview(Report report, Messages* messages, QWidget* parent)

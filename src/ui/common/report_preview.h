@@ -41,6 +41,10 @@ void printReport(const Report& report, QPrinter& printer);
 // False when the file cannot be written.
 bool saveReportPdf(const Report& report, const QString& path);
 
+// "The report was printed into the file ..." when the printer chosen was a file (as it is
+// where no printer is set up); empty for a real printer.
+QString printedIntoFile(const QPrinter& printer);
+
 // What every print preview of the program shares: printing (the system dialog), "Save as
 // PDF" on its toolbar, and the user told where a file went.
 class PreviewDialog : public QPrintPreviewDialog {

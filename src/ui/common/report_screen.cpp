@@ -3,6 +3,7 @@
 #include "ui/common/app_context.h"
 #include "ui/common/entry_form.h"
 #include "ui/common/press_checks.h"
+#include "ui/common/report_preview.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -205,7 +206,8 @@ void ReportScreen::press() {
         closeScreen();
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageOrientation(report.orientation);
-        if (setup(printer, owner)) printPaged(report, printer);
+        if (setup(printer, owner) && printPaged(report, printer) > 0)
+            if (const QString told = printedIntoFile(printer); !told.isEmpty()) messages.info(told);
         break;
     }
     case ReportOutput::Excel: {

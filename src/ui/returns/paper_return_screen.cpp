@@ -194,7 +194,12 @@ void PaperReturnScreen::run() {
                 print = false;
             }
         }
-        if (print) write(out, printer);
+        if (print) {
+            write(out, printer);
+            if (out == Output::Printer)
+                if (const QString told = printedIntoFile(printer); !told.isEmpty())
+                    ctx_.messages.info(told, QStringLiteral("NIMBRAL"), this);
+        }
     } catch (const store::StoreError& e) {
         ctx_.messages.warning(e.message(), QStringLiteral("NIMBRAL"), this);
     }

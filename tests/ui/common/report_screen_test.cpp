@@ -239,6 +239,11 @@ private slots:
             QCOMPARE(setups, 1);
             QVERIFY(!env.open());
             QCOMPARE(QFile::exists(pdf), accepted);
+            // Printed into a file, the user is told which.
+            QCOMPARE(env.messages.texts(),
+                     accepted ? QStringList{"The report was printed into the file " +
+                                            QDir::toNativeSeparators(pdf)}
+                              : QStringList{});
             if (accepted) {
                 const QString text = test::pdfLayoutText(pdf);
                 QVERIFY2(text.contains(QStringLiteral("Sample Register")), qPrintable(text));
@@ -270,10 +275,10 @@ private slots:
         QVERIFY(QFile::exists(pdf));
         const QString into = env.work.file(QStringLiteral("missing/sample.pdf"));
         preview->savePdfAs(into);
-        QCOMPARE(env.messages.texts(),
-                 (QStringList{"The report was saved as " + QDir::toNativeSeparators(pdf),
-                              "The report could not be saved as " +
-                                  QDir::toNativeSeparators(into)}));
+        QCOMPARE(
+            env.messages.texts(),
+            (QStringList{"The report was saved as " + QDir::toNativeSeparators(pdf),
+                         "The report could not be saved as " + QDir::toNativeSeparators(into)}));
     }
 };
 

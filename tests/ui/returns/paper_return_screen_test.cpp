@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -232,7 +233,8 @@ private slots:
         const QString pdf = e.printTo(QPageLayout::Landscape);
         e.go()->click();
         e.settle();
-        QVERIFY(e.messages.shown.isEmpty());
+        QCOMPARE(e.messages.texts(), QStringList{"The report was printed into the file " +
+                                                 QDir::toNativeSeparators(pdf)});
         QFile f(pdf);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();

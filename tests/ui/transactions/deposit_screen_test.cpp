@@ -268,8 +268,7 @@ private slots:
             env.enter("dp_date", QString::fromLatin1(typed));
             const QString shown = env.box("dp_date")->displayText().trimmed();
             QCOMPARE(env.messages.texts(),
-                     QStringList{shown + " is not a date: enter the day, month and year as "
-                                         "dd/mm/yyyy."});
+                     QStringList{shown + " is not a date: type it as dd/mm/yyyy."});
             QTRY_COMPARE(QApplication::focusWidget(), env.get("dp_date"));
         }
         env.messages.clear();
