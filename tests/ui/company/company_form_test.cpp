@@ -190,6 +190,13 @@ private slots:
         test::sendFocus(combo(form, "cstate"), QEvent::FocusIn);
         QCOMPARE(f.messages.texts(), QStringList{QStringLiteral("Enter valid Pin Code")});
         QCOMPARE(form->focusWidget(), box(form, "cpin"));
+
+        // The return takes only the digits of a telephone: nothing else can be typed.
+        for (const char* phone : {"ctele", "cfax", "c_r_fax", "c_r_tele"}) {
+            box(form, phone)->clear();
+            QTest::keyClicks(box(form, phone), QStringLiteral("03-3ab 9"));
+            QCOMPARE(box(form, phone)->text(), QStringLiteral("0339"));
+        }
     }
 
     void categoryDecidesTheGovernmentFields() {
