@@ -50,13 +50,20 @@ TextEditWindow::TextEditWindow(Messages& messages, const QString& path, QWidget*
 
     connect(saveAction_, &QAction::triggered, this, &TextEditWindow::save);
     connect(saveButton, &QPushButton::clicked, this, &TextEditWindow::save);
-    connect(closeButton, &QPushButton::clicked, this, [this] {
+    const auto closeWindow = [this] {
         // Inside the main window the frame closes, and asks through this window.
         if (parentWidget() && parentWidget()->inherits("QMdiSubWindow"))
             parentWidget()->close();
         else
             close();
-    });
+    };
+    connect(closeButton, &QPushButton::clicked, this, closeWindow);
+    // Escape is Close, with its question about unsaved changes.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, closeWindow);
     connect(editor_->document(), &QTextDocument::modificationChanged, this,
             &TextEditWindow::showTitle);
     showTitle();

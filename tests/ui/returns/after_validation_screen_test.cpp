@@ -189,6 +189,7 @@ private slots:
         } cases[] = {{"saved", true, "changed"}, {"discarded", false, "first"}};
         for (const auto& c : cases) {
             Env env;
+            env.activate = true; // for Escape
             const QString path = env.put(QStringLiteral("24/2A12345B.txt"), "first");
             QVERIFY(env.openScreen());
             env.button("input")->click();
@@ -197,7 +198,11 @@ private slots:
             editor->editor()->selectAll();
             editor->editor()->insertPlainText(QStringLiteral("changed"));
             env.messages.answers = {c.answer};
-            QVERIFY2(editor->close(), c.label);
+            // Escape is the Close button.
+            if (c.answer)
+                QVERIFY2(editor->close(), c.label);
+            else
+                QTest::keyClick(editor->editor(), Qt::Key_Escape);
             QCOMPARE(env.messages.texts(),
                      QStringList{QStringLiteral("Save the changes to 2A12345B.txt ?")});
             QFile f(path);
@@ -208,11 +213,15 @@ private slots:
         }
         // Closing unchanged asks nothing.
         Env env;
+        env.activate = true;
         env.put(QStringLiteral("24/2A12345B.txt"), "first");
         QVERIFY(env.openScreen());
         env.button("input")->click();
-        auto* editor = qobject_cast<ui::TextEditWindow*>(env.top());
-        QVERIFY(editor && editor->close());
+        QPointer<ui::TextEditWindow> editor = qobject_cast<ui::TextEditWindow*>(env.top());
+        QVERIFY(editor);
+        QTest::keyClick(editor->editor(), Qt::Key_Escape);
+        env.settle();
+        QVERIFY(!editor);
         QVERIFY(env.messages.shown.isEmpty());
     }
 };
