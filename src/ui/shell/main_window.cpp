@@ -158,6 +158,9 @@ void MainWindow::showScreen(QWidget* screen) {
     // The frame takes the size the screen asks for, so nothing of it is cut, within the area.
     // Wide enough for the whole title too: "EXCEL IMP..." said too little.
     QSize wanted = sub->sizeHint().expandedTo(sub->minimumSizeHint());
+    // A screen that set its own size (a list whose columns want the room) gets it too.
+    if (screen->testAttribute(Qt::WA_Resized))
+        wanted = wanted.expandedTo(screen->size() + (sub->sizeHint() - screen->sizeHint()));
     if (!(sub->windowFlags() & Qt::FramelessWindowHint)) {
         const int bar = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         wanted.setWidth(std::max(
