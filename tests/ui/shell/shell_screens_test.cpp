@@ -85,6 +85,14 @@ private slots:
         QVERIFY(sub->width() > sub->fontMetrics().horizontalAdvance(small->windowTitle()));
         sub->close();
         s.settle();
+
+        // A screen that sized itself (a list wanting room for its columns) keeps that size.
+        auto* sized = new QWidget;
+        sized->resize(760, 420);
+        s.ctx.showScreen(sized);
+        QVERIFY(sized->width() >= 760 && sized->height() >= 420);
+        sized->parentWidget()->close();
+        s.settle();
     }
 
     void exitWithNobackupTxtAsksNothing();
