@@ -51,6 +51,11 @@ QPushButton* EntryListScreen::cancelButton(const QString& name, const QString& c
     return cancel_;
 }
 
+QString EntryListScreen::unsavedWork() const {
+    if (mode_ != Mode::Changing && mode_ != Mode::Restricted) return {};
+    return QStringLiteral("%1 is being changed").arg(recordName());
+}
+
 void EntryListScreen::setMode(Mode m) {
     mode_ = m;
     const bool loadedForChange = m == Mode::Changing || m == Mode::Restricted;

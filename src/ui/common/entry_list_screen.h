@@ -38,8 +38,12 @@ public:
     ~EntryListScreen() override;
 
     Mode mode() const { return mode_; }
+    // A record loaded for changing is work not yet saved: the company is not closed under it.
+    QString unsavedWork() const override;
 
 protected:
+    // What one of the screen's records is called in a message ("a deposit").
+    virtual QString recordName() const { return QStringLiteral("a record"); }
     // The flow's buttons, made with the screen's names and captions; a click runs add(),
     // modify(), remove() or cancel(). Added to `row` when given.
     QPushButton* addButton(const QString& name, const QString& caption, QBoxLayout* row = nullptr);

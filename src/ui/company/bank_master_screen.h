@@ -26,6 +26,7 @@ private:
     void refreshGrid();
     void pick(int row, bool hideGrid);
     void modeChanged(Mode m) override;
+    QString recordName() const override { return QStringLiteral("a bank"); }
     void add() override;
     void modify() override;
     void remove() override;

@@ -76,6 +76,7 @@ private:
     void load(qint64 recno) override { loadMaster(recno, true); }
     void clearEntry();
     void modeChanged(Mode m) override;
+    QString recordName() const override { return QStringLiteral("a collectee"); }
 
     // Save, Modify, Delete
     bool runSaveChecks();

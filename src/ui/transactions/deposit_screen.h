@@ -53,6 +53,7 @@ private:
 
     nimbral::transactions::DepositEntry entry() const;
     void modeChanged(Mode m) override;
+    QString recordName() const override { return QStringLiteral("a deposit"); }
     void clearForNext();
     void loadList();
     void putLine(qint64 recno) override;

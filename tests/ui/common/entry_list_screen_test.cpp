@@ -36,6 +36,7 @@ struct Case {
     std::function<void(QTableView*)> load;
     const char* field; // changed by the other user, shown in the box of the same name
     const char* changed;
+    const char* record; // what the screen calls one of its records
 };
 
 } // namespace
@@ -60,7 +61,7 @@ private slots:
                       {"tds", QVariant::fromValue(Money::fromRupees(300))},
                       {"amount", QVariant::fromValue(Money::fromRupees(300))}});
              },
-             [](QTableView* list) { test::activateRow(list, 0); }, "challan", "77"},
+             [](QTableView* list) { test::activateRow(list, 0); }, "challan", "77", "a deposit"},
             {"MASTER", "masters", "ot_mast", "save",
              [](Env& env) {
                  return env.company().append(QStringLiteral("ot_mast"),
@@ -74,7 +75,8 @@ private slots:
                                               {"tds_r_at", 1},
                                               {"trate", 1000}});
              },
-             [](QTableView* list) { test::doubleClickRow(list, 0); }, "name", "Kiran Steels"},
+             [](QTableView* list) { test::doubleClickRow(list, 0); }, "name", "Kiran Steels",
+             "a collectee"},
         };
         for (const Case& c : cases) {
             Env env;
@@ -85,6 +87,13 @@ private slots:
             QVERIFY2(list && list->model()->rowCount() == 1, c.screen);
             c.load(list);
             QVERIFY2(test::button(w, "modify")->isEnabled(), c.screen);
+            // A record being changed keeps the company open, as a collection does.
+            env.messages.clear();
+            QVERIFY2(!env.ctx.closeCompany(), c.screen);
+            QCOMPARE(env.messages.texts(),
+                     QStringList{QStringLiteral("The company stays open: %1 is being changed "
+                                                "(%2). Save or cancel it, then try again.")
+                                     .arg(QString::fromLatin1(c.record), w->windowTitle())});
 
             const QString table = QString::fromLatin1(c.table);
             env.company().update(table, recno, {{c.field, QString::fromLatin1(c.changed)}});
@@ -104,6 +113,7 @@ private slots:
             QCOMPARE(list->model()->rowCount(), 0);
             QVERIFY2(test::button(w, c.addButton)->isEnabled(), c.screen);
             QVERIFY2(!test::button(w, "modify")->isEnabled(), c.screen);
+            QVERIFY2(env.ctx.closeCompany(), c.screen);
         }
     }
 };
