@@ -2,6 +2,8 @@
 
 #include "cli/json_output.h"
 #include "cli/progress.h"
+#include "cli/statement_options.h"
+#include "core/company/company_register.h"
 #include "core/company/startup.h"
 #include "core/housekeeping/backup.h"
 #include "core/housekeeping/upgrade.h"
@@ -33,9 +35,15 @@ int backupCommand(const store::WorkFolder& work, store::Database& global, const 
                   const QString& toDir, QDate today, bool json, QTextStream& out,
                   QTextStream& err) {
     const QString root = QFileInfo(toDir).absoluteFilePath();
-    QString message;
     housekeeping::BackupResult result;
-    if (!QDir().mkpath(root)) {
+    store::Tables tables(global);
+    if (const QString why = yearRefusal(year); !why.isEmpty()) {
+        result.message = why;
+    } else if (company::companyList(tables, year).isEmpty()) {
+        // An archive of no company would take the place of the day's archive.
+        result.message =
+            QStringLiteral("There is no company of %1 to back up: nothing was written.").arg(year);
+    } else if (!QDir().mkpath(root)) {
         result.message = QStringLiteral("Cannot make the folder ") + QDir::toNativeSeparators(root);
     } else {
         const NamedRoot drives(root);

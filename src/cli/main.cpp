@@ -43,6 +43,10 @@ using cli::err;
 using cli::out;
 
 int listCompanies(store::Database& global, const QString& year, bool json) {
+    if (const QString why = cli::yearRefusal(year); !why.isEmpty()) {
+        err() << why << '\n';
+        return 2;
+    }
     store::Tables tables(global);
     QJsonArray list;
     for (const auto& c : company::companyList(tables, year)) {

@@ -8,6 +8,12 @@
 
 namespace nimbral::cli {
 
+QString yearRefusal(const QString& year) {
+    static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
+    if (yearShape.match(year).hasMatch()) return {};
+    return QStringLiteral("--year needs an assessment year such as %1").arg(calendar::kTargetYear);
+}
+
 std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& parser,
                                                    const StatementOptionSet& o,
                                                    const QString& defaultYear, QString* error,
@@ -21,10 +27,7 @@ std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& par
     if (!anyCompany && !store::isCompanyCode(c.ccode))
         return refuse(QStringLiteral("--company needs a company code of five letters or digits"));
     c.year = parser.isSet(o.year) ? parser.value(o.year).trimmed() : defaultYear;
-    static const QRegularExpression yearShape(QStringLiteral("^\\d{4}-\\d{2}$"));
-    if (!yearShape.match(c.year).hasMatch())
-        return refuse(QStringLiteral("--year needs an assessment year such as %1")
-                          .arg(calendar::kTargetYear));
+    if (const QString why = yearRefusal(c.year); !why.isEmpty()) return refuse(why);
     bool ok = false;
     c.quarter = parser.value(o.quarter).toInt(&ok);
     if (!ok || c.quarter < 1 || c.quarter > 4)

@@ -39,6 +39,10 @@ struct StatementChoice {
 
 // The choice, or nullopt with `error` saying what is wrong. `anyCompany`: --all stands for
 // the company, so none is read.
+// "--year needs an assessment year such as ..." when the text is not shaped YYYY-YY; empty
+// when it is.
+QString yearRefusal(const QString& year);
+
 std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& parser,
                                                    const StatementOptionSet& options,
                                                    const QString& defaultYear, QString* error,

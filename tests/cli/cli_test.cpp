@@ -411,5 +411,43 @@ TEST(BackupTo, refusesAFolderInsideTheWorkingFolder) {
     EXPECT_FALSE(doc[QStringLiteral("reason")].toString().isEmpty());
 }
 
+// A year with no company writes no archive: one would take the place of the day's archive.
+TEST(BackupTo, aYearWithoutCompaniesWritesNothing) {
+    Office office;
+    office.company(QStringLiteral("AAA01"), QStringLiteral("Alpha Traders"));
+    QTemporaryDir target;
+    const CliRun good = office.cli({QStringLiteral("backup"), QStringLiteral("--to"), target.path(),
+                                    QStringLiteral("--year"), kYear, QStringLiteral("--json")});
+    ASSERT_EQ(good.exit, 0) << good.err.toStdString();
+    const QString archive = good.json()[QStringLiteral("archive")].toString();
+    const QByteArray before = [&] {
+        QFile f(archive);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    const CliRun none = office.cli({QStringLiteral("backup"), QStringLiteral("--to"), target.path(),
+                                    QStringLiteral("--year"), QStringLiteral("2031-32")});
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_EQ(none.err.trimmed(),
+              QStringLiteral("There is no company of 2031-32 to back up: nothing was written."));
+    QFile f(archive);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST(YearArgument, aYearNotShapedAsOneIsRefused) {
+    Office office;
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("companies"), QStringLiteral("abc")},
+          QStringList{QStringLiteral("backup"), QStringLiteral("--to"), QDir::tempPath(),
+                      QStringLiteral("--year"), QStringLiteral("27-28")}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const CliRun r = office.cli(args);
+        EXPECT_NE(r.exit, 0);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--year needs an assessment year such as")))
+            << r.err.toStdString();
+    }
+}
+
 } // namespace
 } // namespace nimbral
