@@ -45,6 +45,8 @@ CompanyFacts paperCompany(const store::WorkFolder& work, store::Database& global
         f.file = QFileInfo(choice.out).absoluteFilePath();
         f.pages = r.pages;
         f.challans = r.deposits;
+        f.collections = r.collections;
+        f.tax = r.tax;
         f.lines << QDir::toNativeSeparators(f.file) +
                        QStringLiteral("\t%1 pages\t%2 deposits").arg(r.pages).arg(r.deposits);
         f.exit = 0;

@@ -194,9 +194,11 @@ TEST_F(ThreeCompanies, allRunsAsJson) {
     for (int i = 0; i < 3; ++i) {
         const QString file = papers.filePath(order[i] + QStringLiteral("-2026-27-Q2.txt"));
         EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
-        EXPECT_EQ(
-            QDir::fromNativeSeparators(paperList[i].toObject()[QStringLiteral("file")].toString()),
-            file);
+        const QJsonObject c = paperList[i].toObject();
+        EXPECT_EQ(QDir::fromNativeSeparators(c[QStringLiteral("file")].toString()), file);
+        // The figures of the rows the paper return prints, as the e-return gives them.
+        EXPECT_EQ(c[QStringLiteral("collections")].toInt(), 1);
+        EXPECT_EQ(c[QStringLiteral("tax")].toString(), QStringLiteral("10.00"));
     }
 
     const CliRun l = office.cli({QStringLiteral("late"), QStringLiteral("--all"),

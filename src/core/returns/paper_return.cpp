@@ -352,10 +352,13 @@ PaperReturnResult writePaperReturn(store::Tables& global, store::Tables& company
     PageWriter w(out);
     mainPage(w, c, challans);
     if (challans.size() >= kAnnexureFrom) challanAnnexure(w, c, challans);
-    writePartyAnnexures(w, reader, challans, linked, c);
+    PaperReturnResult result;
+    writePartyAnnexures(result, w, reader, challans, linked, c);
     // The last page ends in a form feed too, so that a printer ejects it.
     out.write(&kPaperPageBreak, 1);
-    return {w.pages(), int(challans.size())};
+    result.pages = w.pages();
+    result.deposits = int(challans.size());
+    return result;
 }
 
 } // namespace nimbral::returns

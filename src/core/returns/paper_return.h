@@ -4,6 +4,8 @@
 // the form, the challan annexure when there are many deposits, and a party-wise annexure for
 // every deposit, each closed by its verification. Lines end in CR LF; a page break is a form
 // feed (12) written where the next page's first line begins.
+#include "core/base/money.h"
+
 #include <QDate>
 #include <QIODevice>
 #include <QString>
@@ -30,8 +32,10 @@ struct PaperReturnRequest {
 };
 
 struct PaperReturnResult {
-    int pages = 0;    // pages written, numbered or not
-    int deposits = 0; // deposits of the quarter, zero amounts included
+    int pages = 0;       // pages written, numbered or not
+    int deposits = 0;    // deposits of the quarter, zero amounts included
+    int collections = 0; // collectee rows of the annexures
+    Money tax;           // their tax collected
 };
 
 // Writes the whole statement of one quarter. Reads the company record from `global` and the

@@ -79,8 +79,9 @@ void challanSeparator(PageWriter& w);
 void challanRule(PageWriter& w);
 void challanFiller(PageWriter& w, const QString& text);
 
-// The party-wise annexures of every deposit, in list order, streaming the collections.
-void writePartyAnnexures(PageWriter& w, StatementReader& reader,
+// The party-wise annexures of every deposit, in list order, streaming the collections;
+// their rows are counted into `result`.
+void writePartyAnnexures(PaperReturnResult& result, PageWriter& w, StatementReader& reader,
                          const QList<StatementChallan>& challans,
                          const QHash<qint64, Money>& linked, const CompanyValues& company);
 

@@ -230,7 +230,7 @@ private:
 
 } // namespace
 
-void writePartyAnnexures(PageWriter& w, StatementReader& reader,
+void writePartyAnnexures(PaperReturnResult& result, PageWriter& w, StatementReader& reader,
                          const QList<StatementChallan>& challans,
                          const QHash<qint64, Money>& linked, const CompanyValues& company) {
     Annexure a(w, company);
@@ -258,6 +258,8 @@ void writePartyAnnexures(PageWriter& w, StatementReader& reader,
             openUpTo(ch.recno);
         }
         a.add(line);
+        ++result.collections;
+        result.tax += line.totalTds;
     });
     if (current >= 0) a.close();
     while (next < challans.size()) {
