@@ -65,8 +65,11 @@ QJsonObject factsJson(const CompanyFacts& f) {
                   {QStringLiteral("lines"), jsonLines(f.lines)}};
     if (!f.file.isEmpty()) o.insert(QStringLiteral("file"), f.file);
     if (f.pages > 0) o.insert(QStringLiteral("pages"), f.pages);
-    if (f.state == CompanyFacts::State::Listed || f.state == CompanyFacts::State::NothingLate)
+    if (f.state == CompanyFacts::State::Listed || f.state == CompanyFacts::State::NothingLate) {
         o.insert(QStringLiteral("late"), f.lateRows);
+        o.insert(QStringLiteral("interestToPay"), jsonMoney(f.interestToPay));
+        o.insert(QStringLiteral("feeToPay"), jsonMoney(f.feeToPay));
+    }
     return o;
 }
 

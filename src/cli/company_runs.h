@@ -37,9 +37,11 @@ struct CompanyFacts {
     Money tax;
     int pages = 0;
     qint64 lateRows = 0;
-    QStringList problems; // self-check lines
-    QStringList lines;    // the text the command prints on standard output
-    QStringList reason;   // why refused, or what went wrong after the file was written
+    Money interestToPay, feeToPay; // late: the dues on the day asked
+    QStringList dues;              // late: their lines
+    QStringList problems;          // self-check lines
+    QStringList lines;             // the text the command prints on standard output
+    QStringList reason;            // why refused, or what went wrong after the file was written
 
     bool succeeded() const { return state != State::Problems && state != State::Refused; }
 };

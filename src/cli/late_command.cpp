@@ -33,8 +33,12 @@ CompanyFacts lateCompany(const reports::LateRequest& rq, QDate systemToday, QTex
         else if (!stream)
             f.lines = o.lines;
         f.lines << o.dues;
+        f.dues = o.dues;
         f.lateRows = o.rows;
         f.collections = int(o.rows);
+        f.tax = o.tax;
+        f.interestToPay = o.interestToPay;
+        f.feeToPay = o.feeToPay;
         const bool none = o.status == reports::LateOutcome::NoEntry;
         f.state = none ? CompanyFacts::State::NothingLate : CompanyFacts::State::Listed;
         f.exit = none ? 4 : 0;
@@ -49,12 +53,13 @@ int lateCommand(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral(
         "nimbral-cli late --folder DIR --company CODE|--all --year YYYY-YY [--quarter N] "
         "[--today DD/MM/YYYY] [--as-of DD/MM/YYYY] [--json]\n"
-        "Lists the collections deposited late or overdue (delay counted to --today), then the "
-        "interest and the late-filing fee still to pay on --as-of; both default to the system "
-        "date.\nThe statement due dates and the sections of the fee and the interest follow the "
+        "Lists the collections deposited late or overdue (delay counted to --today, by default "
+        "the system date), then the interest and the late-filing fee still to pay on --as-of "
+        "(by default the day of --today).\nThe statement due dates and the sections of the fee and "
+        "the interest follow the "
         "year: the Income-tax Act, 1961 up to its last year, the Income-tax Act, 2025 (Form 143) "
-        "after.\n--all runs every company of the year in register order and ends with a table "
-        "(exit 0 only when none was refused).\n"
+        "after.\n--all runs every company of the year in register order, prints each one's "
+        "dues and ends with a table (exit 0 only when none was refused).\n"
         "Exit codes: 0 listed, 1 refused, 2 wrong arguments, 4 nothing late or to pay."));
     parser.addHelpOption();
     const QCommandLineOption folder(
@@ -130,7 +135,12 @@ int lateCommand(const QStringList& arguments) {
             [&](const RegisteredCompany& c) {
                 reports::LateRequest one = rq;
                 one.ccode = c.ccode;
-                return lateCompany(one, systemToday, nullptr);
+                CompanyFacts f = lateCompany(one, systemToday, nullptr);
+                // The table has no room for the dues: each company's go before it.
+                if (!parser.isSet(json))
+                    for (const QString& line : std::as_const(f.dues))
+                        out() << c.ccode << '\t' << line << '\n';
+                return f;
             },
             parser.isSet(json), head, out(), err(), progress);
     }

@@ -257,6 +257,51 @@ TEST_F(ThreeCompanies, lateOfOneCompanyPrintsTheLinesItsJsonHolds) {
     EXPECT_EQ(text.out.split(u'\n', Qt::SkipEmptyParts), lines);
 }
 
+// The delays are counted to --today, and the dues with them unless --as-of names another
+// day; the figures are those of the collections listed and of the dues.
+TEST(LateCommand, theDuesFollowTodayAndTheFiguresAreTheListedOnes) {
+    Office office;
+    const QString ccode = QStringLiteral("LAT01");
+    office.company(ccode, QStringLiteral("Late Co"));
+    {
+        auto db = store::openCompanyDatabase(office.work, ccode);
+        store::Tables t(*db);
+        // Never deposited: due on 7 September, late from then on.
+        t.append(QStringLiteral("payment"), {{"ccode", ccode},
+                                             {"year", kYear},
+                                             {"dno", QStringLiteral("P7")},
+                                             {"ocode", QStringLiteral("A1")},
+                                             {"date", QDate(2025, 8, 1)},
+                                             {"due_date", QDate(2025, 9, 7)},
+                                             {"section", QStringLiteral("E ")},
+                                             {"amount", paise(1000000)},
+                                             {"total_tds", paise(10000)}});
+    }
+    const QStringList args{QStringLiteral("late"),
+                           QStringLiteral("--company"),
+                           ccode,
+                           QStringLiteral("--year"),
+                           kYear,
+                           QStringLiteral("--today"),
+                           QStringLiteral("31/10/2025")};
+    const CliRun text = office.cli(args);
+    EXPECT_EQ(text.exit, 0) << text.err.toStdString();
+    EXPECT_TRUE(text.out.contains(QStringLiteral("As of 31/10/2025: ")) &&
+                text.out.contains(QStringLiteral(" on 1 late collections ")))
+        << text.out.toStdString();
+    const QJsonObject doc = office.cli(args + QStringList{QStringLiteral("--json")}).json();
+    EXPECT_EQ(doc[QStringLiteral("late")].toInt(), 1);
+    EXPECT_EQ(doc[QStringLiteral("tax")].toString(), QStringLiteral("100.00"));
+    EXPECT_NE(doc[QStringLiteral("interestToPay")].toString(), QStringLiteral("0.00"));
+
+    // --all prints each company's dues before the table.
+    const CliRun all =
+        office.cli({QStringLiteral("late"), QStringLiteral("--all"), QStringLiteral("--year"),
+                    kYear, QStringLiteral("--today"), QStringLiteral("31/10/2025")});
+    EXPECT_TRUE(all.out.startsWith(ccode + QStringLiteral("\tAs of 31/10/2025: ")))
+        << all.out.toStdString();
+}
+
 // The commands whose facts are their messages give them, and their exit status, as one
 // document.
 TEST_F(ThreeCompanies, messageCommandsRunAsJson) {

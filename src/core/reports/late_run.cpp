@@ -39,7 +39,8 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
     QDate today, asOf;
     if (!readDate(rq.today, systemToday, today))
         return refused(QStringLiteral("\"%1\" is not a date dd/mm/yyyy").arg(rq.today));
-    if (!readDate(rq.asOf, systemToday, asOf))
+    // The dues are counted to the day the delays are, unless another is named.
+    if (!readDate(rq.asOf, today, asOf))
         return refused(QStringLiteral("\"%1\" is not a date dd/mm/yyyy").arg(rq.asOf));
     QString refusal;
     auto opened = openReportCompany(rq.folder, rq.ccode, rq.year, &refusal);
@@ -65,6 +66,7 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
     for (const QString& name : shown)
         at.push_back(late.indexOf(name));
     const int intr = late.indexOf(QStringLiteral("INTR"));
+    const int tax = late.indexOf(QStringLiteral("total_tds"));
     QString text;
     late.forEach([&](const ReportRow& r) {
         if (o.rows == 0) line(shown.join(u'\t'));
@@ -77,11 +79,14 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
         ++o.rows;
         ++seen.collections;
         seen.interest += r.money(intr);
+        o.tax += r.money(tax);
     });
     // Counted to the same day, the dues' late collections are the ones just listed.
     const LateDues dues =
         lateDues(global, company, ccode, year, f, asOf, asOf == today ? &seen : nullptr);
     o.dues = lateDuesLines(dues);
+    o.interestToPay = dues.interestToPay();
+    o.feeToPay = dues.feeToPay();
     o.status = o.rows == 0 && dues.interestToPay().isZero() && dues.feeToPay().isZero()
                    ? LateOutcome::NoEntry
                    : LateOutcome::Listed;

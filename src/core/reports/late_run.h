@@ -17,7 +17,7 @@ struct LateRequest {
     QString year;    // "YYYY-YY"
     int quarter = 0; // 1..4: the quarter's collections only; 0: the whole year
     QString today;   // dd/mm/yyyy: the day overdue collections are counted to; empty: system date
-    QString asOf;    // dd/mm/yyyy: the day of the dues; empty: system date
+    QString asOf;    // dd/mm/yyyy: the day of the dues; empty: the day of `today`
 };
 
 struct LateOutcome {
@@ -27,6 +27,9 @@ struct LateOutcome {
     QStringList lines; // one per late collection, tab-separated, with a heading line first
     QStringList dues;  // lateDuesLines
     qint64 rows = 0;
+    Money tax;           // of the late collections listed
+    Money interestToPay; // the dues as of asOf
+    Money feeToPay;
 };
 
 // Collects the lines in the outcome; for small years and tests.
