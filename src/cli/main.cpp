@@ -412,6 +412,11 @@ int main(int argc, char** argv) {
                              "used\n";
                     return 1;
                 }
+                // The CSI file is for the validator: without it the file would go unread.
+                if (parser.isSet(csi) && parser.isSet(noValidator)) {
+                    err() << "--csi is for the validator: it is not used with --no-validator\n";
+                    return 2;
+                }
                 if (every && command == u"paper" && !parser.isSet(outDir)) {
                     err() << "paper --all needs --out-dir DIR\n";
                     return 2;

@@ -482,17 +482,27 @@ TEST(BackupTo, aYearWithoutCompaniesWritesNothing) {
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST(YearArgument, aYearNotShapedAsOneIsRefused) {
+TEST(WrongArguments, areRefusedWithTheirReason) {
     Office office;
-    for (const QStringList& args :
-         {QStringList{QStringLiteral("companies"), QStringLiteral("abc")},
-          QStringList{QStringLiteral("backup"), QStringLiteral("--to"), QDir::tempPath(),
-                      QStringLiteral("--year"), QStringLiteral("27-28")}}) {
-        SCOPED_TRACE(args.join(u' ').toStdString());
-        const CliRun r = office.cli(args);
+    const struct {
+        QStringList args;
+        const char* said;
+    } cases[] = {
+        {{QStringLiteral("companies"), QStringLiteral("abc")},
+         "--year needs an assessment year such as"},
+        {{QStringLiteral("backup"), QStringLiteral("--to"), QDir::tempPath(),
+          QStringLiteral("--year"), QStringLiteral("27-28")},
+         "--year needs an assessment year such as"},
+        {{QStringLiteral("ereturn"), QStringLiteral("--company"), QStringLiteral("AAA01"),
+          QStringLiteral("--year"), kYear, QStringLiteral("--quarter"), QStringLiteral("2"),
+          QStringLiteral("--no-validator"), QStringLiteral("--csi"), QStringLiteral("x.csi")},
+         "--csi is for the validator: it is not used with --no-validator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const CliRun r = office.cli(c.args);
         EXPECT_NE(r.exit, 0);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("--year needs an assessment year such as")))
-            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(c.said))) << r.err.toStdString();
     }
 }
 
