@@ -67,6 +67,12 @@ LoginScreen::LoginScreen(AppContext& ctx, QWidget* parent)
     watchControls();
     hooks().onEnter(password_, [this] { enterPassword(); });
     hooks().onLeave(password_, [this] { return leavePassword(); });
+    // Shown again after the accounts screen, it ends the login before: the program waits for
+    // a user as it does at start-up.
+    if (ctx.session.loggedIn()) {
+        ctx.session.xuser.clear();
+        ctx.changed();
+    }
 }
 
 LoginScreen::~LoginScreen() = default;

@@ -240,9 +240,11 @@ void MainMenu::refresh() {
     };
     enable(QStringLiteral("Company"), s.loggedIn());
     enable(QStringLiteral("CPCTRACES"), s.loggedIn());
+    // The company's pads ask for the login too: the login screen shown again after the
+    // accounts screen ends the last one, with the company still open behind it.
     for (const char* p :
          {"Masters", "Transaction", "Report", "DownloadCSI", "Housekeeping", "detail"})
-        enable(QString::fromLatin1(p), s.companyOpen());
+        enable(QString::fromLatin1(p), s.loggedIn() && s.companyOpen());
     enable(QStringLiteral("pcsi"), !calendar::csiEntryGreyed(s.xyear));
 }
 

@@ -144,6 +144,8 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
         {"nobody logged in", {"NSDLDownloads", "SUPPORT"}},
         {"logged in", {"Company", "CPCTRACES", "NSDLDownloads", "SUPPORT"}},
         {"company open", pads},
+        // The login screen shown again after the accounts screen ends the login.
+        {"company open, logged out", {"NSDLDownloads", "SUPPORT"}},
     };
     for (const State& st : states) {
         if (QByteArray(st.label) == "logged in") {
@@ -154,6 +156,9 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
             s.session.xopen = true; // the menu and caption only
             s.session.xcname = QStringLiteral("ACME LTD  ");
             s.session.xtanno = QStringLiteral("PNEA12345B");
+            s.ctx.changed();
+        } else if (QByteArray(st.label) == "company open, logged out") {
+            s.session.xuser.clear();
             s.ctx.changed();
         }
         for (const QString& p : pads) {
@@ -170,6 +175,8 @@ void ShellStartupTest::menuStatesFollowLoginAndTheOpenCompany() {
                             "Tax Collected At Source  | Version  1.10"));
 
     // The Masters pad primes the selection for the master screen.
+    s.session.xuser = QStringLiteral("ABC");
+    s.ctx.changed();
     s.menuAction(QStringLiteral("Masters"))->trigger();
     QCOMPARE(s.session.xsecselc, QStringLiteral("MASTER"));
     QCOMPARE(s.opened, QStringList{QStringLiteral("secselc")});
@@ -303,10 +310,14 @@ void ShellStartupTest::firstStartAsksForTheFirstAccountThenTheLogin() {
     QCOMPARE(s.messages.texts(), QStringList{QStringLiteral("This User Exists")});
     QCOMPARE(list->count(), 1);
 
+    // Reached from Housekeeping, someone is logged in; the login screen that follows is a
+    // login again: nobody is until it is passed.
+    s.session.xuser = QStringLiteral("ABC");
     QVERIFY(frame->close());
     Shell::settle();
     QVERIFY(!s.screen(QStringLiteral("userm")));
     QVERIFY(s.screen(QStringLiteral("user")));
+    QVERIFY(!s.session.loggedIn());
 }
 
 void ShellStartupTest::loginRefusesAnotherAccountsPasswordAndOpensTheSelection() {
