@@ -317,7 +317,14 @@ void MainWindow::runBackup() {
     if (!result.ok) {
         showNormal();
         ctx_.messages.stop(result.message, QStringLiteral("NIMBRAL"), this);
+        return;
     }
+    // Where the archive went, so it can be found for a restore on another machine; it closes
+    // by itself, as the program is ending.
+    ctx_.messages.show(
+        {MessageKind::Information, QStringLiteral("NIMBRAL"),
+         QStringLiteral("Backup taken in ") + QDir::toNativeSeparators(result.archive), false,
+         4096});
 }
 
 void MainWindow::showAbout() {

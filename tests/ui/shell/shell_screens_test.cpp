@@ -164,6 +164,9 @@ void ShellScreensTest::exitAsksWithTheLastBackupDateAndBacksUpOnYes() {
         QVERIFY2(stopped == !c.archived, c.label);
         if (stopped)
             QVERIFY(s.messages.shown[2].text.startsWith(QStringLiteral("Backup not taken : ")));
+        else // and one taken says where
+            QCOMPARE(s.messages.shown.last().text,
+                     QStringLiteral("Backup taken in ") + QDir::toNativeSeparators(s.archive()));
     }
 }
 
