@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +103,12 @@ void MigrateScreen::bringIn() {
     if (folder.isEmpty()) {
         ctx_.messages.warning(QStringLiteral("Choose the data folder of the earlier release"),
                               kTitle, this);
+        focusField(folder_->objectName());
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        ctx_.messages.stop(QStringLiteral("The folder %1 does not exist").arg(native(folder)),
+                           kTitle, this);
         focusField(folder_->objectName());
         return;
     }

@@ -65,7 +65,7 @@ private slots:
         } cases[] = {
             {"nothing chosen", nullptr, "Choose the data folder of the earlier release"},
             {"a company folder", "b0002", "holds no tables of the earlier release"},
-            {"no such folder", "gone", "holds no tables of the earlier release"},
+            {"no such folder", "gone", "does not exist"},
         };
         for (const auto& c : cases) {
             Env env;
