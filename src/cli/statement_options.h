@@ -37,12 +37,12 @@ struct StatementChoice {
     QString out; // empty when not given
 };
 
-// The choice, or nullopt with `error` saying what is wrong. `anyCompany`: --all stands for
-// the company, so none is read.
 // "--year needs an assessment year such as ..." when the text is not shaped YYYY-YY; empty
 // when it is.
 QString yearRefusal(const QString& year);
 
+// The choice, or nullopt with `error` saying what is wrong. `anyCompany`: --all stands for
+// the company, so none is read.
 std::optional<StatementChoice> readStatementChoice(const QCommandLineParser& parser,
                                                    const StatementOptionSet& options,
                                                    const QString& defaultYear, QString* error,

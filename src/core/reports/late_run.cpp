@@ -87,9 +87,8 @@ LateOutcome runLateReport(const LateRequest& rq, QDate systemToday, const LateLi
     o.dues = lateDuesLines(dues);
     o.interestToPay = dues.interestToPay();
     o.feeToPay = dues.feeToPay();
-    o.status = o.rows == 0 && dues.interestToPay().isZero() && dues.feeToPay().isZero()
-                   ? LateOutcome::NoEntry
-                   : LateOutcome::Listed;
+    o.status = o.rows == 0 && o.interestToPay.isZero() && o.feeToPay.isZero() ? LateOutcome::NoEntry
+                                                                              : LateOutcome::Listed;
     if (o.status == LateOutcome::NoEntry) o.message = kNoEntry;
     return o;
 }

@@ -23,32 +23,32 @@ EntryListScreen::EntryListScreen(AppContext& ctx, const QString& name, Needs nee
 
 EntryListScreen::~EntryListScreen() = default;
 
+QPushButton* EntryListScreen::flowButton(QPushButton*& slot, const QString& name,
+                                         const QString& caption, QBoxLayout* row,
+                                         void (EntryListScreen::*run)()) {
+    slot = button(name, caption, row);
+    connect(slot, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+    return slot;
+}
+
 QPushButton* EntryListScreen::addButton(const QString& name, const QString& caption,
                                         QBoxLayout* row) {
-    add_ = button(name, caption, row);
-    connect(add_, &QPushButton::clicked, this, [this] { add(); });
-    return add_;
+    return flowButton(add_, name, caption, row, &EntryListScreen::add);
 }
 
 QPushButton* EntryListScreen::modifyButton(const QString& name, const QString& caption,
                                            QBoxLayout* row) {
-    modify_ = button(name, caption, row);
-    connect(modify_, &QPushButton::clicked, this, [this] { modify(); });
-    return modify_;
+    return flowButton(modify_, name, caption, row, &EntryListScreen::modify);
 }
 
 QPushButton* EntryListScreen::deleteButton(const QString& name, const QString& caption,
                                            QBoxLayout* row) {
-    delete_ = button(name, caption, row);
-    connect(delete_, &QPushButton::clicked, this, [this] { remove(); });
-    return delete_;
+    return flowButton(delete_, name, caption, row, &EntryListScreen::remove);
 }
 
 QPushButton* EntryListScreen::cancelButton(const QString& name, const QString& caption,
                                            QBoxLayout* row) {
-    cancel_ = button(name, caption, row);
-    connect(cancel_, &QPushButton::clicked, this, [this] { cancel(); });
-    return cancel_;
+    return flowButton(cancel_, name, caption, row, &EntryListScreen::cancel);
 }
 
 QString EntryListScreen::unsavedWork() const {

@@ -101,6 +101,9 @@ protected:
 
 private:
     void heard(const Change& change);
+    // A flow button kept in `slot` whose click runs `run` (as the screen overrides it).
+    QPushButton* flowButton(QPushButton*& slot, const QString& name, const QString& caption,
+                            QBoxLayout* row, void (EntryListScreen::*run)());
 
     QPushButton* add_ = nullptr;
     QPushButton* modify_ = nullptr;

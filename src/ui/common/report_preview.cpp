@@ -109,7 +109,7 @@ bool saveReportPdf(const Report& report, const QString& path) {
 
 PreviewDialog::PreviewDialog(const QString& name, const QString& title, Messages* messages,
                              QWidget* parent)
-    : QPrintPreviewDialog(parent), messages_(messages), name_(name) {
+    : QPrintPreviewDialog(parent), messages_(messages) {
     setObjectName(name);
     setWindowTitle(title);
     printer()->setDocName(title);
@@ -125,7 +125,7 @@ PreviewDialog::PreviewDialog(const QString& name, const QString& title, Messages
 
 void PreviewDialog::savePdf() {
     QString path = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), name_ + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
+        this, tr("Save as PDF"), objectName() + QStringLiteral(".pdf"), tr("PDF files (*.pdf)"));
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     savePdfAs(path);

@@ -63,10 +63,9 @@ public slots:
 protected:
     // False when the file cannot be written.
     virtual bool writePdf(const QString& path) const = 0;
-    Messages* messages_;
 
 private:
-    QString name_;
+    Messages* messages_;
 };
 
 // The print preview of a report.

@@ -3,10 +3,9 @@
 // copy named by the company code in the text editor, printed, previewed or saved as PDF.
 // Pages break at form feeds; lines end in CR LF or LF.
 #include "ui/common/report_preview.h"
+
 #include <QFile>
 #include <QFont>
-
-#include <QPrintPreviewDialog>
 #include <QString>
 
 class QPrinter;

@@ -278,8 +278,11 @@ void OtmastScreen::wireRules() {
 
     QPushButton* del = deleteButton();
     statusOnEnter(del, QStringLiteral("Click to delete the record"));
+    // Told on the way past Delete; the screen stays, with the changes typed so far, so they
+    // can still be saved by Modify.
     hooks().onEnter(del, [this, del] {
-        if (reasons().movedOn(del)) refuseDelete(QStringLiteral("Entry exist, Cannot Delete !!"));
+        if (reasons().movedOn(del) && !loadedCode_.isEmpty() && book_.hasCollections(loadedCode_))
+            ctx_.messages.stop(QStringLiteral("Entry exist, Cannot Delete !!"));
     });
 
     statusOnEnter(cancelButton(), QStringLiteral("Click to cancel all the entry"));
@@ -651,14 +654,6 @@ void OtmastScreen::modify() {
     }
     afterWrite(recno);
     setDefaults();
-}
-
-bool OtmastScreen::refuseDelete(const QString& message) {
-    if (loadedCode_.isEmpty() || !book_.hasCollections(loadedCode_)) return false;
-    ctx_.messages.stop(message);
-    // Told on the way past Delete: the screen stays, with the changes typed so far, so they
-    // can still be saved by Modify.
-    return true;
 }
 
 void OtmastScreen::remove() {

@@ -88,7 +88,6 @@ private:
     void add() override { save(); }
     void save();
     void modify() override;
-    bool refuseDelete(const QString& message);
     void remove() override;
     void cancel() override;
     void showSectionGrid();
